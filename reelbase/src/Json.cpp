@@ -1,0 +1,151 @@
+#include "Json.h"
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace reelbase::json {
+
+std::string Path::str() const {
+    std::vector<const Path*> chain;
+    for (const Path* step = this; step != nullptr; step = step->parent_) {
+        if (step->parent_ != nullptr || step->isIndex_ || !step->key_.empty()) {
+            chain.push_back(step);
+        }
+    }
+    std::string out;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const Path& step = **it;
+        if (step.isIndex_) {
+            // Map keys come from the file, so an entry is named by its position.
+            out += step.mapEntry_ ? "[entry " : "[";
+            out += std::to_string(step.index_);
+            out += "]";
+        } else {
+            if (!out.empty()) {
+                out += '.';
+            }
+            out += step.key_;
+        }
+    }
+    return out.empty() ? std::string("(document)") : out;
+}
+
+namespace {
+
+const char* typeName(const Json& value) {
+    switch (value.type()) {
+    case Json::value_t::null:
+        return "null";
+    case Json::value_t::object:
+        return "an object";
+    case Json::value_t::array:
+        return "a list";
+    case Json::value_t::string:
+        return "a string";
+    case Json::value_t::boolean:
+        return "a boolean";
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+        return "an integer";
+    case Json::value_t::number_float:
+        return "a number";
+    default:
+        return "an unsupported value";
+    }
+}
+
+} // namespace
+
+void fail(const Path& path, std::string_view problem) {
+    std::string message = path.str();
+    message += ": ";
+    message += problem;
+    throw DecodeError(message);
+}
+
+void failType(const Path& path, std::string_view expected, const Json& found) {
+    std::string problem = "expected ";
+    problem += expected;
+    problem += ", found ";
+    problem += typeName(found);
+    fail(path, problem);
+}
+
+std::string decodeString(const Json& value, const Path& path) {
+    if (!value.is_string()) {
+        failType(path, "a string", value);
+    }
+    return value.get_ref<const std::string&>();
+}
+
+std::int64_t decodeInt(const Json& value, const Path& path) {
+    switch (value.type()) {
+    case Json::value_t::number_integer:
+        return value.get<std::int64_t>();
+    case Json::value_t::number_unsigned: {
+        auto unsignedValue = value.get<std::uint64_t>();
+        if (unsignedValue > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+            fail(path, "integer does not fit in 64 bits");
+        }
+        return static_cast<std::int64_t>(unsignedValue);
+    }
+    case Json::value_t::number_float: {
+        // 3.0 or 3e2 are integral and accepted; 1.5 is not truncated.
+        double number = value.get<double>();
+        if (!std::isfinite(number) || std::trunc(number) != number) {
+            fail(path, "expected an integer, found a number with a fraction");
+        }
+        // 2^63 is the first double outside int64_t.
+        if (number < -9223372036854775808.0 || number >= 9223372036854775808.0) {
+            fail(path, "integer does not fit in 64 bits");
+        }
+        return static_cast<std::int64_t>(number);
+    }
+    default:
+        failType(path, "an integer", value);
+    }
+}
+
+double decodeNumber(const Json& value, const Path& path) {
+    if (!value.is_number()) {
+        failType(path, "a number", value);
+    }
+    return value.get<double>();
+}
+
+bool decodeBool(const Json& value, const Path& path) {
+    if (!value.is_boolean()) {
+        failType(path, "a boolean", value);
+    }
+    return value.get<bool>();
+}
+
+Json parse(std::string_view text, std::string_view what) {
+    try {
+        return Json::parse(text.begin(), text.end());
+    } catch (const Json::parse_error& error) {
+        // nlohmann's own message quotes the bytes it read; report the position only.
+        std::size_t offset = error.byte == 0 ? 0 : error.byte - 1;
+        if (offset > text.size()) {
+            offset = text.size();
+        }
+        std::size_t line = 1;
+        std::size_t column = 1;
+        for (std::size_t i = 0; i < offset; ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+        }
+        std::string message(what);
+        message += text.empty() ? ": the file is empty, expected JSON"
+                                : ": not valid JSON at line " + std::to_string(line) + ", column " +
+                                      std::to_string(column);
+        throw DecodeError(message);
+    }
+}
+
+} // namespace reelbase::json
