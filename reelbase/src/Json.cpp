@@ -91,14 +91,15 @@ std::int64_t decodeInt(const Json& value, const Path& path) {
         return static_cast<std::int64_t>(unsignedValue);
     }
     case Json::value_t::number_float: {
-        // 3.0 or 3e2 are integral and accepted; 1.5 is not truncated.
+        // 3.0 or 3e2 are integral and accepted; 1.5 is not truncated. Beyond
+        // 2^53 a double no longer holds every integer, so the written value
+        // may already have been rounded: refuse it rather than guess.
         double number = value.get<double>();
         if (!std::isfinite(number) || std::trunc(number) != number) {
             fail(path, "expected an integer, found a number with a fraction");
         }
-        // 2^63 is the first double outside int64_t.
-        if (number < -9223372036854775808.0 || number >= 9223372036854775808.0) {
-            fail(path, "integer does not fit in 64 bits");
+        if (std::fabs(number) > 9007199254740992.0) {
+            fail(path, "integer written with a fraction or exponent is too large to be exact");
         }
         return static_cast<std::int64_t>(number);
     }
@@ -123,7 +124,7 @@ bool decodeBool(const Json& value, const Path& path) {
 
 Json parse(std::string_view text, std::string_view what) {
     try {
-        return Json::parse(text.begin(), text.end());
+        return Json::parse(text.data(), text.data() + text.size());
     } catch (const Json::parse_error& error) {
         // nlohmann's own message quotes the bytes it read; report the position only.
         std::size_t offset = error.byte == 0 ? 0 : error.byte - 1;
@@ -145,6 +146,9 @@ Json parse(std::string_view text, std::string_view what) {
                                 : ": not valid JSON at line " + std::to_string(line) + ", column " +
                                       std::to_string(column);
         throw DecodeError(message);
+    } catch (const Json::exception&) {
+        // The parser reports a number beyond the double range (1e400) this way.
+        throw DecodeError(std::string(what) + ": a number is out of range");
     }
 }
 
