@@ -1,0 +1,253 @@
+#pragma once
+
+#include "model/BackgroundTask.h"
+#include "model/PlatformServices.h"
+#include "model/ProjectChooser.h"
+#include "model/SettingsStore.h"
+#include "model/StudioEnvironment.h"
+#include "model/StudioSection.h"
+
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QUuid>
+
+#include <memory>
+#include <optional>
+
+namespace reelbase {
+struct ZuzaWorkspaceSnapshot;
+struct StoryreelImportReceipt;
+} // namespace reelbase
+
+namespace reelyard {
+
+struct PiRoomConfiguration;
+class ZuzaWorkspaceWatcher;
+
+// Everything the model needs from the outside world. Null services fall back
+// to harmless defaults (memory settings, a cancelling chooser, headless
+// platform services).
+struct StudioServices {
+    StudioEnvironment environment;
+    std::shared_ptr<SettingsStore> settings;
+    std::shared_ptr<ProjectChooser> chooser;
+    std::shared_ptr<PlatformServices> platform;
+
+    // The real process: its arguments and environment, QSettings, and the
+    // given chooser and platform services.
+    static StudioServices forProcess(std::shared_ptr<ProjectChooser> chooser,
+                                     std::shared_ptr<PlatformServices> platform);
+};
+
+// The one state object of the application, on the GUI thread. Every published
+// field has a NOTIFY signal, emitted when its value changes; changed() is
+// emitted once after any number of field changes in one pass of the event loop.
+// Views read the fields and call the actions; they never patch the snapshot.
+class StudioModel final : public QObject {
+    Q_OBJECT
+
+    Q_PROPERTY(bool hasProject READ hasProject NOTIFY snapshotChanged)
+    Q_PROPERTY(reelyard::StudioSection section READ section WRITE setSection NOTIFY sectionChanged)
+    Q_PROPERTY(bool terminalVisible READ terminalVisible WRITE setTerminalVisible NOTIFY
+                   terminalVisibleChanged)
+    Q_PROPERTY(bool inspectorVisible READ inspectorVisible WRITE setInspectorVisible NOTIFY
+                   inspectorVisibleChanged)
+    Q_PROPERTY(bool showCreateZuza READ showCreateZuza WRITE setShowCreateZuza NOTIFY
+                   showCreateZuzaChanged)
+    Q_PROPERTY(bool isBusy READ isBusy NOTIFY isBusyChanged)
+    Q_PROPERTY(QString activity READ activity NOTIFY activityChanged)
+    Q_PROPERTY(std::optional<QString> errorMessage READ errorMessage WRITE setErrorMessage NOTIFY
+                   errorMessageChanged)
+    Q_PROPERTY(bool hasHandoffReceipt READ hasHandoffReceipt NOTIFY handoffReceiptChanged)
+    Q_PROPERTY(bool hasHandoffValidation READ hasHandoffValidation NOTIFY handoffValidationChanged)
+    Q_PROPERTY(std::optional<QString> selectedShotId READ selectedShotId WRITE setSelectedShotId
+                   NOTIFY selectedShotIdChanged)
+    Q_PROPERTY(QUuid terminalSessionId READ terminalSessionId WRITE setTerminalSessionId NOTIFY
+                   terminalSessionIdChanged)
+    Q_PROPERTY(
+        bool hasPiRoomConfiguration READ hasPiRoomConfiguration NOTIFY piRoomConfigurationChanged)
+    Q_PROPERTY(std::optional<QString> terminalSetupError READ terminalSetupError NOTIFY
+                   terminalSetupErrorChanged)
+    Q_PROPERTY(QString zuzaToolExecutable READ zuzaToolExecutable WRITE setZuzaToolExecutable NOTIFY
+                   zuzaToolExecutableChanged)
+    Q_PROPERTY(QString storyreelExecutable READ storyreelExecutable WRITE setStoryreelExecutable
+                   NOTIFY storyreelExecutableChanged)
+    Q_PROPERTY(
+        QString piExecutable READ piExecutable WRITE setPiExecutable NOTIFY piExecutableChanged)
+    Q_PROPERTY(QString vornlineExecutable READ vornlineExecutable WRITE setVornlineExecutable NOTIFY
+                   vornlineExecutableChanged)
+
+public:
+    // Reads the executable settings and opens the start-up project: the
+    // "--run-manifest" argument, else VORN_ZUZA_RUN_MANIFEST (both reporting
+    // load errors), else the last opened manifest (silently).
+    explicit StudioModel(StudioServices services, QObject* parent = nullptr);
+    ~StudioModel() override;
+
+    // --- Published fields -------------------------------------------------
+
+    // The open project; none while no project is open.
+    const std::optional<reelbase::ZuzaWorkspaceSnapshot>& snapshot() const;
+    bool hasProject() const;
+
+    StudioSection section() const { return section_; }
+    void setSection(StudioSection section);
+
+    bool terminalVisible() const { return terminalVisible_; }
+    void setTerminalVisible(bool visible);
+    bool inspectorVisible() const { return inspectorVisible_; }
+    void setInspectorVisible(bool visible);
+    bool showCreateZuza() const { return showCreateZuza_; }
+    void setShowCreateZuza(bool show);
+
+    bool isBusy() const { return isBusy_; }
+    QString activity() const { return activity_; }
+
+    // The one error shown to the user; views set it to none when the alert is dismissed.
+    std::optional<QString> errorMessage() const { return errorMessage_; }
+    void setErrorMessage(std::optional<QString> message);
+
+    // Last successful push and last successful dry-run verification, for the
+    // open film (cleared when a different film is opened, kept on close).
+    const std::optional<reelbase::StoryreelImportReceipt>& handoffReceipt() const;
+    const std::optional<reelbase::StoryreelImportReceipt>& handoffValidation() const;
+    bool hasHandoffReceipt() const;
+    bool hasHandoffValidation() const;
+
+    std::optional<QString> selectedShotId() const { return selectedShotId_; }
+    void setSelectedShotId(std::optional<QString> shotId);
+
+    // A new value makes the Pi room panel start a new terminal.
+    QUuid terminalSessionId() const { return terminalSessionId_; }
+    void setTerminalSessionId(QUuid id);
+    // The Pi room's restart: a new random session identity.
+    void restartTerminalSession();
+
+    const std::optional<PiRoomConfiguration>& piRoomConfiguration() const;
+    bool hasPiRoomConfiguration() const;
+    std::optional<QString> terminalSetupError() const { return terminalSetupError_; }
+
+    // Executable settings (a bare name or a path). Every assignment is stored
+    // at once; the film tools, Pi and vornline settings also prepare the Pi
+    // room again.
+    QString zuzaToolExecutable() const { return zuzaToolExecutable_; }
+    void setZuzaToolExecutable(const QString& value);
+    QString storyreelExecutable() const { return storyreelExecutable_; }
+    void setStoryreelExecutable(const QString& value);
+    QString piExecutable() const { return piExecutable_; }
+    void setPiExecutable(const QString& value);
+    QString vornlineExecutable() const { return vornlineExecutable_; }
+    void setVornlineExecutable(const QString& value);
+
+    // --- Derived values (computed on every read) --------------------------
+
+    // The first of brief, treatment, production, picture-lock, delivery whose
+    // approval status is exactly "pending".
+    std::optional<QString> pendingGate() const;
+    // The Pi room's shell command line, every word single-quoted; none while
+    // the room is not prepared.
+    std::optional<QString> terminalCommand() const;
+    // The Pi room's environment (without VORN_ZUZA_RUN_MANIFEST, which the
+    // panel adds); empty while the room is not prepared.
+    QMap<QString, QString> terminalEnvironment() const;
+    // "Preparing local agent…" or "<display name> · <model id>".
+    QString piRoomModelLabel() const;
+    // Why no terminal runs; shown while terminalCommand() is none.
+    QString terminalUnavailableReason() const;
+
+    // The desktop services, for views that open, reveal or copy.
+    PlatformServices& platformServices() const { return *services_.platform; }
+
+    // --- Project lifecycle (synchronous, GUI thread) ----------------------
+
+    // Opens the project whose run manifest or folder `path` names ("run.json"
+    // is appended unless it is the last component).
+    void openProject(const QString& path, bool reportErrors);
+    // Reloads the open project, reporting errors; nothing without one.
+    void refresh();
+    // Asks the chooser for a run manifest and opens it, reporting errors.
+    void chooseProject();
+    void closeProject();
+
+    // Starts (or restarts) the Pi room preparation; nothing without a project.
+    void preparePiRoom();
+
+    // --- Actions (return at once; one at a time) --------------------------
+
+    // `duration` in seconds; the film tools create the project in `parentDirectory`.
+    void createZuza(const QString& idea, const QString& title, int duration,
+                    const QString& parentDirectory);
+    void approve(const QString& gate);
+    void advance();
+    void review();
+    void reroll(const QString& shotId, const QString& note);
+    void recover();
+    // Verify (dry run) and push the film's handoff to Storyreel.
+    void validateStoryreelHandoff();
+    void publishToStoryreel();
+
+    // The open-panel texts of chooseProject().
+    static FileChooserRequest runManifestChooserRequest();
+
+signals:
+    // Once per event-loop pass after any published field changed.
+    void changed();
+
+    void snapshotChanged();
+    void sectionChanged();
+    void terminalVisibleChanged();
+    void inspectorVisibleChanged();
+    void showCreateZuzaChanged();
+    void isBusyChanged();
+    void activityChanged();
+    void errorMessageChanged();
+    void handoffReceiptChanged();
+    void handoffValidationChanged();
+    void selectedShotIdChanged();
+    void terminalSessionIdChanged();
+    void piRoomConfigurationChanged();
+    void terminalSetupErrorChanged();
+    void zuzaToolExecutableChanged();
+    void storyreelExecutableChanged();
+    void piExecutableChanged();
+    void vornlineExecutableChanged();
+
+private:
+    struct State;
+    using Applier = std::function<bool(StudioModel&)>;
+
+    void assertGuiThread() const;
+    void announce(void (StudioModel::*signal)());
+    bool openProjectChecked(const QString& path, bool reportErrors);
+    void perform(const QString& busyText, std::function<Applier(const CancelToken&)> operation);
+    void setBusy(bool busy, const QString& activity);
+    void setSnapshot(std::optional<reelbase::ZuzaWorkspaceSnapshot> snapshot);
+    void setPiRoomConfiguration(std::optional<PiRoomConfiguration> configuration);
+    void setTerminalSetupError(std::optional<QString> error);
+    void startPiRoomRequests(std::uint64_t generation);
+    void finishPiRoomPreparation(std::uint64_t generation);
+    void handoffAction(const QString& busyText, bool dryRun);
+
+    StudioServices services_;
+    std::unique_ptr<State> state_;
+    QTimer changedTimer_;
+
+    StudioSection section_ = StudioSection::overview;
+    bool terminalVisible_ = true;
+    bool inspectorVisible_ = true;
+    bool showCreateZuza_ = false;
+    bool isBusy_ = false;
+    QString activity_;
+    std::optional<QString> errorMessage_;
+    std::optional<QString> selectedShotId_;
+    QUuid terminalSessionId_;
+    std::optional<QString> terminalSetupError_;
+    QString zuzaToolExecutable_;
+    QString storyreelExecutable_;
+    QString piExecutable_;
+    QString vornlineExecutable_;
+};
+
+} // namespace reelyard

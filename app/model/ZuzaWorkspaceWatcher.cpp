@@ -1,0 +1,70 @@
+#include "model/ZuzaWorkspaceWatcher.h"
+
+#include <QFile>
+#include <QSocketNotifier>
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace reelyard {
+
+const unsigned int ZuzaWorkspaceWatcher::eventMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM |
+                                                     IN_MOVED_TO | IN_MOVE_SELF | IN_DELETE_SELF |
+                                                     IN_CLOSE_WRITE | IN_MODIFY;
+
+std::unique_ptr<ZuzaWorkspaceWatcher> ZuzaWorkspaceWatcher::create(const QString& folder,
+                                                                   std::function<void()> onChange) {
+    const int descriptor = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (descriptor < 0)
+        return nullptr;
+    const QByteArray path = QFile::encodeName(folder);
+    if (path.isEmpty() ||
+        inotify_add_watch(descriptor, path.constData(), eventMask | IN_ONLYDIR) < 0) {
+        ::close(descriptor);
+        return nullptr;
+    }
+    return std::unique_ptr<ZuzaWorkspaceWatcher>(
+        new ZuzaWorkspaceWatcher(descriptor, std::move(onChange)));
+}
+
+ZuzaWorkspaceWatcher::ZuzaWorkspaceWatcher(int descriptor, std::function<void()> onChange)
+    : descriptor_(descriptor), onChange_(std::move(onChange)),
+      notifier_(new QSocketNotifier(descriptor, QSocketNotifier::Read, this)) {
+    connect(notifier_, &QSocketNotifier::activated, this, &ZuzaWorkspaceWatcher::readEvents);
+}
+
+ZuzaWorkspaceWatcher::~ZuzaWorkspaceWatcher() {
+    // The notifier must stop using the descriptor before it is closed.
+    delete notifier_;
+    ::close(descriptor_);
+}
+
+void ZuzaWorkspaceWatcher::readEvents() {
+    alignas(inotify_event) char buffer[8192];
+    int events = 0;
+    for (;;) {
+        const ssize_t length = ::read(descriptor_, buffer, sizeof buffer);
+        if (length < 0 && errno == EINTR)
+            continue;
+        if (length <= 0)
+            break;
+        for (ssize_t offset = 0; offset < length;) {
+            inotify_event event;
+            std::memcpy(&event, buffer + offset, sizeof event);
+            offset += static_cast<ssize_t>(sizeof(inotify_event) + event.len);
+            // IN_IGNORED only follows the removal of the watch that was already reported.
+            if ((event.mask & (eventMask | IN_Q_OVERFLOW)) != 0)
+                ++events;
+        }
+    }
+    // The handler may lead to this watcher being replaced; it only schedules
+    // work, but keep a copy in case it releases us directly.
+    const std::function<void()> handler = onChange_;
+    for (int i = 0; i < events; ++i)
+        handler();
+}
+
+} // namespace reelyard
