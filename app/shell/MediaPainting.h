@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+#include <QRectF>
+
+// Painting shared by the artifact picture and the looping clip.
+namespace MediaPainting {
+
+// Draws `image` scaled to cover `target` with its aspect ratio kept, centred,
+// the overflow cut off by a rounded rectangle of `radius`.
+void fillRounded(QPainter& painter, const QRectF& target, qreal radius, const QImage& image,
+                 qreal opacity);
+
+// The source rectangle of `imageSize` that aspect-fill shows in `target`.
+QRectF fillSource(const QSizeF& imageSize, const QSizeF& target);
+
+} // namespace MediaPainting
