@@ -98,7 +98,7 @@ std::int64_t decodeInt(const Json& value, const Path& path) {
         if (!std::isfinite(number) || std::trunc(number) != number) {
             fail(path, "expected an integer, found a number with a fraction");
         }
-        if (std::fabs(number) > 9007199254740992.0) {
+        if (std::fabs(number) >= 9007199254740992.0) {
             fail(path, "integer written with a fraction or exponent is too large to be exact");
         }
         return static_cast<std::int64_t>(number);
