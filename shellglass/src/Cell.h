@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QRgb>
+
+#include <cstdint>
+
+namespace shellglass {
+
+enum CellAttribute : uint8_t {
+    CellBold = 0x01,
+    CellItalic = 0x02,
+    CellReverse = 0x04,
+    CellStrike = 0x08,
+    CellUnderlineMask = 0x30, // 1 single, 2 double, 3 curly
+    CellUnderlineShift = 4,
+};
+
+// One character cell, colours already resolved to RGB.
+struct Cell {
+    char32_t ch = 0;   // 0: blank
+    char32_t mark = 0; // first combining character, if any
+    QRgb fg = 0;
+    QRgb bg = 0;
+    uint8_t attrs = 0;
+    uint8_t width = 1; // 2: first half of a wide character; 0: its second half
+
+    int underline() const { return (attrs & CellUnderlineMask) >> CellUnderlineShift; }
+    bool operator==(const Cell&) const = default;
+};
+
+} // namespace shellglass

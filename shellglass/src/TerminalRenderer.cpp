@@ -1,0 +1,212 @@
+#include "TerminalRenderer.h"
+
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace shellglass {
+
+namespace {
+
+constexpr quint32 kUnknown = 0xFFFFFFFFu;
+
+QFont terminalFont(int pixelSize, bool bold, bool italic) {
+    QFont font(QStringLiteral("JetBrains Mono"));
+    font.setStyleHint(QFont::Monospace, QFont::PreferDefault);
+    font.setFixedPitch(true);
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    font.setItalic(italic);
+    font.setKerning(false);
+    return font;
+}
+
+int styleOf(const Cell& cell) {
+    return ((cell.attrs & CellBold) ? 1 : 0) | ((cell.attrs & CellItalic) ? 2 : 0);
+}
+
+} // namespace
+
+TerminalRenderer::TerminalRenderer(const TerminalPalette& palette, int pixelSize)
+    : palette_(palette) {
+    for (int s = 0; s < kStyles; ++s) {
+        fonts_[s] = terminalFont(pixelSize, s & 1, s & 2);
+        rawFonts_[s] = QRawFont::fromFont(fonts_[s]);
+        asciiGlyphs_[s].fill(kUnknown);
+    }
+    const QFontMetricsF metrics(fonts_[0]);
+    cellWidth_ = std::max(
+        1, static_cast<int>(std::ceil(metrics.horizontalAdvance(QLatin1Char('M')) - 0.05)));
+    cellHeight_ = std::max(1, static_cast<int>(std::ceil(metrics.ascent() + metrics.descent())));
+    ascent_ = static_cast<int>(std::ceil(metrics.ascent()));
+    underlineOffset_ = std::max(1, static_cast<int>(std::lround(metrics.underlinePos())));
+    strikeOffset_ = std::max(1, static_cast<int>(std::lround(metrics.xHeight() / 2)));
+    healthy_ = rawFonts_[0].isValid();
+}
+
+quint32 TerminalRenderer::glyphFor(int style, char32_t ch) {
+    if (ch < 128 && asciiGlyphs_[style][ch] != kUnknown)
+        return asciiGlyphs_[style][ch];
+    if (ch >= 128) {
+        const auto it = glyphs_[style].constFind(ch);
+        if (it != glyphs_[style].constEnd())
+            return *it;
+    }
+    quint32 glyph = 0;
+    const QRawFont& raw = rawFonts_[style].isValid() ? rawFonts_[style] : rawFonts_[0];
+    if (raw.isValid() && raw.supportsCharacter(static_cast<uint>(ch))) {
+        const QList<quint32> indexes = raw.glyphIndexesForString(QString::fromUcs4(&ch, 1));
+        if (indexes.size() == 1)
+            glyph = indexes.front();
+    }
+    if (ch < 128)
+        asciiGlyphs_[style][ch] = glyph;
+    else
+        glyphs_[style].insert(ch, glyph);
+    return glyph;
+}
+
+void TerminalRenderer::paintDecorations(QPainter& painter, int x, int top, int width,
+                                        const Cell& cell, QRgb fg) {
+    const int baseline = top + ascent_;
+    const QColor colour = QColor::fromRgb(fg);
+    switch (cell.underline()) {
+    case 1:
+        painter.fillRect(x, baseline + underlineOffset_, width, 1, colour);
+        break;
+    case 2:
+        painter.fillRect(x, baseline + underlineOffset_ - 1, width, 1, colour);
+        painter.fillRect(x, baseline + underlineOffset_ + 1, width, 1, colour);
+        break;
+    case 3: {
+        QPainterPath wave;
+        const double y = baseline + underlineOffset_ + 0.5;
+        wave.moveTo(x, y);
+        for (int i = 0; i < width; i += 2)
+            wave.lineTo(x + i + 2, (i / 2) % 2 ? y : y + 1.5);
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(colour, 1));
+        painter.drawPath(wave);
+        painter.restore();
+        break;
+    }
+    default:
+        break;
+    }
+    if (cell.attrs & CellStrike)
+        painter.fillRect(x, baseline - strikeOffset_, width, 1, colour);
+}
+
+void TerminalRenderer::paintRow(QPainter& painter, int left, int top,
+                                const std::vector<Cell>& cells, const RowDecoration& decoration) {
+    const int count = static_cast<int>(cells.size());
+    const int baseline = top + ascent_;
+
+    auto colours = [&](int col, const Cell& cell, QRgb& fg, QRgb& bg) {
+        fg = cell.fg;
+        bg = cell.bg;
+        if (((cell.attrs & CellReverse) != 0) != decoration.reverseVideo)
+            std::swap(fg, bg);
+        if (col >= decoration.selectionStart && col < decoration.selectionEnd)
+            bg = palette_.selection;
+        if (col == decoration.cursorColumn && decoration.cursor == Cursor::Block) {
+            fg = palette_.cursorText;
+            bg = palette_.cursor;
+        }
+    };
+
+    // Backgrounds first, merged into runs of one colour.
+    for (int col = 0; col < count;) {
+        QRgb fg;
+        QRgb bg;
+        colours(col, cells[col], fg, bg);
+        int end = col + 1;
+        while (end < count) {
+            QRgb nfg;
+            QRgb nbg;
+            colours(end, cells[end], nfg, nbg);
+            if (nbg != bg)
+                break;
+            ++end;
+        }
+        if (bg != palette_.background)
+            painter.fillRect(left + col * cellWidth_, top, (end - col) * cellWidth_, cellHeight_,
+                             QColor::fromRgb(bg));
+        col = end;
+    }
+
+    // Glyphs: runs of one colour and style from the terminal font.
+    int runStyle = -1;
+    QRgb runColour = 0;
+    auto flush = [&] {
+        if (runGlyphs_.empty())
+            return;
+        QGlyphRun run;
+        run.setRawFont(rawFonts_[runStyle].isValid() ? rawFonts_[runStyle] : rawFonts_[0]);
+        run.setGlyphIndexes(QList<quint32>(runGlyphs_.begin(), runGlyphs_.end()));
+        run.setPositions(QList<QPointF>(runPositions_.begin(), runPositions_.end()));
+        painter.setPen(QColor::fromRgb(runColour));
+        painter.drawGlyphRun(QPointF(0, 0), run);
+        runGlyphs_.clear();
+        runPositions_.clear();
+    };
+
+    for (int col = 0; col < count; ++col) {
+        const Cell& cell = cells[col];
+        if (cell.width == 0)
+            continue;
+        QRgb fg;
+        QRgb bg;
+        colours(col, cell, fg, bg);
+        const int x = left + col * cellWidth_;
+        const int width = cellWidth_ * (cell.width == 2 ? 2 : 1);
+        if (cell.attrs & (CellUnderlineMask | CellStrike))
+            paintDecorations(painter, x, top, width, cell, fg);
+        if (cell.ch == 0 || cell.ch == U' ')
+            continue;
+        const int style = styleOf(cell);
+        const quint32 glyph = cell.mark ? 0 : glyphFor(style, cell.ch);
+        if (glyph == 0) {
+            flush();
+            char32_t text[2] = {cell.ch, cell.mark};
+            painter.setFont(fonts_[style]);
+            painter.setPen(QColor::fromRgb(fg));
+            painter.drawText(QPointF(x, baseline), QString::fromUcs4(text, cell.mark ? 2 : 1));
+            continue;
+        }
+        if (style != runStyle || fg != runColour) {
+            flush();
+            runStyle = style;
+            runColour = fg;
+        }
+        runGlyphs_.push_back(glyph);
+        runPositions_.emplace_back(x, baseline);
+    }
+    flush();
+
+    const int cx = left + decoration.cursorColumn * cellWidth_;
+    const QColor cursorColour = QColor::fromRgb(palette_.cursor);
+    switch (decoration.cursor) {
+    case Cursor::HollowBlock:
+        painter.save();
+        painter.setPen(QPen(cursorColour, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(cx + 0.5, top + 0.5, cellWidth_ - 1, cellHeight_ - 1));
+        painter.restore();
+        break;
+    case Cursor::Underline:
+        painter.fillRect(cx, top + cellHeight_ - 2, cellWidth_, 2, cursorColour);
+        break;
+    case Cursor::Bar:
+        painter.fillRect(cx, top, 2, cellHeight_, cursorColour);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace shellglass

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Cell.h"
+#include "TerminalPalette.h"
+
+#include <QFont>
+#include <QHash>
+#include <QRawFont>
+#include <QSize>
+
+#include <array>
+#include <vector>
+
+class QPainter;
+
+namespace shellglass {
+
+// Paints rows of cells on a fixed grid. Glyphs the terminal font has are drawn as glyph
+// runs at exact cell positions; anything else goes through Qt's font fallback.
+class TerminalRenderer {
+public:
+    enum class Cursor { None, Block, HollowBlock, Underline, Bar };
+
+    struct RowDecoration {
+        int selectionStart = 0; // selected columns [start, end)
+        int selectionEnd = 0;
+        int cursorColumn = -1;
+        Cursor cursor = Cursor::None;
+        bool reverseVideo = false;
+    };
+
+    explicit TerminalRenderer(const TerminalPalette& palette, int pixelSize = 13);
+
+    bool healthy() const { return healthy_; }
+    QSize cellSize() const { return {cellWidth_, cellHeight_}; }
+    const QFont& font() const { return fonts_[0]; }
+
+    // `cells` holds one row; `left`/`top` is the row's first cell.
+    void paintRow(QPainter& painter, int left, int top, const std::vector<Cell>& cells,
+                  const RowDecoration& decoration);
+
+private:
+    static constexpr int kStyles = 4; // regular, bold, italic, bold italic
+
+    quint32 glyphFor(int style, char32_t ch);
+    void paintDecorations(QPainter& painter, int x, int top, int width, const Cell& cell, QRgb fg);
+
+    const TerminalPalette& palette_;
+    std::array<QFont, kStyles> fonts_;
+    std::array<QRawFont, kStyles> rawFonts_;
+    std::array<std::array<quint32, 128>, kStyles> asciiGlyphs_{};
+    std::array<QHash<char32_t, quint32>, kStyles> glyphs_;
+    int cellWidth_ = 8;
+    int cellHeight_ = 16;
+    int ascent_ = 12;
+    int underlineOffset_ = 2;
+    int strikeOffset_ = 4;
+    bool healthy_ = false;
+
+    std::vector<quint32> runGlyphs_;
+    std::vector<QPointF> runPositions_;
+};
+
+} // namespace shellglass

@@ -1,0 +1,191 @@
+#include "TerminalTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace shellglass::testing {
+namespace {
+
+bool processAlive(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    return true; // a zombie still has its entry: only a reaped child is gone
+}
+
+// Live (not zombie) processes whose process group is `group`.
+int liveMembersOfGroup(qint64 group) {
+    int count = 0;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        entry.toLongLong(&number);
+        if (!number)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 2 && fields[0] != "Z" && fields[2].toLongLong() == group)
+            ++count;
+    }
+    return count;
+}
+
+TEST(TerminalSession, RunsInItsFolderWithTheOverlaidEnvironment) {
+    qputenv("SHELLGLASS_INHERITED", "from-parent");
+    qputenv("SHELLGLASS_REPLACED", "from-parent");
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    struct Case {
+        const char* name;
+        QMap<QString, QString> overlay;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"overlay",
+         {{"SHELLGLASS_REPLACED", "from-overlay"}, {"SHELLGLASS_NEW", "new value"}},
+         "[from-parent] [from-overlay] [new value] [xterm-256color]"},
+        {"overlay sets TERM", {{"TERM", "vt100"}}, "[from-parent] [from-parent] [] [vt100]"},
+    };
+    for (const Case& c : cases) {
+        Session session(QStringLiteral("pwd; echo \"[$SHELLGLASS_INHERITED] [$SHELLGLASS_REPLACED] "
+                                       "[$SHELLGLASS_NEW] [$TERM]\""),
+                        folder.path(), c.overlay);
+        ASSERT_TRUE(session.waitForExit()) << c.name;
+        EXPECT_EQ(session.view->rowText(0), QDir(folder.path()).canonicalPath()) << c.name;
+        EXPECT_EQ(session.view->rowText(1), c.expected) << c.name;
+    }
+    qunsetenv("SHELLGLASS_INHERITED");
+    qunsetenv("SHELLGLASS_REPLACED");
+}
+
+TEST(TerminalSession, QuotedWordsSurviveTheShell) {
+    Session session(QStringLiteral("printf '<%s>\\n' \"it's a 'quoted' word\" 'say \"hi\"'"));
+    ASSERT_TRUE(session.waitForExit());
+    EXPECT_EQ(session.view->rowText(0), QStringLiteral("<it's a 'quoted' word>"));
+    EXPECT_EQ(session.view->rowText(1), QStringLiteral("<say \"hi\">"));
+}
+
+TEST(TerminalSession, OscZeroAndTwoSetTheTitle) {
+    struct Case {
+        QString command;
+        QString title;
+    };
+    const Case cases[] = {
+        {"printf '\\033]0;zero: pi room\\007'", "zero: pi room"},
+        {"printf '\\033]2;two \\342\\200\\224 title\\033\\\\'",
+         QString::fromUtf8("two \u2014 title")},
+        {"printf '\\033]0;first\\007\\033]2;second\\007'", "second"},
+    };
+    for (const Case& c : cases) {
+        Session session(c.command);
+        QSignalSpy spy(&session.model, &TerminalModel::titleChanged);
+        ASSERT_TRUE(session.waitForExit()) << c.command.toStdString();
+        EXPECT_EQ(session.model.title(), c.title) << c.command.toStdString();
+    }
+}
+
+TEST(TerminalSession, EveryEndOfTheProgramEndsTheSession) {
+    const char* commands[] = {"echo last words; exit 0", "echo last words; exit 3",
+                              "echo last words; kill -KILL $$"};
+    for (const char* command : commands) {
+        Session session(QString::fromLatin1(command));
+        QSignalSpy exited(&session.model, &TerminalModel::processExitedChanged);
+        ASSERT_TRUE(session.waitForExit()) << command;
+        EXPECT_EQ(exited.count(), 1) << command;
+        EXPECT_EQ(session.view->rowText(0), QStringLiteral("last words")) << command;
+        EXPECT_TRUE(session.model.rendererHealthy()) << command;
+        // Typing into an ended session changes nothing.
+        QTest::keyClicks(session.view.get(), QStringLiteral("ls\r"));
+        QTest::qWait(50);
+        EXPECT_EQ(session.view->rowText(0), QStringLiteral("last words")) << command;
+        EXPECT_EQ(session.view->rowText(1), QString()) << command;
+    }
+}
+
+TEST(TerminalSession, ASessionKilledFromOutsideEnds) {
+    Session session(QStringLiteral("echo started; exec sleep 30"));
+    ASSERT_TRUE(session.waitForText(QStringLiteral("started")));
+    ::kill(static_cast<pid_t>(session.view->processId()), SIGKILL);
+    ASSERT_TRUE(session.waitForExit());
+    EXPECT_EQ(session.view->rowText(0), QStringLiteral("started"));
+}
+
+TEST(TerminalSession, DestroyingTheViewEndsTheSessionAndLeavesNoZombie) {
+    struct Case {
+        const char* name;
+        const char* command;
+    };
+    const Case cases[] = {
+        {"sleep", "echo up; exec sleep 30"},
+        {"ignores hangup", "trap '' HUP; echo up; sleep 30; echo never"},
+    };
+    for (const Case& c : cases) {
+        auto session = std::make_unique<Session>(QString::fromLatin1(c.command));
+        ASSERT_TRUE(session->waitForText(QStringLiteral("up"))) << c.name;
+        const qint64 pid = session->view->processId();
+        ASSERT_GT(pid, 0) << c.name;
+        QTest::qWait(50); // let the shell reach its sleep
+        session.reset();
+        EXPECT_TRUE(waitUntil([&] { return !processAlive(pid); }, 5000))
+            << c.name << ": not reaped";
+        EXPECT_TRUE(waitUntil([&] { return liveMembersOfGroup(pid) == 0; }, 5000))
+            << c.name << ": the session's processes survive";
+    }
+}
+
+TEST(TerminalSession, TheChildGetsNoDescriptorAboveTwo) {
+    // An inheritable descriptor in this process must not reach the child.
+    const int leak = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(leak, 3);
+    Session session(QStringLiteral("ls /proc/$$/fd | tr '\\n' ' '; echo; true"));
+    ASSERT_TRUE(session.waitForExit());
+    ::close(leak);
+    EXPECT_EQ(session.view->rowText(0), QStringLiteral("0 1 2"));
+}
+
+TEST(TerminalSession, ResizingReachesTheProgram) {
+    Session session(QStringLiteral("stty size; read line; stty size"), {}, {}, QSize(800, 400));
+    const QSize before = session.view->terminalSize();
+    const QString first = QStringLiteral("%1 %2").arg(before.height()).arg(before.width());
+    ASSERT_TRUE(session.waitForText(first)) << session.text().toStdString();
+    session.view->resize(500, 250);
+    const QSize after = session.view->terminalSize();
+    ASSERT_NE(after, before);
+    QTest::keyClick(session.view.get(), Qt::Key_Return);
+    ASSERT_TRUE(session.waitForExit());
+    EXPECT_TRUE(
+        session.text().contains(QStringLiteral("%1 %2").arg(after.height()).arg(after.width())))
+        << session.text().toStdString();
+}
+
+TEST(TerminalSession, ABadFolderEndsTheSessionWithAMessage) {
+    Session session(QStringLiteral("echo never"), QStringLiteral("/nonexistent/shellglass-folder"));
+    ASSERT_TRUE(session.waitForExit());
+    EXPECT_EQ(session.view->processId(), 0);
+    const QString first = session.view->rowText(0);
+    EXPECT_TRUE(first.contains(QStringLiteral("/nonexistent/shellglass-folder")))
+        << first.toStdString();
+    EXPECT_FALSE(session.text().contains(QStringLiteral("never")));
+}
+
+TEST(TerminalSession, AFloodOfOutputLeavesRoomForEvents) {
+    Session session(QStringLiteral("yes 'a line of output that keeps on coming' | head -n 200000"));
+    bool handledWhileRunning = false;
+    QTimer::singleShot(20, [&] { handledWhileRunning = !session.model.processExited(); });
+    ASSERT_TRUE(session.waitForExit(120000));
+    EXPECT_TRUE(handledWhileRunning);
+}
+
+} // namespace
+} // namespace shellglass::testing

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "shellglass/TerminalModel.h"
+#include "shellglass/TerminalView.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace shellglass::testing {
+
+// Spins the event loop until `done` holds or the time is up.
+inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QTest::qSleep(2);
+    }
+    return true;
+}
+
+// One terminal running a command, shown offscreen.
+struct Session {
+    TerminalModel model;
+    std::unique_ptr<TerminalView> view;
+
+    explicit Session(const QString& command, const QString& folder = {},
+                     const QMap<QString, QString>& environment = {}, QSize size = {800, 400}) {
+        view = std::make_unique<TerminalView>(command, folder, environment, &model);
+        view->resize(size);
+        view->show();
+    }
+
+    bool waitForExit(int timeoutMs = 10000) {
+        return waitUntil([this] { return model.processExited(); }, timeoutMs);
+    }
+    bool waitForText(const QString& text, int timeoutMs = 10000) {
+        return waitUntil([&] { return view->screenText().contains(text); }, timeoutMs);
+    }
+    QString text() const { return view->screenText(); }
+};
+
+} // namespace shellglass::testing
