@@ -1,0 +1,19 @@
+#pragma once
+
+// JSON form of the agent runtime's status reply.
+
+#include "Json.h"
+
+#include <reelbase/VornlineAgentClient.h>
+
+namespace reelbase {
+
+VornlineAgentModel decodeRecord(const json::Object&, json::Tag<VornlineAgentModel>);
+VornlineAgentPi decodeRecord(const json::Object&, json::Tag<VornlineAgentPi>);
+VornlineAgentStatus decodeRecord(const json::Object&, json::Tag<VornlineAgentStatus>);
+
+nlohmann::json toJson(const VornlineAgentModel&);
+nlohmann::json toJson(const VornlineAgentPi&);
+nlohmann::json toJson(const VornlineAgentStatus&);
+
+} // namespace reelbase

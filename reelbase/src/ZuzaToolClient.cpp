@@ -1,0 +1,320 @@
+#include <reelbase/ZuzaToolClient.h>
+
+#include "Executables.h"
+#include "Utf8.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+extern char** environ;
+
+namespace reelbase {
+
+namespace fs = std::filesystem;
+
+fs::path ZuzaToolClient::resolveExecutable(const std::string& nameOrPath) {
+    // A NUL would silently cut the name short in every system call below.
+    if (nameOrPath.empty() || nameOrPath.find('\0') != std::string::npos) {
+        throw ZuzaToolError::executableNotFound(nameOrPath);
+    }
+    const std::string expanded = executables::expandTilde(nameOrPath);
+    if (expanded.find('/') != std::string::npos) {
+        fs::path candidate = expanded;
+        if (executables::isExecutableFile(candidate)) {
+            std::error_code error;
+            fs::path absolute = fs::absolute(candidate, error);
+            return error ? candidate : absolute;
+        }
+        throw ZuzaToolError::executableNotFound(nameOrPath);
+    }
+
+    std::vector<std::string_view> folders;
+    const char* searchPath = std::getenv("PATH");
+    std::string_view rest = searchPath != nullptr ? searchPath : "";
+    while (!rest.empty()) {
+        std::size_t colon = rest.find(':');
+        std::string_view folder = rest.substr(0, colon);
+        if (!folder.empty()) {
+            folders.push_back(folder);
+        }
+        rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    }
+    for (std::string_view fixed : {"/opt/homebrew/bin", "/usr/local/bin", "/usr/bin", "/bin"}) {
+        folders.push_back(fixed);
+    }
+    for (std::string_view folder : folders) {
+        fs::path candidate = fs::path(folder) / nameOrPath;
+        if (executables::isExecutableFile(candidate)) {
+            std::error_code error;
+            fs::path absolute = fs::absolute(candidate, error);
+            return error ? candidate : absolute;
+        }
+    }
+    throw ZuzaToolError::executableNotFound(nameOrPath);
+}
+
+ProcessResult ZuzaToolClient::run(const std::vector<std::string>& arguments,
+                                  const std::map<std::string, std::string>& environment) const {
+    return runSynchronously(resolveExecutable(executable_), arguments, environment);
+}
+
+namespace {
+
+std::string errorText(int code) {
+    char buffer[256];
+    return ::strerror_r(code, buffer, sizeof buffer);
+}
+
+// Closes the descriptors it holds on every way out of a run.
+class Descriptors {
+public:
+    ~Descriptors() {
+        for (int& fd : fds) {
+            closeOne(fd);
+        }
+    }
+    static void closeOne(int& fd) {
+        if (fd >= 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    int fds[4] = {-1, -1, -1, -1}; // stdout read/write, stderr read/write
+};
+
+// The refusal reason when a vector or an environment cannot be passed as the
+// caller meant it, or empty when it can.
+std::string unpassableReason(const std::vector<std::string>& arguments,
+                             const std::map<std::string, std::string>& environment) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (arguments[i].find('\0') != std::string::npos) {
+            return "argument " + std::to_string(i + 1) + " contains a NUL character";
+        }
+    }
+    for (const auto& [key, value] : environment) {
+        if (key.empty()) {
+            return "an environment variable has an empty name";
+        }
+        if (key.find('\0') != std::string::npos) {
+            return "an environment variable name contains a NUL character";
+        }
+        if (key.find('=') != std::string::npos) {
+            return "the environment variable name \"" + key + "\" contains \"=\"";
+        }
+        if (value.find('\0') != std::string::npos) {
+            return "the value of the environment variable " + key + " contains a NUL character";
+        }
+    }
+    return {};
+}
+
+// One output stream of the child, read as it arrives. The text is checked
+// for UTF-8 piece by piece while the child still runs, so a well-formed
+// stream needs no second pass at the end.
+class Capture {
+public:
+    // Reads what the pipe holds; false at end of file.
+    bool readSome(int fd) {
+        if (capacity_ - used_ < capacity_ / 2 + 1) {
+            grow();
+        }
+        ssize_t count;
+        do {
+            count = ::read(fd, data_.data() + used_, capacity_ - used_);
+        } while (count < 0 && errno == EINTR);
+        if (count <= 0) {
+            return false;
+        }
+        used_ += static_cast<std::size_t>(count);
+        if (!faulty_) {
+            std::string_view fresh(data_.data() + checked_, used_ - checked_);
+            std::size_t valid = utf8::validPrefixLength(fresh);
+            checked_ += valid;
+            faulty_ = valid != fresh.size() && !utf8::isIncompleteTail(fresh.substr(valid));
+        }
+        return true;
+    }
+
+    std::size_t used() const { return used_; }
+
+    std::string take() {
+        data_.resize(used_);
+        return utf8::sanitize(std::move(data_), checked_);
+    }
+
+private:
+    // Doubles the buffer, so at least half of it is free for the next read.
+    // Its new bytes are written once here and then overwritten by read(2).
+    void grow() {
+        capacity_ = capacity_ == 0 ? 4096 : capacity_ * 2;
+        data_.resize(capacity_);
+    }
+
+    std::string data_;
+    std::size_t capacity_ = 0;
+    std::size_t used_ = 0;
+    std::size_t checked_ = 0;
+    bool faulty_ = false;
+};
+
+// A pipe that has carried this much is busy: a larger kernel buffer lets the
+// child write longer before it waits for us.
+constexpr std::size_t busyStream = 256 * 1024;
+constexpr int busyPipeSize = 1024 * 1024;
+
+void drain(int outFd, int errFd, Capture& out, Capture& err) {
+    struct pollfd polls[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+    Capture* captures[2] = {&out, &err};
+    bool enlarged[2] = {false, false};
+    int open = 2;
+    while (open > 0) {
+        int ready = ::poll(polls, 2, -1);
+        if (ready < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            break;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (polls[i].fd < 0 || polls[i].revents == 0) {
+                continue;
+            }
+            if (!captures[i]->readSome(polls[i].fd)) {
+                polls[i].fd = -1;
+                --open;
+            } else if (!enlarged[i] && captures[i]->used() >= busyStream) {
+                enlarged[i] = true;
+                ::fcntl(polls[i].fd, F_SETPIPE_SZ, busyPipeSize);
+            }
+        }
+    }
+}
+
+int waitForChild(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            return -1;
+        }
+    }
+    if (WIFEXITED(status)) {
+        return WEXITSTATUS(status);
+    }
+    if (WIFSIGNALED(status)) {
+        return WTERMSIG(status);
+    }
+    return -1;
+}
+
+} // namespace
+
+ProcessResult
+ZuzaToolClient::runSynchronously(const fs::path& executable,
+                                 const std::vector<std::string>& arguments,
+                                 const std::map<std::string, std::string>& environment) {
+    if (std::string reason = unpassableReason(arguments, environment); !reason.empty()) {
+        throw ZuzaToolError::launchFailed(reason);
+    }
+
+    std::vector<char*> argv;
+    argv.reserve(arguments.size() + 2);
+    argv.push_back(const_cast<char*>(executable.c_str()));
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+
+    // The overlay replaces inherited variables of the same name; the others
+    // keep their order.
+    std::vector<std::string> overlay;
+    std::vector<char*> envp;
+    char** childEnvironment = environ;
+    if (!environment.empty()) {
+        for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+            std::string_view text(*entry);
+            std::string_view name = text.substr(0, text.find('='));
+            if (environment.find(std::string(name)) == environment.end()) {
+                envp.push_back(*entry);
+            }
+        }
+        overlay.reserve(environment.size());
+        for (const auto& [key, value] : environment) {
+            overlay.push_back(key + "=" + value);
+        }
+        for (std::string& entry : overlay) {
+            envp.push_back(entry.data());
+        }
+        envp.push_back(nullptr);
+        childEnvironment = envp.data();
+    }
+
+    // O_CLOEXEC from the start: a run on another thread that spawns at this
+    // moment must never inherit these ends.
+    Descriptors pipes;
+    if (::pipe2(pipes.fds, O_CLOEXEC) != 0 || ::pipe2(pipes.fds + 2, O_CLOEXEC) != 0) {
+        throw ZuzaToolError::launchFailed(errorText(errno));
+    }
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipes.fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, pipes.fds[3], STDERR_FILENO);
+    // Descriptors that others opened without O_CLOEXEC stay ours as well.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t noSignals;
+    sigset_t allSignals;
+    sigemptyset(&noSignals);
+    sigfillset(&allSignals);
+    posix_spawnattr_setsigmask(&attributes, &noSignals);
+    posix_spawnattr_setsigdefault(&attributes, &allSignals);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    pid_t pid = -1;
+    int spawnError = ::posix_spawn(&pid, executable.c_str(), &actions, &attributes, argv.data(),
+                                   childEnvironment);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (spawnError != 0) {
+        throw ZuzaToolError::launchFailed(executable.string() + ": " + errorText(spawnError));
+    }
+
+    // Only the child may hold the writing ends, so end of file means it (and
+    // whatever it started with them) is done writing.
+    Descriptors::closeOne(pipes.fds[1]);
+    Descriptors::closeOne(pipes.fds[3]);
+
+    Capture out;
+    Capture err;
+    try {
+        drain(pipes.fds[0], pipes.fds[2], out, err);
+    } catch (...) {
+        // Out of memory: stop reading, but never leave the child unreaped.
+        Descriptors::closeOne(pipes.fds[0]);
+        Descriptors::closeOne(pipes.fds[2]);
+        waitForChild(pid);
+        throw;
+    }
+    Descriptors::closeOne(pipes.fds[0]);
+    Descriptors::closeOne(pipes.fds[2]);
+    int status = waitForChild(pid);
+
+    ProcessResult result{executable, arguments, status, out.take(), err.take()};
+    if (status != 0) {
+        throw ZuzaToolError::commandFailed(std::move(result));
+    }
+    return result;
+}
+
+} // namespace reelbase
