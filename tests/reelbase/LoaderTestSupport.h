@@ -4,12 +4,43 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <reelbase/ZuzaModels.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
+
+namespace reelbase {
+
+// Readable failure output for the one record without an encoding that tests compare.
+inline void PrintTo(const ZuzaBrief& brief, std::ostream* os) {
+    nlohmann::json out = nlohmann::json::object();
+    auto text = [&](const char* key, const std::optional<std::string>& value) {
+        if (value) {
+            out[key] = *value;
+        }
+    };
+    text("audience", brief.audience);
+    text("genre", brief.genre);
+    text("tone", brief.tone);
+    text("rating", brief.rating);
+    text("language", brief.language);
+    text("platform", brief.platform);
+    text("usage", brief.usage);
+    if (brief.targetDurationSeconds) {
+        out["targetDurationSeconds"] = *brief.targetDurationSeconds;
+    }
+    out["mustHaves"] = brief.mustHaves;
+    out["exclusions"] = brief.exclusions;
+    out["references"] = brief.references;
+    out["openQuestions"] = brief.openQuestions;
+    *os << out.dump();
+}
+
+} // namespace reelbase
 
 namespace reelbase::testing {
 
@@ -57,7 +88,8 @@ public:
         std::ofstream(file, std::ios::binary) << text;
         return file;
     }
-    std::filesystem::path write(const std::string& relative, const nlohmann::json& value) const {
+    std::filesystem::path writeJson(const std::string& relative,
+                                    const nlohmann::json& value) const {
         return write(relative, value.dump(2));
     }
 
