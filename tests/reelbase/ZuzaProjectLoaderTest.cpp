@@ -364,8 +364,8 @@ TEST(ZuzaProjectLoader, RichFixture) {
     auto finalMaster = snapshot.latestArtifact("final-master");
     ASSERT_TRUE(finalMaster.has_value());
     EXPECT_EQ(finalMaster->bytes, 3221225472);
-    EXPECT_EQ(snapshot.latestArtifact("rough-cut")->path, "cut/rough-cut.mp4");
-    EXPECT_EQ(snapshot.latestArtifact("shot-clip")->path, "clips/S03.mp4");
+    EXPECT_EQ(snapshot.latestArtifact("rough-cut")->path, "media/cut/rough-cut.mp4");
+    EXPECT_EQ(snapshot.latestArtifact("shot-clip")->path, "media/clips/S03.mp4");
     EXPECT_EQ(snapshot.latestArtifact("archive-copy")->bytes, 3400000000);
 
     ASSERT_TRUE(snapshot.productionPlan.has_value());
