@@ -1,0 +1,63 @@
+#include <reelbase/StoryreelClient.h>
+
+#include "StoryreelImportReceiptJson.h"
+#include "ToolReply.h"
+
+#include <reelbase/ZuzaToolClient.h>
+
+#include <vector>
+
+namespace reelbase {
+
+StoryreelImportReceipt decodeRecord(const json::Object& o, json::Tag<StoryreelImportReceipt>) {
+    StoryreelImportReceipt r;
+    r.ok = o.required<bool>("ok");
+    r.projectId = o.required<std::string>("project_id");
+    r.episodeId = o.optional<std::string>("episode_id");
+    r.importedScenes = o.optional<std::int64_t>("imported_scenes");
+    r.importedShots = o.optional<std::int64_t>("imported_shots");
+    r.importedAssets = o.optional<std::int64_t>("imported_assets");
+    r.projectURL = o.optional<std::string>("project_url");
+    return r;
+}
+
+nlohmann::json toJson(const StoryreelImportReceipt& r) {
+    nlohmann::json j = nlohmann::json::object();
+    json::put(j, "ok", r.ok);
+    json::put(j, "project_id", r.projectId);
+    json::put(j, "episode_id", r.episodeId);
+    json::put(j, "imported_scenes", r.importedScenes);
+    json::put(j, "imported_shots", r.importedShots);
+    json::put(j, "imported_assets", r.importedAssets);
+    json::put(j, "project_url", r.projectURL);
+    return j;
+}
+
+StoryreelImportReceipt StoryreelClient::importZuza(const std::filesystem::path& manifest) const {
+    return runImport(manifest, false);
+}
+
+StoryreelImportReceipt StoryreelClient::validateZuza(const std::filesystem::path& manifest) const {
+    return runImport(manifest, true);
+}
+
+StoryreelImportReceipt StoryreelClient::runImport(const std::filesystem::path& manifest,
+                                                  bool dryRun) const {
+    std::filesystem::path resolved = ZuzaToolClient::resolveExecutable(executable_);
+
+    // Absolute, as a file location's path always is; a relative text that
+    // began with "-" would otherwise read as an option.
+    std::filesystem::path location =
+        manifest.empty() ? manifest : std::filesystem::absolute(manifest);
+    std::vector<std::string> arguments = {"production", "import-film", location.string()};
+    if (dryRun) {
+        arguments.emplace_back("--dry-run");
+    }
+    arguments.emplace_back("--output");
+    arguments.emplace_back("json");
+
+    ProcessResult result = ZuzaToolClient(resolved.string()).run(arguments, {});
+    return decodeToolReply<StoryreelImportReceipt>(result.stdout);
+}
+
+} // namespace reelbase

@@ -1,0 +1,14 @@
+#pragma once
+
+// JSON form of the editor's receipt, with its snake-case keys.
+
+#include "Json.h"
+
+#include <reelbase/StoryreelImportReceipt.h>
+
+namespace reelbase {
+
+StoryreelImportReceipt decodeRecord(const json::Object&, json::Tag<StoryreelImportReceipt>);
+nlohmann::json toJson(const StoryreelImportReceipt&);
+
+} // namespace reelbase
