@@ -105,6 +105,8 @@ public:
     }
     ScopedEnv(std::string name, const char* value)
         : ScopedEnv(std::move(name), std::optional<std::string>(value)) {}
+    ScopedEnv(std::string name, const std::string& value)
+        : ScopedEnv(std::move(name), std::optional<std::string>(value)) {}
     ScopedEnv(std::string name, const std::filesystem::path& value)
         : ScopedEnv(std::move(name), std::optional<std::string>(value.string())) {}
     ~ScopedEnv() {
