@@ -1,0 +1,25 @@
+// Reelyard: one studio model for the run, with the real desktop services, and its main window.
+#include "model/StudioModel.h"
+#include "shell/DesktopServices.h"
+#include "shell/StudioMainWindow.h"
+#include "shell/StudioTheme.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Reelyard"));
+    QApplication::setApplicationName(QStringLiteral("Reelyard"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Reelyard"));
+    QApplication::setDesktopFileName(QStringLiteral("reelyard"));
+    Studio::applyApplicationTheme();
+
+    auto chooser = std::make_shared<FileDialogProjectChooser>();
+    reelyard::StudioModel studio(
+        reelyard::StudioServices::forProcess(chooser, std::make_shared<DesktopPlatformServices>()));
+
+    StudioMainWindow window(studio, StudioSlots::standard());
+    chooser->setParentWindow(&window);
+    window.show();
+    return app.exec();
+}

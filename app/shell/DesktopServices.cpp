@@ -1,0 +1,71 @@
+#include "shell/DesktopServices.h"
+
+#include "model/UserName.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QUrl>
+
+void DesktopPlatformServices::openFile(const QString& path) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void DesktopPlatformServices::revealInFileManager(const QString& path) {
+    const QUrl file = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    const QUrl folder = QUrl::fromLocalFile(QFileInfo(path).absolutePath());
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        QDesktopServices::openUrl(folder);
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"),
+        QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << QStringList{file.toString()} << QString();
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), qApp);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, qApp,
+                     [folder](QDBusPendingCallWatcher* w) {
+                         if (w->isError()) {
+                             QDesktopServices::openUrl(folder);
+                         }
+                         w->deleteLater();
+                     });
+}
+
+void DesktopPlatformServices::copyToClipboard(const QString& text) {
+    QApplication::clipboard()->setText(text);
+}
+
+QString DesktopPlatformServices::userFullName() const {
+    return reelyard::currentUserFullName();
+}
+
+std::optional<QString>
+FileDialogProjectChooser::chooseFile(const reelyard::FileChooserRequest& request) {
+    QFileDialog dialog(m_window, request.title);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (!request.nameFilters.isEmpty()) {
+        dialog.setNameFilters(request.nameFilters);
+    }
+    if (!request.prompt.isEmpty()) {
+        dialog.setLabelText(QFileDialog::Accept, request.prompt);
+    }
+    dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::MoviesLocation));
+    // The panel's message has no place in a file dialog's own layout; it becomes the tooltip
+    // of the dialog and its window title keeps the panel's title.
+    dialog.setToolTip(request.message);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles().constFirst();
+}

@@ -1,0 +1,148 @@
+#include "shell/StudioAlert.h"
+
+#include "shell/StudioButton.h"
+#include "shell/StudioPanel.h"
+#include "shell/StudioTheme.h"
+#include "shell/SymbolTransition.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+class AlertCard : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(6, 4, -6, -10);
+        // A soft shadow: a few widening, fading outlines under the card.
+        for (int i = 1; i <= 6; ++i) {
+            QColor shadow = Studio::color(Studio::Role::Shadow, 0.10 / i);
+            p.setPen(Qt::NoPen);
+            p.setBrush(shadow);
+            p.drawRoundedRect(r.adjusted(-i, -i + 3, i, i + 3), Studio::Metrics::sheetRadius + i,
+                              Studio::Metrics::sheetRadius + i);
+        }
+        p.setBrush(Studio::color(Studio::Role::Overlay));
+        p.drawRoundedRect(r, Studio::Metrics::sheetRadius, Studio::Metrics::sheetRadius);
+        Studio::strokeInside(p, r, Studio::Metrics::sheetRadius,
+                             Studio::color(Studio::Role::StrokeStrong));
+    }
+};
+
+} // namespace
+
+StudioAlert::StudioAlert(QWidget* parent)
+    : QWidget(parent), m_card(new AlertCard(this)),
+      m_title(Studio::makeLabel(title(), Studio::TextStyle::Headline, Studio::Role::Primary)),
+      m_message(Studio::makeLabel({}, Studio::TextStyle::Callout, Studio::Role::Secondary)),
+      m_ok(Studio::primaryButton(tr("OK"))) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::StrongFocus);
+    hide();
+
+    auto* column = new QVBoxLayout(m_card);
+    column->setContentsMargins(6 + 22, 4 + 22, 6 + 22, 10 + 18);
+    column->setSpacing(0);
+    auto* mark = new StudioSymbol(QStringLiteral("exclamationmark.triangle.fill"),
+                                  Studio::color(Studio::Role::Accent), 34, m_card);
+    column->addWidget(mark, 0, Qt::AlignHCenter);
+    column->addSpacing(14);
+    m_title->setAlignment(Qt::AlignHCenter);
+    column->addWidget(m_title);
+    column->addSpacing(6);
+    m_message->setAlignment(Qt::AlignHCenter);
+    m_message->setWordWrap(true);
+    m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(m_message);
+    column->addSpacing(20);
+    m_ok->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    column->addWidget(m_ok);
+    m_card->setFixedWidth(Studio::Metrics::alertWidth);
+
+    connect(m_ok, &QAbstractButton::clicked, this, &StudioAlert::dismissed);
+    if (parent) {
+        parent->installEventFilter(this);
+    }
+}
+
+QString StudioAlert::title() {
+    return QStringLiteral("Couldn\u2019t complete that");
+}
+
+QString StudioAlert::messageText(const std::optional<QString>& error) {
+    return error ? *error : tr("Unknown error");
+}
+
+QString StudioAlert::message() const {
+    return m_message->text();
+}
+
+void StudioAlert::present(const std::optional<QString>& error) {
+    if (!error) {
+        if (!isHidden()) {
+            hide();
+            if (m_returnFocus) {
+                m_returnFocus->setFocus(Qt::OtherFocusReason);
+            }
+        }
+        return;
+    }
+    m_message->setText(messageText(error));
+    m_message->setVisible(!error->isEmpty());
+    followParent();
+    if (isHidden()) {
+        m_returnFocus = QApplication::focusWidget();
+        show();
+        raise();
+        setFocus(Qt::OtherFocusReason);
+    }
+}
+
+QRect StudioAlert::cardRect() const {
+    const QSize size(m_card->width(), m_card->heightForWidth(m_card->width()) > 0
+                                          ? m_card->heightForWidth(m_card->width())
+                                          : m_card->sizeHint().height());
+    return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+}
+
+void StudioAlert::followParent() {
+    if (parentWidget()) {
+        setGeometry(parentWidget()->rect());
+    }
+    m_card->setGeometry(cardRect());
+}
+
+bool StudioAlert::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        followParent();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void StudioAlert::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_Space:
+        emit dismissed();
+        return;
+    default:
+        // The alert keeps the keyboard while it shows.
+        event->accept();
+    }
+}
+
+void StudioAlert::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Studio::color(Studio::Role::Scrim));
+}

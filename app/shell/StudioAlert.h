@@ -1,0 +1,49 @@
+#pragma once
+
+// The application's one error alert, "Couldn’t complete that", drawn over the window's
+// content. It never runs an event loop of its own: it is shown and hidden by the model's
+// errorMessage, and its OK button (or Return, Enter, Escape) clears that message.
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class StudioButton;
+
+class StudioAlert : public QWidget {
+    Q_OBJECT
+public:
+    explicit StudioAlert(QWidget* parent = nullptr);
+
+    // The message text for an error: the text itself, "Unknown error" without one.
+    static QString messageText(const std::optional<QString>& error);
+    static QString title();
+
+    // Shows the alert with `error`'s text, or hides it when there is none. Stays in place
+    // (no new alert) when only the text changes.
+    void present(const std::optional<QString>& error);
+    bool isPresented() const { return !isHidden(); }
+    QString message() const;
+    StudioButton* okButton() const { return m_ok; }
+
+signals:
+    // OK or a dismissing key: the owner clears the error.
+    void dismissed();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void followParent();
+    QRect cardRect() const;
+
+    QWidget* m_card;
+    QLabel* m_title;
+    QLabel* m_message;
+    StudioButton* m_ok;
+    QPointer<QWidget> m_returnFocus;
+};

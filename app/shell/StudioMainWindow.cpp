@@ -1,0 +1,33 @@
+#include "shell/StudioMainWindow.h"
+
+#include "shell/StudioMenus.h"
+#include "shell/StudioRootView.h"
+#include "shell/StudioSettingsWindow.h"
+#include "shell/StudioTheme.h"
+
+#include <QMenuBar>
+
+StudioMainWindow::StudioMainWindow(reelyard::StudioModel& studio, StudioSlots screens,
+                                   QWidget* parent)
+    : QMainWindow(parent), m_studio(studio), m_slots(std::move(screens)),
+      m_root(new StudioRootView(studio, m_slots, this)),
+      m_menus(new StudioMenus(studio, menuBar(), this)) {
+    setPalette(Studio::windowPalette());
+    setMinimumSize(minimumWindowSize);
+    resize(defaultWindowSize);
+    setCentralWidget(m_root);
+    if (windowTitle().isEmpty()) {
+        setWindowTitle(QStringLiteral("Reelyard"));
+    }
+    connect(m_menus, &StudioMenus::settingsRequested, this, &StudioMainWindow::showSettings);
+}
+
+void StudioMainWindow::showSettings() {
+    if (!m_settings) {
+        m_settings = new StudioSettingsWindow(m_studio, m_slots.settings, this);
+        m_settings->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_settings->show();
+    m_settings->raise();
+    m_settings->activateWindow();
+}

@@ -1,0 +1,82 @@
+#include "shell/StudioRootView.h"
+
+#include "shell/StudioAlert.h"
+#include "shell/StudioSheetHost.h"
+#include "shell/StudioWorkspaceView.h"
+
+#include <QStackedLayout>
+
+StudioRootView::StudioRootView(reelyard::StudioModel& studio, StudioSlots screens, QWidget* parent)
+    : StudioBackdrop(parent), m_studio(studio), m_slots(std::move(screens)),
+      m_stack(new QStackedLayout(this)), m_welcome(nullptr),
+      m_workspace(new StudioWorkspaceView(studio, m_slots, this)),
+      m_sheet(new StudioSheetHost(this)), m_alert(new StudioAlert(this)) {
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_welcome = m_slots.welcome ? m_slots.welcome(studio, this) : nullptr;
+    if (!m_welcome) {
+        m_welcome = new QWidget(this);
+    }
+    m_welcome->setAttribute(Qt::WA_TranslucentBackground);
+    m_stack->addWidget(m_welcome);
+    m_stack->addWidget(m_workspace);
+
+    using M = reelyard::StudioModel;
+    connect(&studio, &M::snapshotChanged, this, &StudioRootView::syncContent);
+    connect(&studio, &M::showCreateZuzaChanged, this, &StudioRootView::syncSheet);
+    connect(&studio, &M::errorMessageChanged, this, &StudioRootView::syncAlert);
+    connect(m_sheet, &StudioSheetHost::dismissRequested, this,
+            [this] { m_studio.setShowCreateZuza(false); });
+    connect(m_alert, &StudioAlert::dismissed, this,
+            [this] { m_studio.setErrorMessage(std::nullopt); });
+
+    syncContent();
+    syncSheet();
+    syncAlert();
+}
+
+bool StudioRootView::isShowingWorkspace() const {
+    return m_stack->currentWidget() == m_workspace;
+}
+
+void StudioRootView::syncContent() {
+    const bool open = m_studio.snapshot().has_value();
+    m_stack->setCurrentWidget(open ? static_cast<QWidget*>(m_workspace) : m_welcome);
+    if (!open && window() != this) {
+        window()->setWindowTitle(QStringLiteral("Reelyard"));
+    } else if (open && window() != this) {
+        window()->setWindowTitle(m_workspace->currentTitle());
+    }
+    // The overlays stay above whatever the switch brought forward.
+    m_sheet->raise();
+    m_alert->raise();
+}
+
+void StudioRootView::syncSheet() {
+    const bool wanted = m_studio.showCreateZuza();
+    if (wanted == m_sheet->isPresented()) {
+        return;
+    }
+    if (!wanted) {
+        m_sheet->close();
+        return;
+    }
+    QWidget* content = nullptr;
+    if (m_slots.createZuza) {
+        content = m_slots.createZuza(
+            m_studio, [this] { m_studio.setShowCreateZuza(false); }, m_sheet);
+    }
+    if (!content) {
+        // Without a sheet to show, the request cannot stay raised.
+        m_studio.setShowCreateZuza(false);
+        return;
+    }
+    m_sheet->present(content);
+    m_alert->raise();
+}
+
+void StudioRootView::syncAlert() {
+    m_alert->present(m_studio.errorMessage());
+    if (m_alert->isPresented()) {
+        m_alert->raise();
+    }
+}

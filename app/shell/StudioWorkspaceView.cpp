@@ -1,0 +1,235 @@
+#include "shell/StudioWorkspaceView.h"
+
+#include "shell/StudioPageStack.h"
+#include "shell/StudioSplitter.h"
+#include "shell/StudioText.h"
+
+#include <reelbase/ZuzaProjectLoader.h>
+
+#include <QVBoxLayout>
+
+namespace {
+
+struct Extent {
+    int minimum, ideal, maximum;
+};
+constexpr Extent sidebarWidth{208, 230, 280};
+constexpr Extent inspectorWidth{260, 300, 380};
+constexpr Extent piRoomHeight{190, 285, QWIDGETSIZE_MAX};
+constexpr int pageMinWidth = 620;
+constexpr int pageMinHeight = 420;
+
+} // namespace
+
+StudioWorkspaceView::StudioWorkspaceView(reelyard::StudioModel& studio, StudioSlots screens,
+                                         QWidget* parent)
+    : QWidget(parent), m_studio(studio), m_slots(std::move(screens)),
+      m_layout(new QVBoxLayout(this)) {
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    setAttribute(Qt::WA_TranslucentBackground);
+
+    using M = reelyard::StudioModel;
+    connect(&studio, &M::snapshotChanged, this, &StudioWorkspaceView::sync);
+    connect(&studio, &M::sectionChanged, this, [this] {
+        if (m_columns && m_studio.section() != m_pageSection) {
+            rebuildPage(true);
+        }
+    });
+    connect(&studio, &M::terminalVisibleChanged, this, [this] { syncPiRoom(false); });
+    connect(&studio, &M::terminalSessionIdChanged, this, [this] { syncPiRoom(true); });
+    connect(&studio, &M::inspectorVisibleChanged, this, &StudioWorkspaceView::syncInspector);
+    sync();
+}
+
+QString StudioWorkspaceView::subtitle(const reelbase::ZuzaWorkspaceSnapshot& snapshot) {
+    return StudioText::displayLabel(snapshot.project.phase) + QStringLiteral(" \u00b7 ") +
+           StudioText::displayLabel(snapshot.project.production.mode) + QStringLiteral(" mode");
+}
+
+QString StudioWorkspaceView::title(const reelbase::ZuzaWorkspaceSnapshot& snapshot) {
+    return QString::fromStdString(snapshot.project.title);
+}
+
+QWidget* StudioWorkspaceView::page() const {
+    return m_pages ? m_pages->page() : nullptr;
+}
+QWidget* StudioWorkspaceView::sidebar() const {
+    return m_sidebar ? m_sidebar->content() : nullptr;
+}
+QWidget* StudioWorkspaceView::piRoomPlace() const {
+    return m_piRoom;
+}
+QWidget* StudioWorkspaceView::inspectorPlace() const {
+    return m_inspector;
+}
+
+void StudioWorkspaceView::sync() {
+    if (!m_studio.snapshot()) {
+        tearDown();
+        return;
+    }
+    if (!m_columns) {
+        build(); // hands each new view the snapshot as it builds it
+    } else {
+        pushSnapshot();
+    }
+    updateTitles();
+}
+
+void StudioWorkspaceView::build() {
+    if (m_slots.toolbar) {
+        m_toolbar = m_slots.toolbar(m_studio, this);
+        if (m_toolbar) {
+            m_layout->addWidget(m_toolbar);
+        }
+    }
+
+    m_columns = new StudioSplitter(Qt::Horizontal, this);
+    m_sidebar = new StudioSlotFrame(Qt::Horizontal, sidebarWidth.minimum, sidebarWidth.ideal,
+                                    sidebarWidth.maximum, m_columns);
+    if (m_slots.sidebar) {
+        m_sidebar->setContent(m_slots.sidebar(m_studio, m_sidebar));
+    }
+    m_middle = new StudioSplitter(Qt::Vertical, m_columns);
+    m_pages = new StudioPageStack(m_middle);
+    m_pages->setMinimumSize(pageMinWidth, pageMinHeight);
+    m_pages->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_middle->addWidget(m_pages);
+    m_middle->setStretchFactor(0, 1);
+
+    m_columns->addWidget(m_sidebar);
+    m_columns->addWidget(m_middle);
+    m_columns->setStretchFactor(0, 0);
+    m_columns->setStretchFactor(1, 1);
+    m_layout->addWidget(m_columns, 1);
+
+    rebuildPage(false);
+    syncPiRoom(true);
+    syncInspector();
+}
+
+void StudioWorkspaceView::tearDown() {
+    if (!m_columns && !m_toolbar) {
+        return;
+    }
+    if (m_toolbar) {
+        m_toolbar->deleteLater();
+        m_toolbar = nullptr;
+    }
+    if (m_columns) {
+        m_columns->hide();
+        m_columns->deleteLater();
+    }
+    m_columns = nullptr;
+    m_middle = nullptr;
+    m_sidebar = nullptr;
+    m_pages = nullptr;
+    m_piRoom = nullptr;
+    m_inspector = nullptr;
+    m_title.clear();
+    m_subtitle.clear();
+}
+
+void StudioWorkspaceView::rebuildPage(bool animated) {
+    m_pageSection = m_studio.section();
+    QWidget* page = m_slots.page ? m_slots.page(m_studio, m_pageSection, m_pages) : nullptr;
+    m_pages->setPage(page, animated);
+    pushSnapshot(page);
+}
+
+void StudioWorkspaceView::syncPiRoom(bool newSession) {
+    if (!m_middle) {
+        return;
+    }
+    const bool wanted = m_studio.terminalVisible();
+    const bool renew = newSession && m_studio.terminalSessionId() != m_piRoomSession;
+    if (m_piRoom && (!wanted || renew)) {
+        m_piRoom->hide();
+        m_piRoom->deleteLater();
+        m_piRoom = nullptr;
+    }
+    if (wanted && !m_piRoom) {
+        m_piRoom = new StudioSlotFrame(Qt::Vertical, piRoomHeight.minimum, piRoomHeight.ideal,
+                                       piRoomHeight.maximum, m_middle);
+        m_piRoomSession = m_studio.terminalSessionId();
+        if (m_slots.piRoom) {
+            m_piRoom->setContent(m_slots.piRoom(m_studio, m_piRoom));
+            pushSnapshot(m_piRoom->content());
+        }
+        m_middle->addWidget(m_piRoom);
+        m_middle->setStretchFactor(1, 0);
+        const int total = std::max(m_middle->height(), pageMinHeight + piRoomHeight.ideal);
+        m_middle->setSizes({total - piRoomHeight.ideal, piRoomHeight.ideal});
+    }
+}
+
+void StudioWorkspaceView::syncInspector() {
+    if (!m_columns) {
+        return;
+    }
+    const bool wanted = m_studio.inspectorVisible();
+    if (m_inspector && !wanted) {
+        m_inspector->hide();
+        m_inspector->deleteLater();
+        m_inspector = nullptr;
+    }
+    if (wanted && !m_inspector) {
+        m_inspector = new StudioSlotFrame(Qt::Horizontal, inspectorWidth.minimum,
+                                          inspectorWidth.ideal, inspectorWidth.maximum, m_columns);
+        if (m_slots.inspector) {
+            m_inspector->setContent(m_slots.inspector(m_studio, m_inspector));
+            pushSnapshot(m_inspector->content());
+        }
+        m_columns->addWidget(m_inspector);
+        m_columns->setStretchFactor(2, 0);
+        const int total =
+            std::max(m_columns->width(), sidebarWidth.ideal + pageMinWidth + inspectorWidth.ideal);
+        QList<int> sizes = m_columns->sizes();
+        if (sizes.size() == 3) {
+            const int side = sizes[0] > 0 ? sizes[0] : sidebarWidth.ideal;
+            m_columns->setSizes(
+                {side, total - side - inspectorWidth.ideal - 2, inspectorWidth.ideal});
+        }
+    }
+}
+
+void StudioWorkspaceView::pushSnapshot(QWidget* view) {
+    const auto& snapshot = m_studio.snapshot();
+    if (!view || !snapshot) {
+        return;
+    }
+    if (auto* hosted = dynamic_cast<StudioSnapshotView*>(view)) {
+        hosted->setSnapshot(*snapshot);
+    }
+}
+
+void StudioWorkspaceView::pushSnapshot() {
+    pushSnapshot(m_toolbar);
+    pushSnapshot(sidebar());
+    pushSnapshot(page());
+    if (m_piRoom) {
+        pushSnapshot(m_piRoom->content());
+    }
+    if (m_inspector) {
+        pushSnapshot(m_inspector->content());
+    }
+}
+
+void StudioWorkspaceView::updateTitles() {
+    const auto& snapshot = m_studio.snapshot();
+    if (!snapshot) {
+        return;
+    }
+    const QString title = StudioWorkspaceView::title(*snapshot);
+    const QString subtitle = StudioWorkspaceView::subtitle(*snapshot);
+    if (window() != this) {
+        window()->setWindowTitle(title);
+    }
+    if (title == m_title && subtitle == m_subtitle) {
+        return;
+    }
+    m_title = title;
+    m_subtitle = subtitle;
+    emit titlesChanged(title, subtitle);
+}

@@ -1,0 +1,365 @@
+#include "model/StudioModel.h"
+#include "shell/StudioAlert.h"
+#include "shell/StudioButton.h"
+#include "shell/StudioMainWindow.h"
+#include "shell/StudioMenus.h"
+#include "shell/StudioRootView.h"
+#include "shell/StudioSheetHost.h"
+#include "shell/StudioWorkspaceView.h"
+
+#include <reelbase/ZuzaProjectLoader.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using reelyard::StudioModel;
+using reelyard::StudioSection;
+
+namespace {
+
+QString fixture(const char* name) {
+    return QStringLiteral(REELYARD_FIXTURES_DIR "/projects/") + QString::fromUtf8(name) +
+           QStringLiteral("/run.json");
+}
+
+std::unique_ptr<StudioModel> makeModel() {
+    reelyard::StudioServices services;
+    services.environment.arguments = {QStringLiteral("reelyard")};
+    services.settings = std::make_shared<reelyard::MemorySettingsStore>();
+    return std::make_unique<StudioModel>(std::move(services));
+}
+
+// A hosted view that counts the snapshots it is given.
+class FakeView : public QLabel, public StudioSnapshotView {
+public:
+    FakeView(const QString& name, QWidget* parent) : QLabel(name, parent) {}
+    void setSnapshot(const reelbase::ZuzaWorkspaceSnapshot& snapshot) override {
+        ++snapshots;
+        lastTitle = QString::fromStdString(snapshot.project.title);
+    }
+    int snapshots = 0;
+    QString lastTitle;
+};
+
+struct Screens {
+    std::vector<StudioSection> pagesBuilt;
+    int piRoomsBuilt = 0;
+    int inspectorsBuilt = 0;
+    std::function<void()> dismissSheet;
+
+    StudioSlots make() {
+        StudioSlots s;
+        auto view = [](const char* name) {
+            return [name](StudioModel&, QWidget* parent) -> QWidget* {
+                return new FakeView(QString::fromUtf8(name), parent);
+            };
+        };
+        s.welcome = view("welcome");
+        s.sidebar = view("sidebar");
+        s.toolbar = view("toolbar");
+        s.settings = view("settings");
+        s.page = [this](StudioModel&, StudioSection section, QWidget* parent) -> QWidget* {
+            pagesBuilt.push_back(section);
+            return new FakeView(reelyard::rawValue(section), parent);
+        };
+        s.piRoom = [this](StudioModel&, QWidget* parent) -> QWidget* {
+            ++piRoomsBuilt;
+            return new FakeView(QStringLiteral("pi"), parent);
+        };
+        s.inspector = [this](StudioModel&, QWidget* parent) -> QWidget* {
+            ++inspectorsBuilt;
+            return new FakeView(QStringLiteral("inspector"), parent);
+        };
+        s.createZuza = [this](StudioModel&, std::function<void()> dismiss,
+                              QWidget* parent) -> QWidget* {
+            dismissSheet = dismiss;
+            auto* sheet = new QLabel(QStringLiteral("sheet"), parent);
+            sheet->setMinimumSize(680, 400);
+            return sheet;
+        };
+        return s;
+    }
+};
+
+class StudioWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        studio = makeModel();
+        window = std::make_unique<StudioMainWindow>(*studio, screens.make());
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        QApplication::processEvents();
+    }
+    void open(const char* name) {
+        studio->openProject(fixture(name), true);
+        ASSERT_TRUE(studio->snapshot().has_value()) << name;
+    }
+    StudioMenus& menus() { return *window->menus(); }
+    StudioRootView& root() { return *window->rootView(); }
+
+    Screens screens;
+    std::unique_ptr<StudioModel> studio;
+    std::unique_ptr<StudioMainWindow> window;
+};
+
+TEST(StudioMenusStateTest, EnablingAndToggleTitlesPerState) {
+    struct Case {
+        bool project, busy;
+        std::optional<QString> pending;
+        bool terminal, inspector;
+        StudioMenus::State expected;
+    };
+    const QString hidePi = QStringLiteral("Hide Pi Room"), showPi = QStringLiteral("Show Pi Room");
+    const QString hideIn = QStringLiteral("Hide Inspector");
+    const QString showIn = QStringLiteral("Show Inspector");
+    const QString gate = QStringLiteral("treatment");
+    const Case cases[] = {
+        {false, false, std::nullopt, true, true, {false, false, false, hidePi, hideIn}},
+        {true, false, std::nullopt, true, false, {false, true, true, hidePi, showIn}},
+        {true, false, gate, false, true, {true, true, true, showPi, hideIn}},
+        {true, true, gate, false, false, {false, false, true, showPi, showIn}},
+        {false, true, std::nullopt, true, true, {false, false, false, hidePi, hideIn}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(StudioMenus::stateFor(c.project, c.busy, c.pending, c.terminal, c.inspector),
+                  c.expected)
+            << c.project << c.busy << c.pending.has_value();
+    }
+}
+
+TEST_F(StudioWindowTest, WindowSizes) {
+    EXPECT_EQ(window->minimumSize(), QSize(1180, 760));
+    EXPECT_EQ(window->size(), QSize(1520, 940));
+    window->resize(900, 500);
+    EXPECT_EQ(window->size(), QSize(1180, 760));
+}
+
+TEST_F(StudioWindowTest, MenusWithoutAProject) {
+    for (QAction* a : {menus().newZuza(), menus().openZuza(), menus().refresh(), menus().piRoom(),
+                       menus().inspector(), menus().settings()}) {
+        EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+    }
+    for (QAction* a : {menus().approve(), menus().advance(), menus().review(), menus().verify(),
+                       menus().push()}) {
+        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+    }
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_FALSE(menus().go(i)->isEnabled());
+    }
+    // Ctrl+3 does nothing while no project is open.
+    QTest::keyClick(window.get(), Qt::Key_3, Qt::ControlModifier);
+    EXPECT_EQ(studio->section(), StudioSection::overview);
+    menus().refresh()->trigger();
+    EXPECT_FALSE(studio->snapshot().has_value());
+}
+
+TEST_F(StudioWindowTest, MenusFollowTheOpenProject) {
+    open("minimal"); // no gate pending
+    EXPECT_FALSE(menus().approve()->isEnabled());
+    for (QAction* a : {menus().advance(), menus().review(), menus().verify(), menus().push()}) {
+        EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+    }
+    open("rich"); // picture lock pending
+    EXPECT_TRUE(menus().approve()->isEnabled());
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_TRUE(menus().go(i)->isEnabled());
+    }
+    QTest::keyClick(window.get(), Qt::Key_3, Qt::ControlModifier);
+    EXPECT_EQ(studio->section(), StudioSection::shots);
+    menus().go(5)->trigger();
+    EXPECT_EQ(studio->section(), StudioSection::delivery);
+    EXPECT_EQ(menus().go(0)->text(), QStringLiteral("Studio"));
+}
+
+TEST_F(StudioWindowTest, ToggleItemsFlipTheirFlagsAndTitles) {
+    struct Toggle {
+        QAction* action;
+        std::function<bool()> flag;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString hide, show;
+    };
+    const Toggle toggles[] = {
+        {menus().piRoom(), [this] { return studio->terminalVisible(); }, Qt::Key_J,
+         Qt::ControlModifier | Qt::ShiftModifier, QStringLiteral("Hide Pi Room"),
+         QStringLiteral("Show Pi Room")},
+        {menus().inspector(), [this] { return studio->inspectorVisible(); }, Qt::Key_I,
+         Qt::ControlModifier | Qt::AltModifier, QStringLiteral("Hide Inspector"),
+         QStringLiteral("Show Inspector")},
+    };
+    for (const auto& t : toggles) {
+        ASSERT_TRUE(t.flag());
+        EXPECT_EQ(t.action->text(), t.hide);
+        QTest::keyClick(window.get(), t.key, t.modifiers);
+        EXPECT_FALSE(t.flag());
+        EXPECT_EQ(t.action->text(), t.show);
+        t.action->trigger();
+        EXPECT_TRUE(t.flag());
+        EXPECT_EQ(t.action->text(), t.hide);
+    }
+}
+
+TEST_F(StudioWindowTest, NewZuzaPresentsTheSheetAndItsDismissLowersTheFlag) {
+    for (bool withProject : {false, true}) {
+        if (withProject) {
+            open("rich");
+        }
+        QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
+        EXPECT_TRUE(studio->showCreateZuza());
+        EXPECT_TRUE(root().sheet()->isPresented());
+        EXPECT_EQ(root().isShowingWorkspace(), withProject);
+        ASSERT_TRUE(screens.dismissSheet);
+        screens.dismissSheet();
+        EXPECT_FALSE(studio->showCreateZuza());
+        EXPECT_FALSE(root().sheet()->isPresented());
+    }
+    // Escape that the sheet's controls leave alone also closes it.
+    studio->setShowCreateZuza(true);
+    ASSERT_TRUE(root().sheet()->isPresented());
+    QTest::keyClick(root().sheet(), Qt::Key_Escape);
+    EXPECT_FALSE(studio->showCreateZuza());
+}
+
+TEST_F(StudioWindowTest, RootViewSwitchesBetweenWelcomeAndWorkspace) {
+    EXPECT_FALSE(root().isShowingWorkspace());
+    EXPECT_TRUE(root().welcome()->isVisible());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Reelyard"));
+    open("rich");
+    EXPECT_TRUE(root().isShowingWorkspace());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("The Lighthouse Keeper's Daughter"));
+    EXPECT_EQ(root().workspace()->currentSubtitle(),
+              QStringLiteral("Picture lock \u00b7 Studio mode"));
+    studio->closeProject();
+    EXPECT_FALSE(root().isShowingWorkspace());
+    EXPECT_FALSE(root().workspace()->isShowingProject());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Reelyard"));
+}
+
+TEST_F(StudioWindowTest, AlertFollowsTheErrorMessage) {
+    StudioAlert* alert = root().alert();
+    EXPECT_FALSE(alert->isPresented());
+
+    studio->setErrorMessage(QString());
+    ASSERT_TRUE(alert->isPresented());
+    EXPECT_EQ(alert->message(), QString());
+    QTest::mouseClick(alert->okButton(), Qt::LeftButton);
+    EXPECT_EQ(studio->errorMessage(), std::nullopt);
+    EXPECT_FALSE(alert->isPresented());
+
+    // A changed message updates the alert that shows; clearing it closes the alert.
+    studio->setErrorMessage(QStringLiteral("first"));
+    QPointer<StudioAlert> same = alert;
+    studio->setErrorMessage(QStringLiteral("<b>second</b>"));
+    EXPECT_TRUE(alert->isPresented());
+    EXPECT_EQ(alert->message(), QStringLiteral("<b>second</b>"));
+    studio->setErrorMessage(std::nullopt);
+    EXPECT_FALSE(alert->isPresented());
+    EXPECT_EQ(alert, same.data());
+
+    // Return dismisses it from the keyboard.
+    studio->setErrorMessage(QStringLiteral("again"));
+    QTest::keyClick(alert, Qt::Key_Return);
+    EXPECT_EQ(studio->errorMessage(), std::nullopt);
+}
+
+TEST_F(StudioWindowTest, ABrokenProjectReachesTheAlertAndTheWindowKeepsItsProject) {
+    open("rich");
+    studio->openProject(fixture("malformed"), true);
+    ASSERT_TRUE(studio->errorMessage().has_value());
+    EXPECT_TRUE(root().alert()->isPresented());
+    EXPECT_EQ(root().alert()->message(), *studio->errorMessage());
+    EXPECT_TRUE(root().isShowingWorkspace());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("The Lighthouse Keeper's Daughter"));
+    // A successful reload clears the message and the alert goes.
+    studio->refresh();
+    EXPECT_FALSE(root().alert()->isPresented());
+}
+
+TEST_F(StudioWindowTest, WorkspaceRebuildsPlacesOnlyWhenTheirIdentityChanges) {
+    QTemporaryDir folder;
+    const QString project = folder.filePath(QStringLiteral("film"));
+    QDir().mkpath(project);
+    const QString source = QStringLiteral(REELYARD_FIXTURES_DIR "/projects/minimal/");
+    for (const char* name : {"run.json", "film-project.json"}) {
+        ASSERT_TRUE(QFile::copy(source + QString::fromUtf8(name),
+                                project + QLatin1Char('/') + QString::fromUtf8(name)));
+    }
+    studio->openProject(project + QStringLiteral("/run.json"), true);
+    ASSERT_TRUE(studio->snapshot().has_value());
+    StudioWorkspaceView* ws = root().workspace();
+    ASSERT_EQ(screens.pagesBuilt.size(), 1u);
+    QPointer<QWidget> page = ws->page();
+    auto* fake = dynamic_cast<FakeView*>(page.data());
+    ASSERT_NE(fake, nullptr);
+    EXPECT_EQ(fake->snapshots, 1);
+
+    // A reload keeps the page and hands it the new snapshot.
+    QFile film(project + QStringLiteral("/film-project.json"));
+    ASSERT_TRUE(film.open(QIODevice::ReadOnly));
+    QByteArray json = film.readAll();
+    film.close();
+    json.replace("\"title\": \"Minimal\"", "\"title\": \"Renamed\"");
+    ASSERT_TRUE(film.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    film.write(json);
+    film.close();
+    studio->refresh();
+    EXPECT_EQ(ws->page(), page.data());
+    EXPECT_EQ(fake->snapshots, 2);
+    EXPECT_EQ(fake->lastTitle, QStringLiteral("Renamed"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Renamed"));
+    EXPECT_EQ(screens.pagesBuilt.size(), 1u);
+
+    // Two quick section changes end on the last one.
+    studio->setSection(StudioSection::sound);
+    studio->setSection(StudioSection::review);
+    EXPECT_EQ(ws->pageSection(), StudioSection::review);
+    EXPECT_EQ(screens.pagesBuilt.back(), StudioSection::review);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(page.isNull());
+
+    // The Pi room goes with its flag and comes back new; a new session renews it.
+    EXPECT_NE(ws->piRoomPlace(), nullptr);
+    const int rooms = screens.piRoomsBuilt;
+    studio->setTerminalVisible(false);
+    EXPECT_EQ(ws->piRoomPlace(), nullptr);
+    studio->setTerminalSessionId(QUuid::createUuid());
+    EXPECT_EQ(screens.piRoomsBuilt, rooms);
+    studio->setTerminalVisible(true);
+    EXPECT_EQ(screens.piRoomsBuilt, rooms + 1);
+    studio->restartTerminalSession();
+    EXPECT_EQ(screens.piRoomsBuilt, rooms + 2);
+
+    const int inspectors = screens.inspectorsBuilt;
+    studio->setInspectorVisible(false);
+    EXPECT_EQ(ws->inspectorPlace(), nullptr);
+    studio->setInspectorVisible(true);
+    EXPECT_EQ(screens.inspectorsBuilt, inspectors + 1);
+    EXPECT_GE(ws->inspectorPlace()->width(), 260);
+    EXPECT_LE(ws->inspectorPlace()->width(), 380);
+}
+
+TEST(StudioWorkspaceViewTest, SubtitleTable) {
+    const std::pair<std::pair<const char*, const char*>, const char*> cases[] = {
+        {{"picture-lock", "local"}, "Picture lock \u00b7 Local mode"},
+        {{"in_review", "fast-preview"}, "In review \u00b7 Fast preview mode"},
+        {{"brief", ""}, "Brief \u00b7  mode"},
+        {{" \t", "studio"}, " \t \u00b7 Studio mode"},
+    };
+    for (const auto& [words, expected] : cases) {
+        reelbase::ZuzaWorkspaceSnapshot snapshot;
+        snapshot.project.phase = words.first;
+        snapshot.project.production.mode = words.second;
+        EXPECT_EQ(StudioWorkspaceView::subtitle(snapshot), QString::fromUtf8(expected));
+    }
+}
+
+} // namespace
