@@ -7,10 +7,13 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -124,24 +127,27 @@ class Capture {
 public:
     // Reads what the pipe holds; false at end of file.
     bool readSome(int fd) {
-        if (capacity_ - used_ < capacity_ / 2 + 1) {
+        if (data_.capacity() - used_ < step()) {
+            // A full buffer is often followed by nothing but the end of the
+            // stream, so see what comes before doubling it.
+            char probe[16384];
+            ssize_t count = readRetrying(fd, probe, sizeof probe);
+            if (count <= 0) {
+                return false;
+            }
             grow();
+            data_.resize(used_);
+            data_.append(probe, static_cast<std::size_t>(count));
+            return took(static_cast<std::size_t>(count));
         }
-        ssize_t count;
-        do {
-            count = ::read(fd, data_.data() + used_, capacity_ - used_);
-        } while (count < 0 && errno == EINTR);
-        if (count <= 0) {
-            return false;
+        // Only the bytes the next read may fill are zeroed, so capacity that
+        // is never used is never touched.
+        std::size_t room = std::min(step(), data_.capacity() - used_);
+        if (data_.size() < used_ + room) {
+            data_.resize(used_ + room);
         }
-        used_ += static_cast<std::size_t>(count);
-        if (!faulty_) {
-            std::string_view fresh(data_.data() + checked_, used_ - checked_);
-            std::size_t valid = utf8::validPrefixLength(fresh);
-            checked_ += valid;
-            faulty_ = valid != fresh.size() && !utf8::isIncompleteTail(fresh.substr(valid));
-        }
-        return true;
+        ssize_t count = readRetrying(fd, data_.data() + used_, data_.size() - used_);
+        return count > 0 && took(static_cast<std::size_t>(count));
     }
 
     std::size_t used() const { return used_; }
@@ -152,15 +158,73 @@ public:
     }
 
 private:
-    // Doubles the buffer, so at least half of it is free for the next read.
-    // Its new bytes are written once here and then overwritten by read(2).
-    void grow() {
-        capacity_ = capacity_ == 0 ? 4096 : capacity_ * 2;
-        data_.resize(capacity_);
+    static ssize_t readRetrying(int fd, char* into, std::size_t size) {
+        ssize_t count;
+        do {
+            count = ::read(fd, into, size);
+        } while (count < 0 && errno == EINTR);
+        return count;
     }
 
+    bool took(std::size_t count) {
+        used_ += count;
+        if (!faulty_) {
+            std::string_view fresh(data_.data() + checked_, used_ - checked_);
+            std::size_t valid = utf8::validPrefixLength(fresh);
+            checked_ += valid;
+            faulty_ = valid != fresh.size() && !utf8::isIncompleteTail(fresh.substr(valid));
+        }
+        return true;
+    }
+
+    // What one read asks for: half the buffer while it is small, then as
+    // much as a large pipe holds.
+    std::size_t step() const {
+        return std::clamp<std::size_t>(data_.capacity() / 2, 4096, largeRead);
+    }
+
+    // Doubles the capacity, and quadruples a large one: capacity beyond what
+    // was read is never touched, so it costs address space, not memory, and
+    // fewer moves of what was read. Large buffers ask for huge pages before
+    // they are first touched; a stream of many megabytes would otherwise pay
+    // one page fault per 4 KiB.
+    void grow() {
+        std::size_t capacity = data_.capacity();
+        std::size_t next =
+            std::max<std::size_t>(capacity * (capacity >= hugeBuffer ? 4 : 2), 2 * 4096);
+        if (next < hugeBuffer) {
+            data_.reserve(next);
+            return;
+        }
+        std::string bigger;
+        bigger.reserve(next);
+        prepare(bigger.data(), bigger.capacity(), used_);
+        bigger.assign(data_.data(), used_);
+        data_.swap(bigger);
+    }
+
+    // Asks for huge pages on the whole new buffer and maps the part the copy
+    // is about to fill in one call instead of one fault per page.
+    static void prepare(char* data, std::size_t capacity, std::size_t filled) {
+        constexpr std::uintptr_t page = 4096;
+        constexpr std::uintptr_t huge = 2 * 1024 * 1024;
+        auto start = reinterpret_cast<std::uintptr_t>(data);
+        auto begin = (start + huge - 1) & ~(huge - 1);
+        auto end = (start + capacity) & ~(huge - 1);
+        if (end > begin) {
+            ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+        }
+        auto first = start & ~(page - 1);
+        auto last = (start + filled + page - 1) & ~(page - 1);
+        if (last > first) {
+            ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+        }
+    }
+
+    static constexpr std::size_t largeRead = 1024 * 1024;
+    static constexpr std::size_t hugeBuffer = 4 * 1024 * 1024;
+
     std::string data_;
-    std::size_t capacity_ = 0;
     std::size_t used_ = 0;
     std::size_t checked_ = 0;
     bool faulty_ = false;
