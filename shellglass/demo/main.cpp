@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
     QObject::connect(&model, &shellglass::TerminalModel::titleChanged, &window,
                      [&window](const QString& title) { window.setWindowTitle(title); });
     window.show();
+    window.activateWindow();
     view->setFocus();
     if (resizeAfter >= 0 && resizeTo.isValid())
         QTimer::singleShot(resizeAfter, &window, [&window, resizeTo] { window.resize(resizeTo); });

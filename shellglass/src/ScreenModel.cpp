@@ -214,6 +214,10 @@ std::vector<std::pair<int, int>> ScreenModel::takeDamage() {
     std::vector<std::pair<int, int>> ranges;
     if (!anyDirty_)
         return ranges;
+    for (const int row : {reportedCursor_.row, cursor_.row})
+        if (row >= 0 && row < rows_)
+            dirty_[static_cast<size_t>(row)] = 1;
+    reportedCursor_ = cursor_;
     for (int row = 0; row < rows_; ++row) {
         if (!dirty_[static_cast<size_t>(row)])
             continue;
@@ -255,12 +259,15 @@ int ScreenModel::onMoveRect(VTermRect dest, VTermRect src, void* user) {
     return 1;
 }
 
-int ScreenModel::onMoveCursor(VTermPos pos, VTermPos oldpos, int visible, void* user) {
+// Called for every character printed: only note where the cursor is; takeDamage() repaints
+// the rows it left and reached.
+int ScreenModel::onMoveCursor(VTermPos pos, VTermPos, int visible, void* user) {
     auto* self = static_cast<ScreenModel*>(user);
     self->cursor_ = pos;
     self->cursorVisible_ = visible != 0;
-    self->markRows(oldpos.row, oldpos.row + 1);
-    self->markRows(pos.row, pos.row + 1);
+    if (!self->anyDirty_ &&
+        (pos.row != self->reportedCursor_.row || pos.col != self->reportedCursor_.col))
+        self->markRows(pos.row, pos.row + 1);
     return 1;
 }
 

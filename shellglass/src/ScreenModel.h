@@ -95,6 +95,7 @@ private:
     int pushedLines_ = 0;
 
     VTermPos cursor_{0, 0};
+    VTermPos reportedCursor_{0, 0}; // where the cursor was at the last takeDamage()
     bool cursorVisible_ = true;
     bool cursorBlink_ = true;
     CursorShape cursorShape_ = CursorShape::Block;

@@ -1,0 +1,137 @@
+#include "TerminalTestSupport.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace shellglass::testing {
+namespace {
+
+// The bytes the program reads, in hex, as `od` prints them.
+QString hexOf(const QByteArray& bytes) {
+    QStringList parts;
+    for (const char b : bytes)
+        parts << QStringLiteral("%1").arg(static_cast<uchar>(b), 2, 16, QLatin1Char('0'));
+    return parts.join(QLatin1Char(' '));
+}
+
+struct KeyCase {
+    const char* name;
+    const char* prelude; // printed by the program before it reads
+    std::function<void(TerminalView&)> act;
+    QByteArray expected;
+};
+
+void key(TerminalView& view, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier,
+         const QString& text = {}) {
+    QKeyEvent press(QEvent::KeyPress, k, mods, text);
+    QApplication::sendEvent(&view, &press);
+}
+
+void paste(TerminalView& view, const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+    key(view, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+}
+
+TEST(TerminalInput, KeysReachTheProgramAsTerminalBytes) {
+    const KeyCase cases[] = {
+        {"Enter", "", [](TerminalView& v) { key(v, Qt::Key_Return); }, "\r"},
+        {"Backspace", "", [](TerminalView& v) { key(v, Qt::Key_Backspace); }, "\x7f"},
+        {"Tab", "", [](TerminalView& v) { key(v, Qt::Key_Tab, {}, "\t"); }, "\t"},
+        {"Shift+Tab", "", [](TerminalView& v) { key(v, Qt::Key_Backtab, Qt::ShiftModifier); },
+         "\x1b[Z"},
+        {"Ctrl+C", "", [](TerminalView& v) { key(v, Qt::Key_C, Qt::ControlModifier, "\x03"); },
+         "\x03"},
+        {"Ctrl+R", "", [](TerminalView& v) { key(v, Qt::Key_R, Qt::ControlModifier); }, "\x12"},
+        {"Up", "", [](TerminalView& v) { key(v, Qt::Key_Up); }, "\x1b[A"},
+        {"Left", "", [](TerminalView& v) { key(v, Qt::Key_Left); }, "\x1b[D"},
+        {"Up in application cursor mode", "\\033[?1h", [](TerminalView& v) { key(v, Qt::Key_Up); },
+         "\x1bOA"},
+        {"Ctrl+Right", "", [](TerminalView& v) { key(v, Qt::Key_Right, Qt::ControlModifier); },
+         "\x1b[1;5C"},
+        {"Shift+Up", "", [](TerminalView& v) { key(v, Qt::Key_Up, Qt::ShiftModifier); },
+         "\x1b[1;2A"},
+        {"Alt+x", "", [](TerminalView& v) { key(v, Qt::Key_X, Qt::AltModifier, "x"); }, "\x1bx"},
+        {"F5", "", [](TerminalView& v) { key(v, Qt::Key_F5); }, "\x1b[15~"},
+        {"text", "", [](TerminalView& v) { key(v, Qt::Key_E, {}, QString::fromUtf8("é")); },
+         "\xc3\xa9"},
+        {"input method commit", "",
+         [](TerminalView& v) {
+             QInputMethodEvent event;
+             event.setCommitString(QString::fromUtf8("日本"));
+             QApplication::sendEvent(&v, &event);
+         },
+         "\xe6\x97\xa5\xe6\x9c\xac"},
+        {"paste", "", [](TerminalView& v) { paste(v, QStringLiteral("a\nb")); }, "a\rb"},
+        {"bracketed paste", "\\033[?2004h",
+         [](TerminalView& v) { paste(v, QStringLiteral("a\nb")); }, "\x1b[200~a\rb\x1b[201~"},
+        {"bracketed paste cannot end early", "\\033[?2004h",
+         [](TerminalView& v) { paste(v, QStringLiteral("x\x1b[201~y")); }, "\x1b[200~xy\x1b[201~"},
+    };
+    for (const KeyCase& c : cases) {
+        const int length = static_cast<int>(c.expected.size());
+        Session session(
+            QStringLiteral("stty raw -echo; printf '%1READY\\r\\n'; od -An -tx1 -v -N %2; "
+                           "sleep 0.05")
+                .arg(QString::fromLatin1(c.prelude))
+                .arg(length));
+        ASSERT_TRUE(session.waitForText(QStringLiteral("READY"))) << c.name;
+        c.act(*session.view);
+        ASSERT_TRUE(session.waitForExit()) << c.name;
+        const QString text = session.text();
+        const QString shown = text.mid(text.indexOf(QStringLiteral("READY")) + 5).simplified();
+        EXPECT_EQ(shown, hexOf(c.expected)) << c.name;
+    }
+}
+
+TEST(TerminalInput, TakesPlainControlKeysAndLeavesMenuShortcuts) {
+    Session session(QStringLiteral("exec sleep 30"));
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool taken;
+    };
+    const Case cases[] = {
+        {Qt::Key_R, Qt::ControlModifier, true},
+        {Qt::Key_N, Qt::ControlModifier, true},
+        {Qt::Key_5, Qt::ControlModifier, true},
+        {Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier, true},  // copy
+        {Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier, true},  // paste
+        {Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier, false}, // a menu's
+        {Qt::Key_F, Qt::AltModifier, false},
+        {Qt::Key_1, Qt::ControlModifier | Qt::AltModifier, false},
+    };
+    for (const Case& c : cases) {
+        QKeyEvent event(QEvent::ShortcutOverride, c.key, c.modifiers);
+        event.ignore();
+        QApplication::sendEvent(session.view.get(), &event);
+        EXPECT_EQ(event.isAccepted(), c.taken)
+            << QKeySequence(c.key | c.modifiers).toString().toStdString();
+    }
+}
+
+TEST(TerminalInput, TabNeverMovesFocus) {
+    TerminalModel model;
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QLineEdit;
+    auto* view = new TerminalView(QStringLiteral("exec sleep 30"), {}, {}, &model);
+    auto* after = new QLineEdit;
+    layout->addWidget(before);
+    layout->addWidget(view);
+    layout->addWidget(after);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    view->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return view->hasFocus(); }, 2000));
+    QTest::keyClick(view, Qt::Key_Tab);
+    QTest::keyClick(view, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(view->hasFocus());
+}
+
+} // namespace
+} // namespace shellglass::testing
