@@ -1,11 +1,14 @@
 #include "model/StudioModel.h"
 
+#include "model/PathText.h"
+#include "model/StudioModelState.h"
+
+#include <QPointer>
 #include <QThread>
 
-namespace reelyard {
+#include <array>
 
-// Interim body: the public interface is final, the behaviour lands next.
-struct StudioModel::State {};
+namespace reelyard {
 
 StudioServices StudioServices::forProcess(std::shared_ptr<ProjectChooser> chooser,
                                           std::shared_ptr<PlatformServices> platform) {
@@ -29,9 +32,35 @@ StudioModel::StudioModel(StudioServices services, QObject* parent)
     changedTimer_.setSingleShot(true);
     changedTimer_.setInterval(0);
     connect(&changedTimer_, &QTimer::timeout, this, &StudioModel::changed);
+
+    // Settings are read without their change handlers: nothing is written back.
+    const SettingsStore& settings = *services_.settings;
+    zuzaToolExecutable_ = settings.string(settingsKeys::zuzaToolExecutable)
+                              .value_or(QStringLiteral("vorn-film-tools"));
+    storyreelExecutable_ =
+        settings.string(settingsKeys::storyreelExecutable).value_or(QStringLiteral("storyreel"));
+    piExecutable_ = settings.string(settingsKeys::piExecutable).value_or(QStringLiteral("pi"));
+    if (auto stored = settings.string(settingsKeys::vornlineExecutable))
+        vornlineExecutable_ = *stored;
+    else
+        vornlineExecutable_ = services_.environment.variable(QStringLiteral("VORNLINE_EXECUTABLE"))
+                                  .value_or(QStringLiteral("vornline"));
+
+    if (auto argument = services_.environment.runManifestArgument())
+        openProject(*argument, true);
+    else if (auto variable =
+                 services_.environment.variable(QStringLiteral("VORN_ZUZA_RUN_MANIFEST")))
+        openProject(*variable, true);
+    else if (auto last = settings.string(settingsKeys::lastZuzaRunManifest))
+        openProject(*last, false);
 }
 
-StudioModel::~StudioModel() = default;
+StudioModel::~StudioModel() {
+    if (state_->commandTask)
+        state_->commandTask->cancel();
+    if (state_->piSetupTask)
+        state_->piSetupTask->cancel();
+}
 
 void StudioModel::assertGuiThread() const {
     Q_ASSERT_X(QThread::currentThread() == thread(), "StudioModel", "used off the GUI thread");
@@ -43,64 +72,278 @@ void StudioModel::announce(void (StudioModel::*signal)()) {
         changedTimer_.start();
 }
 
+// --- Published fields ------------------------------------------------------
+
+const std::optional<reelbase::ZuzaWorkspaceSnapshot>& StudioModel::snapshot() const {
+    return state_->snapshot;
+}
+
 bool StudioModel::hasProject() const {
-    return false;
+    return state_->snapshot.has_value();
 }
-void StudioModel::setSection(StudioSection) {}
-void StudioModel::setTerminalVisible(bool) {}
-void StudioModel::setInspectorVisible(bool) {}
-void StudioModel::setShowCreateZuza(bool) {}
-void StudioModel::setErrorMessage(std::optional<QString>) {}
+
+void StudioModel::setSnapshot(std::optional<reelbase::ZuzaWorkspaceSnapshot> snapshot) {
+    if (state_->snapshot == snapshot)
+        return;
+    state_->snapshot = std::move(snapshot);
+    announce(&StudioModel::snapshotChanged);
+}
+
+template <typename T> static bool assign(T& field, T value) {
+    if (field == value)
+        return false;
+    field = std::move(value);
+    return true;
+}
+
+void StudioModel::setSection(StudioSection section) {
+    assertGuiThread();
+    if (assign(section_, section))
+        announce(&StudioModel::sectionChanged);
+}
+
+void StudioModel::setTerminalVisible(bool visible) {
+    assertGuiThread();
+    if (assign(terminalVisible_, visible))
+        announce(&StudioModel::terminalVisibleChanged);
+}
+
+void StudioModel::setInspectorVisible(bool visible) {
+    assertGuiThread();
+    if (assign(inspectorVisible_, visible))
+        announce(&StudioModel::inspectorVisibleChanged);
+}
+
+void StudioModel::setShowCreateZuza(bool show) {
+    assertGuiThread();
+    if (assign(showCreateZuza_, show))
+        announce(&StudioModel::showCreateZuzaChanged);
+}
+
+void StudioModel::setBusy(bool busy) {
+    if (assign(isBusy_, busy))
+        announce(&StudioModel::isBusyChanged);
+}
+
+void StudioModel::setActivity(const QString& activity) {
+    if (assign(activity_, activity))
+        announce(&StudioModel::activityChanged);
+}
+
+void StudioModel::setErrorMessage(std::optional<QString> message) {
+    assertGuiThread();
+    if (assign(errorMessage_, std::move(message)))
+        announce(&StudioModel::errorMessageChanged);
+}
+
+const std::optional<reelbase::StoryreelImportReceipt>& StudioModel::handoffReceipt() const {
+    return state_->handoffReceipt;
+}
+
+const std::optional<reelbase::StoryreelImportReceipt>& StudioModel::handoffValidation() const {
+    return state_->handoffValidation;
+}
+
 bool StudioModel::hasHandoffReceipt() const {
-    return false;
+    return state_->handoffReceipt.has_value();
 }
+
 bool StudioModel::hasHandoffValidation() const {
-    return false;
+    return state_->handoffValidation.has_value();
 }
-void StudioModel::setSelectedShotId(std::optional<QString>) {}
-void StudioModel::setTerminalSessionId(QUuid) {}
-void StudioModel::restartTerminalSession() {}
+
+void StudioModel::clearReceipts() {
+    if (state_->handoffReceipt) {
+        state_->handoffReceipt.reset();
+        announce(&StudioModel::handoffReceiptChanged);
+    }
+    if (state_->handoffValidation) {
+        state_->handoffValidation.reset();
+        announce(&StudioModel::handoffValidationChanged);
+    }
+    state_->receiptsRunManifest.clear();
+}
+
+void StudioModel::storeReceipt(bool dryRun, const std::filesystem::path& runManifest,
+                               reelbase::StoryreelImportReceipt receipt) {
+    // A receipt belongs to the film it was made for; never show it against another.
+    if (state_->snapshot && state_->snapshot->runManifest != runManifest)
+        return;
+    if (state_->receiptsRunManifest != runManifest)
+        clearReceipts();
+    state_->receiptsRunManifest = runManifest;
+    auto& field = dryRun ? state_->handoffValidation : state_->handoffReceipt;
+    field = std::move(receipt);
+    announce(dryRun ? &StudioModel::handoffValidationChanged : &StudioModel::handoffReceiptChanged);
+}
+
+void StudioModel::setSelectedShotId(std::optional<QString> shotId) {
+    assertGuiThread();
+    if (assign(selectedShotId_, std::move(shotId)))
+        announce(&StudioModel::selectedShotIdChanged);
+}
+
+void StudioModel::setTerminalSessionId(QUuid id) {
+    assertGuiThread();
+    if (assign(terminalSessionId_, id))
+        announce(&StudioModel::terminalSessionIdChanged);
+}
+
+void StudioModel::restartTerminalSession() {
+    setTerminalSessionId(QUuid::createUuid());
+}
+
+const std::optional<PiRoomConfiguration>& StudioModel::piRoomConfiguration() const {
+    return state_->piRoomConfiguration;
+}
+
 bool StudioModel::hasPiRoomConfiguration() const {
-    return false;
+    return state_->piRoomConfiguration.has_value();
 }
-void StudioModel::setZuzaToolExecutable(const QString&) {}
-void StudioModel::setStoryreelExecutable(const QString&) {}
-void StudioModel::setPiExecutable(const QString&) {}
-void StudioModel::setVornlineExecutable(const QString&) {}
+
+void StudioModel::setPiRoomConfiguration(std::optional<PiRoomConfiguration> configuration) {
+    // The record has no equality; only none to none is a non-change.
+    if (!state_->piRoomConfiguration && !configuration)
+        return;
+    state_->piRoomConfiguration = std::move(configuration);
+    announce(&StudioModel::piRoomConfigurationChanged);
+}
+
+void StudioModel::setTerminalSetupError(std::optional<QString> error) {
+    if (assign(terminalSetupError_, std::move(error)))
+        announce(&StudioModel::terminalSetupErrorChanged);
+}
+
+void StudioModel::setZuzaToolExecutable(const QString& value) {
+    assertGuiThread();
+    if (assign(zuzaToolExecutable_, value))
+        announce(&StudioModel::zuzaToolExecutableChanged);
+    services_.settings->setString(settingsKeys::zuzaToolExecutable, value);
+    preparePiRoom();
+}
+
+void StudioModel::setStoryreelExecutable(const QString& value) {
+    assertGuiThread();
+    if (assign(storyreelExecutable_, value))
+        announce(&StudioModel::storyreelExecutableChanged);
+    services_.settings->setString(settingsKeys::storyreelExecutable, value);
+}
+
+void StudioModel::setPiExecutable(const QString& value) {
+    assertGuiThread();
+    if (assign(piExecutable_, value))
+        announce(&StudioModel::piExecutableChanged);
+    services_.settings->setString(settingsKeys::piExecutable, value);
+    preparePiRoom();
+}
+
+void StudioModel::setVornlineExecutable(const QString& value) {
+    assertGuiThread();
+    if (assign(vornlineExecutable_, value))
+        announce(&StudioModel::vornlineExecutableChanged);
+    services_.settings->setString(settingsKeys::vornlineExecutable, value);
+    preparePiRoom();
+}
+
 std::optional<QString> StudioModel::pendingGate() const {
+    if (!state_->snapshot)
+        return std::nullopt;
+    static constexpr std::array<const char*, 5> gates{"brief", "treatment", "production",
+                                                      "picture-lock", "delivery"};
+    const auto& approvals = state_->snapshot->project.approvals;
+    for (const char* gate : gates) {
+        const auto it = approvals.find(gate);
+        if (it != approvals.end() && it->second.status == "pending")
+            return QString::fromUtf8(gate);
+    }
     return std::nullopt;
 }
-std::optional<QString> StudioModel::terminalCommand() const {
-    return std::nullopt;
+
+// --- Project lifecycle -----------------------------------------------------
+
+void StudioModel::openProject(const QString& path, bool reportErrors) {
+    openProjectChecked(path, reportErrors);
 }
-QMap<QString, QString> StudioModel::terminalEnvironment() const {
-    return {};
+
+bool StudioModel::openProjectChecked(const QString& path, bool reportErrors) {
+    assertGuiThread();
+    std::filesystem::path manifest = toPath(path);
+    if (manifest.filename() != "run.json")
+        manifest /= "run.json";
+
+    reelbase::ZuzaWorkspaceSnapshot loaded;
+    try {
+        loaded = reelbase::ZuzaProjectLoader::load(manifest);
+    } catch (const std::exception& error) {
+        if (reportErrors)
+            setErrorMessage(QString::fromUtf8(error.what()));
+        return false;
+    }
+
+    const bool changed = !state_->snapshot || state_->snapshot->runManifest != loaded.runManifest;
+    if (changed) {
+        setTerminalSessionId(QUuid::createUuid());
+        setPiRoomConfiguration(std::nullopt);
+        if (state_->receiptsRunManifest != loaded.runManifest)
+            clearReceipts();
+    }
+
+    const std::filesystem::path root = loaded.root;
+    std::optional<QString> firstShot;
+    if (loaded.productionPlan && !loaded.productionPlan->shots.empty())
+        firstShot = toText(loaded.productionPlan->shots.front().id);
+    const QString runManifestText = toText(loaded.runManifest);
+
+    setSnapshot(std::move(loaded));
+    if (!selectedShotId_)
+        setSelectedShotId(firstShot);
+    services_.settings->setString(settingsKeys::lastZuzaRunManifest, runManifestText);
+
+    // Each event reloads once, later, on this thread; the handler holds the model weakly.
+    QPointer<StudioModel> weak(this);
+    auto next = ZuzaWorkspaceWatcher::create(toText(root), [weak] {
+        if (StudioModel* model = weak.data())
+            QMetaObject::invokeMethod(model, &StudioModel::refresh, Qt::QueuedConnection);
+    });
+    state_->watcher = std::move(next); // the previous watch ends only now
+
+    if (changed || !state_->piRoomConfiguration)
+        preparePiRoom();
+    setErrorMessage(std::nullopt);
+    return true;
 }
-QString StudioModel::piRoomModelLabel() const {
-    return {};
+
+void StudioModel::refresh() {
+    assertGuiThread();
+    if (!state_->snapshot)
+        return;
+    openProjectChecked(toText(state_->snapshot->runManifest), true);
 }
-QString StudioModel::terminalUnavailableReason() const {
-    return {};
-}
-void StudioModel::openProject(const QString&, bool) {}
-void StudioModel::refresh() {}
-void StudioModel::chooseProject() {}
-void StudioModel::closeProject() {}
-void StudioModel::preparePiRoom() {}
-void StudioModel::createZuza(const QString&, const QString&, int, const QString&) {}
-void StudioModel::approve(const QString&) {}
-void StudioModel::advance() {}
-void StudioModel::review() {}
-void StudioModel::reroll(const QString&, const QString&) {}
-void StudioModel::recover() {}
-void StudioModel::validateStoryreelHandoff() {}
-void StudioModel::publishToStoryreel() {}
 
 FileChooserRequest StudioModel::runManifestChooserRequest() {
     return {QStringLiteral("Open a Vorn film"),
             QStringLiteral("Choose the run.json created by vorn-film-tools."),
             QStringLiteral("Open Zuza"),
             {QStringLiteral("JSON files (*.json)")}};
+}
+
+void StudioModel::chooseProject() {
+    assertGuiThread();
+    if (auto chosen = services_.chooser->chooseFile(runManifestChooserRequest()))
+        openProject(*chosen, true);
+}
+
+void StudioModel::closeProject() {
+    assertGuiThread();
+    state_->watcher.reset();
+    setSnapshot(std::nullopt);
+    setSelectedShotId(std::nullopt);
+    setPiRoomConfiguration(std::nullopt);
+    setTerminalSetupError(std::nullopt);
+    if (state_->piSetupTask)
+        state_->piSetupTask->cancel();
+    state_->preparation.reset();
+    services_.settings->remove(settingsKeys::lastZuzaRunManifest);
 }
 
 } // namespace reelyard

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/BackgroundTask.h"
+#include "model/PiRoomConfiguration.h"
 #include "model/PlatformServices.h"
 #include "model/ProjectChooser.h"
 #include "model/SettingsStore.h"
@@ -13,17 +14,17 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <reelbase/StoryreelImportReceipt.h>
+#include <reelbase/ZuzaProjectLoader.h>
+
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
-namespace reelbase {
-struct ZuzaWorkspaceSnapshot;
-struct StoryreelImportReceipt;
-} // namespace reelbase
-
 namespace reelyard {
 
-struct PiRoomConfiguration;
+struct PiRoomPreparation;
 class ZuzaWorkspaceWatcher;
 
 // Everything the model needs from the outside world. Null services fall back
@@ -216,18 +217,24 @@ signals:
 
 private:
     struct State;
+    // Runs on the GUI thread after an action's operation succeeded; returns
+    // whether the wrapper should reload the project.
     using Applier = std::function<bool(StudioModel&)>;
 
     void assertGuiThread() const;
     void announce(void (StudioModel::*signal)());
     bool openProjectChecked(const QString& path, bool reportErrors);
     void perform(const QString& busyText, std::function<Applier(const CancelToken&)> operation);
-    void setBusy(bool busy, const QString& activity);
+    void setBusy(bool busy);
+    void setActivity(const QString& activity);
     void setSnapshot(std::optional<reelbase::ZuzaWorkspaceSnapshot> snapshot);
     void setPiRoomConfiguration(std::optional<PiRoomConfiguration> configuration);
     void setTerminalSetupError(std::optional<QString> error);
-    void startPiRoomRequests(std::uint64_t generation);
-    void finishPiRoomPreparation(std::uint64_t generation);
+    void clearReceipts();
+    void storeReceipt(bool dryRun, const std::filesystem::path& runManifest,
+                      reelbase::StoryreelImportReceipt receipt);
+    void startPiRoomRequests(std::shared_ptr<PiRoomPreparation> preparation);
+    void finishPiRoomPreparation(const std::shared_ptr<PiRoomPreparation>& preparation);
     void handoffAction(const QString& busyText, bool dryRun);
 
     StudioServices services_;

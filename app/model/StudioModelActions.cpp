@@ -1,0 +1,188 @@
+// The action wrapper and the film actions.
+
+#include "model/StudioModel.h"
+
+#include "model/PathText.h"
+#include "model/StudioError.h"
+#include "model/StudioModelState.h"
+#include "model/UserName.h"
+
+#include <reelbase/PiExecutableResolver.h>
+#include <reelbase/StoryreelClient.h>
+#include <reelbase/ZuzaToolClient.h>
+
+namespace reelyard {
+
+namespace {
+
+std::function<bool(StudioModel&)> reloadOnly() {
+    return [](StudioModel&) { return true; };
+}
+
+void throwIfCancelled(const CancelToken& token) {
+    if (token.isCancelled())
+        throw TaskCancelled{};
+}
+
+} // namespace
+
+void StudioModel::perform(const QString& busyText,
+                          std::function<Applier(const CancelToken&)> operation) {
+    assertGuiThread();
+    if (isBusy_)
+        return;
+    setBusy(true);
+    setActivity(busyText);
+    setErrorMessage(std::nullopt);
+    if (state_->commandTask)
+        state_->commandTask->cancel();
+    CancelToken token;
+    state_->commandTask = token;
+    runInBackground(this, token, std::move(operation), [this](TaskOutcome<Applier> outcome) {
+        if (outcome.succeeded()) {
+            if ((*outcome.value)(*this))
+                refresh();
+        } else if (outcome.failed()) {
+            setErrorMessage(outcome.error);
+        }
+        setBusy(false);
+        setActivity(QString());
+    });
+}
+
+void StudioModel::approve(const QString& gate) {
+    assertGuiThread();
+    if (!state_->snapshot)
+        return;
+    const std::filesystem::path manifest = state_->snapshot->runManifest;
+    const std::string executable = toUtf8(zuzaToolExecutable_);
+    QString name = services_.platform->userFullName();
+    if (name.isEmpty())
+        name = fallbackUserName;
+    perform(QStringLiteral("Recording ") + gate + QStringLiteral(" approval\u2026"),
+            [manifest, executable, gate = toUtf8(gate), name = toUtf8(name)](const CancelToken&) {
+                reelbase::ZuzaToolClient(executable).approve(manifest, gate, approvalNote, name);
+                return reloadOnly();
+            });
+}
+
+void StudioModel::advance() {
+    assertGuiThread();
+    if (!state_->snapshot)
+        return;
+    if (!state_->piRoomConfiguration) {
+        setErrorMessage(
+            QString::fromUtf8(StudioError(StudioError::Kind::piRoomUnavailable).what()));
+        return;
+    }
+    const std::filesystem::path manifest = state_->snapshot->runManifest;
+    const std::string executable = toUtf8(zuzaToolExecutable_);
+    const std::string piCommand = state_->piRoomConfiguration->piExecutable.string();
+    const std::string model = state_->piRoomConfiguration->model.id;
+    perform(
+        QStringLiteral("Pi and the studio are advancing the film\u2026"),
+        [manifest, executable, piCommand, model](const CancelToken&) {
+            reelbase::ZuzaToolClient(executable).advance(manifest, piCommand, piProvider, model);
+            return reloadOnly();
+        });
+}
+
+void StudioModel::review() {
+    assertGuiThread();
+    if (!state_->snapshot)
+        return;
+    if (!state_->piRoomConfiguration) {
+        setErrorMessage(
+            QString::fromUtf8(StudioError(StudioError::Kind::piRoomUnavailable).what()));
+        return;
+    }
+    const std::filesystem::path manifest = state_->snapshot->runManifest;
+    const std::string executable = toUtf8(zuzaToolExecutable_);
+    const std::string piCommand = state_->piRoomConfiguration->piExecutable.string();
+    const std::string model = state_->piRoomConfiguration->model.id;
+    perform(QStringLiteral("Running technical and independent creative review\u2026"),
+            [manifest, executable, piCommand, model](const CancelToken&) {
+                reelbase::ZuzaToolClient(executable).review(manifest, piCommand, piProvider, model);
+                return reloadOnly();
+            });
+}
+
+void StudioModel::reroll(const QString& shotId, const QString& note) {
+    assertGuiThread();
+    if (!state_->snapshot)
+        return;
+    const std::filesystem::path manifest = state_->snapshot->runManifest;
+    const std::string executable = toUtf8(zuzaToolExecutable_);
+    perform(QStringLiteral("Preparing a targeted reroll\u2026"),
+            [manifest, executable, shot = toUtf8(shotId), note = toUtf8(note)](const CancelToken&) {
+                reelbase::ZuzaToolClient(executable).reroll(manifest, shot, note);
+                return reloadOnly();
+            });
+}
+
+void StudioModel::recover() {
+    assertGuiThread();
+    if (!state_->snapshot)
+        return;
+    const std::filesystem::path manifest = state_->snapshot->runManifest;
+    const std::string executable = toUtf8(zuzaToolExecutable_);
+    perform(QStringLiteral("Recovering interrupted studio work\u2026"),
+            [manifest, executable](const CancelToken&) {
+                reelbase::ZuzaToolClient(executable).recover(manifest);
+                return reloadOnly();
+            });
+}
+
+void StudioModel::validateStoryreelHandoff() {
+    handoffAction(QStringLiteral("Verifying the complete Storyreel handoff\u2026"), true);
+}
+
+void StudioModel::publishToStoryreel() {
+    handoffAction(QStringLiteral("Verifying assets and publishing to Storyreel\u2026"), false);
+}
+
+void StudioModel::handoffAction(const QString& busyText, bool dryRun) {
+    assertGuiThread();
+    if (!state_->snapshot)
+        return;
+    const std::filesystem::path manifest = state_->snapshot->runManifest;
+    const std::filesystem::path output = state_->snapshot->root / handoffRelativePath;
+    const std::string tools = toUtf8(zuzaToolExecutable_);
+    const std::string storyreel = toUtf8(storyreelExecutable_);
+    perform(busyText, [=](const CancelToken& token) -> Applier {
+        const reelbase::ZuzaStoryreelExportReceipt exported =
+            reelbase::ZuzaToolClient(tools).exportStoryreel(manifest, output);
+        throwIfCancelled(token);
+        const reelbase::StoryreelClient client(storyreel);
+        const std::filesystem::path handoff(exported.manifest);
+        reelbase::StoryreelImportReceipt receipt =
+            dryRun ? client.validateZuza(handoff) : client.importZuza(handoff);
+        return [=](StudioModel& model) {
+            model.storeReceipt(dryRun, manifest, receipt);
+            return true;
+        };
+    });
+}
+
+void StudioModel::createZuza(const QString& idea, const QString& title, int duration,
+                             const QString& parentDirectory) {
+    assertGuiThread();
+    const std::string tools = toUtf8(zuzaToolExecutable_);
+    const std::string pi = toUtf8(piExecutable_);
+    const std::filesystem::path parent = toPath(parentDirectory);
+    perform(QStringLiteral("Creating the studio project\u2026"),
+            [=, idea = toUtf8(idea), title = toUtf8(title)](const CancelToken& token) -> Applier {
+                const std::filesystem::path piCommand = reelbase::PiExecutableResolver::resolve(pi);
+                throwIfCancelled(token);
+                const std::filesystem::path created = reelbase::ZuzaToolClient(tools).plan(
+                    idea, title, duration, parent, piCommand.string());
+                return [created](StudioModel& model) {
+                    model.setShowCreateZuza(false);
+                    // When the new film does not open, its error is what the user
+                    // must see: the follow-up reload would reopen the old film.
+                    return model.openProjectChecked(toText(created), true);
+                };
+            });
+}
+
+} // namespace reelyard

@@ -1,0 +1,161 @@
+// The Pi room half of the studio model: preparation and the derived values.
+
+#include "model/StudioModel.h"
+
+#include "model/PathText.h"
+#include "model/StudioError.h"
+#include "model/StudioModelState.h"
+
+#include <reelbase/PiExecutableResolver.h>
+#include <reelbase/VornlineAgentClient.h>
+#include <reelbase/ZuzaToolClient.h>
+
+namespace reelyard {
+
+namespace {
+
+struct ResolvedPiRoom {
+    std::filesystem::path pi;
+    std::filesystem::path vornline;
+};
+
+template <typename Resolve> bool resolves(Resolve resolve, const QString& setting) {
+    try {
+        resolve(toUtf8(setting));
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+} // namespace
+
+void StudioModel::preparePiRoom() {
+    assertGuiThread();
+    if (!state_->snapshot)
+        return;
+    auto preparation = std::make_shared<PiRoomPreparation>();
+    preparation->runManifest = state_->snapshot->runManifest;
+    if (state_->piSetupTask)
+        state_->piSetupTask->cancel();
+    setPiRoomConfiguration(std::nullopt);
+    setTerminalSetupError(std::nullopt);
+    const std::string pi = toUtf8(piExecutable_);
+    const std::string vornline = toUtf8(vornlineExecutable_);
+    const std::string tools = toUtf8(zuzaToolExecutable_);
+    state_->piSetupTask = preparation->token;
+    state_->preparation = preparation;
+
+    runInBackground(
+        this, preparation->token,
+        [pi, vornline](const CancelToken&) {
+            ResolvedPiRoom resolved;
+            resolved.pi = reelbase::PiExecutableResolver::resolve(pi);
+            resolved.vornline = reelbase::ZuzaToolClient::resolveExecutable(vornline);
+            return resolved;
+        },
+        [this, preparation, tools](TaskOutcome<ResolvedPiRoom> outcome) {
+            if (outcome.cancelled() || state_->preparation != preparation)
+                return;
+            if (outcome.failed()) {
+                state_->preparation.reset();
+                setTerminalSetupError(outcome.error);
+                return;
+            }
+            preparation->piExecutable = outcome.value->pi;
+            preparation->vornlineExecutable = outcome.value->vornline;
+            // Both requests run at once; the preparation finishes when both are back.
+            const std::filesystem::path manifest = preparation->runManifest;
+            const std::string piPath = preparation->piExecutable.string();
+            runInBackground(
+                this, preparation->token,
+                [tools, manifest, piPath](const CancelToken&) {
+                    return reelbase::ZuzaToolClient(tools).agentLaunchSpec(manifest, piPath);
+                },
+                [this, preparation](TaskOutcome<reelbase::PiAgentLaunchSpec> launch) {
+                    preparation->launch = std::move(launch);
+                    finishPiRoomPreparation(preparation);
+                });
+            runInBackground(
+                this, preparation->token,
+                [runtime = preparation->vornlineExecutable.string()](const CancelToken&) {
+                    return reelbase::VornlineAgentClient(runtime).status();
+                },
+                [this, preparation](TaskOutcome<reelbase::VornlineAgentStatus> status) {
+                    preparation->status = std::move(status);
+                    finishPiRoomPreparation(preparation);
+                });
+        });
+}
+
+void StudioModel::finishPiRoomPreparation(const std::shared_ptr<PiRoomPreparation>& preparation) {
+    if (!preparation->launch || !preparation->status)
+        return;
+    // A superseded or cancelled preparation publishes nothing, not even its failure.
+    if (preparation->token.isCancelled() || state_->preparation != preparation)
+        return;
+    state_->preparation.reset();
+    const auto& launch = *preparation->launch;
+    const auto& status = *preparation->status;
+    if (launch.cancelled() || status.cancelled())
+        return;
+    if (!state_->snapshot || state_->snapshot->runManifest != preparation->runManifest)
+        return;
+
+    if (launch.failed()) {
+        setTerminalSetupError(launch.error);
+        return;
+    }
+    if (status.failed()) {
+        setTerminalSetupError(status.error);
+        return;
+    }
+    std::optional<reelbase::VornlineAgentModel> model = status.value->bestInstalledModel();
+    if (!model) {
+        setTerminalSetupError(
+            QString::fromUtf8(StudioError(StudioError::Kind::noInstalledAgentModel).what()));
+        return;
+    }
+    setTerminalSessionId(QUuid::createUuid());
+    setPiRoomConfiguration(PiRoomConfiguration{*launch.value, preparation->vornlineExecutable,
+                                               preparation->piExecutable, std::move(*model)});
+}
+
+std::optional<QString> StudioModel::terminalCommand() const {
+    if (!state_->piRoomConfiguration)
+        return std::nullopt;
+    return piRoomTerminalCommand(*state_->piRoomConfiguration);
+}
+
+QMap<QString, QString> StudioModel::terminalEnvironment() const {
+    if (!state_->piRoomConfiguration)
+        return {};
+    return piRoomTerminalEnvironment(*state_->piRoomConfiguration);
+}
+
+QString StudioModel::piRoomModelLabel() const {
+    if (!state_->piRoomConfiguration)
+        return QStringLiteral("Preparing local agent\u2026");
+    return reelyard::piRoomModelLabel(*state_->piRoomConfiguration);
+}
+
+QString StudioModel::terminalUnavailableReason() const {
+    if (terminalSetupError_)
+        return *terminalSetupError_;
+    const auto resolveTool = [](const std::string& value) {
+        return reelbase::ZuzaToolClient::resolveExecutable(value);
+    };
+    const auto resolvePi = [](const std::string& value) {
+        return reelbase::PiExecutableResolver::resolve(value);
+    };
+    if (!resolves(resolveTool, zuzaToolExecutable_))
+        return QStringLiteral("Set a valid vorn-film-tools executable in Settings.");
+    if (!resolves(resolveTool, vornlineExecutable_))
+        return QStringLiteral("Set the branch-built vornline executable in Settings.");
+    if (!resolves(resolvePi, piExecutable_))
+        return QStringLiteral("Set a valid Pi executable in Settings. Vornline-managed Pi "
+                              "installations are detected automatically.");
+    return QStringLiteral("Preparing the branch-built vornline provider and film harness\u2026");
+}
+
+} // namespace reelyard

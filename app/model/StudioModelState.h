@@ -1,0 +1,48 @@
+#pragma once
+
+// The model's private state, shared by its source files.
+
+#include "model/BackgroundTask.h"
+#include "model/PiRoomConfiguration.h"
+#include "model/StudioModel.h"
+#include "model/ZuzaWorkspaceWatcher.h"
+
+#include <reelbase/StoryreelClient.h>
+#include <reelbase/ZuzaProjectLoader.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+namespace reelyard {
+
+// One Pi room preparation in flight: its two concurrent requests' outcomes.
+struct PiRoomPreparation {
+    CancelToken token;
+    std::filesystem::path runManifest;
+    std::filesystem::path piExecutable;
+    std::filesystem::path vornlineExecutable;
+    std::optional<TaskOutcome<reelbase::PiAgentLaunchSpec>> launch;
+    std::optional<TaskOutcome<reelbase::VornlineAgentStatus>> status;
+};
+
+struct StudioModel::State {
+    std::optional<reelbase::ZuzaWorkspaceSnapshot> snapshot;
+    std::optional<reelbase::StoryreelImportReceipt> handoffReceipt;
+    std::optional<reelbase::StoryreelImportReceipt> handoffValidation;
+    // The film both receipts were made for.
+    std::filesystem::path receiptsRunManifest;
+    std::optional<PiRoomConfiguration> piRoomConfiguration;
+    std::unique_ptr<ZuzaWorkspaceWatcher> watcher;
+    std::optional<CancelToken> commandTask;
+    std::optional<CancelToken> piSetupTask;
+    std::shared_ptr<PiRoomPreparation> preparation;
+};
+
+inline constexpr const char* approvalNote =
+    "Explicitly approved in Reelyard after reviewing the current evidence.";
+inline constexpr const char* piProvider = "vorn-line";
+inline constexpr const char* handoffRelativePath = "exports/storyreel/zuza-storyreel-handoff.json";
+
+} // namespace reelyard

@@ -1,0 +1,330 @@
+#include "ModelTestSupport.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace reelyard::testing {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class Actions : public ::testing::Test {
+protected:
+    void SetUp() override {
+        manifest = makeProject(harness.dir().path() / "film", "rich");
+        harness.writeExportReply(handoff());
+        harness.startPrepared(manifest);
+        ASSERT_TRUE(model().hasPiRoomConfiguration());
+    }
+
+    StudioModel& model() { return harness.model(); }
+    std::filesystem::path handoff() const {
+        return manifest.parent_path() / "exports/storyreel/zuza-storyreel-handoff.json";
+    }
+    std::string fakePath(const char* name) const { return fakeProgram(name).string(); }
+
+    // Runs an action to its end and gives the busy texts it showed.
+    QStringList runToEnd(const std::function<void()>& action) {
+        QStringList activities;
+        auto connection = QObject::connect(&model(), &StudioModel::activityChanged,
+                                           [&] { activities << model().activity(); });
+        action();
+        EXPECT_TRUE(harness.waitIdle());
+        QObject::disconnect(connection);
+        return activities;
+    }
+
+    StudioHarness harness;
+    std::filesystem::path manifest;
+};
+
+TEST_F(Actions, FilmToolsActionsRunTheirArgumentVectors) {
+    const std::string run = manifest.string();
+    const std::string pi = fakePath("pi");
+    const struct {
+        const char* name;
+        std::function<void(StudioModel&)> call;
+        const char* busyText;
+        Strings arguments;
+        std::optional<std::string> provider;
+        std::optional<std::string> model;
+    } cases[] = {
+        {"approve",
+         [](StudioModel& m) { m.approve("picture-lock"); },
+         "Recording picture-lock approval\u2026",
+         {"approve", run, "--gate", "picture-lock", "--note",
+          "Explicitly approved in Reelyard after reviewing the current evidence.", "--approved-by",
+          "Ada Lovelace"},
+         {},
+         {}},
+        {"advance",
+         [](StudioModel& m) { m.advance(); },
+         "Pi and the studio are advancing the film\u2026",
+         {"run", run, "--pi-command", pi},
+         "vorn-line",
+         "qwen-32b"},
+        {"review",
+         [](StudioModel& m) { m.review(); },
+         "Running technical and independent creative review\u2026",
+         {"review", run, "--pi-command", pi},
+         "vorn-line",
+         "qwen-32b"},
+        {"reroll",
+         [](StudioModel& m) { m.reroll(" S02 ", "  warmer light\n"); },
+         "Preparing a targeted reroll\u2026",
+         {"reroll", run, "--shot", " S02 ", "--note", "  warmer light\n"},
+         {},
+         {}},
+        {"recover",
+         [](StudioModel& m) { m.recover(); },
+         "Recovering interrupted studio work\u2026",
+         {"recover", run},
+         {},
+         {}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const std::size_t before = harness.runs("vorn-film-tools").size();
+        const QStringList activities = runToEnd([&] { test.call(model()); });
+        EXPECT_EQ(activities, (QStringList{QString::fromUtf8(test.busyText), ""}));
+        EXPECT_EQ(model().errorMessage(), std::nullopt);
+        const auto runs = harness.runs("vorn-film-tools");
+        ASSERT_EQ(runs.size(), before + 1);
+        EXPECT_EQ(runs.back().arguments(), test.arguments);
+        EXPECT_EQ(runs.back().env("VORN_ZUZA_TOOLS_PI_PROVIDER"), test.provider);
+        EXPECT_EQ(runs.back().env("VORN_ZUZA_TOOLS_PI_MODEL"), test.model);
+    }
+}
+
+TEST_F(Actions, ApproveWithoutARecordedNameUsesTheFallback) {
+    harness.platform().name.clear();
+    runToEnd([&] { model().approve("brief"); });
+    EXPECT_EQ(harness.runs("vorn-film-tools").back().arguments().back(), "Linux user");
+}
+
+TEST(ActionReload, SuccessReloadsTheProject) {
+    StudioHarness harness;
+    // The project file lives in a subfolder, out of the watcher's sight, so
+    // only the action's own reload can see it change.
+    const auto manifest = makeProject(harness.dir().path() / "film", "rich");
+    const auto folder = manifest.parent_path();
+    std::filesystem::create_directories(folder / "data");
+    std::filesystem::rename(folder / "film-project.json", folder / "data" / "film-project.json");
+    std::filesystem::create_symlink("data/film-project.json", folder / "film-project.json");
+    StudioModel& model = harness.startPrepared(manifest);
+    ASSERT_EQ(model.pendingGate(), "picture-lock");
+
+    makeProject(folder / "data", "rich", {{"picture-lock", "approved"}});
+    drainBackground();
+    EXPECT_EQ(model.pendingGate(), "picture-lock");
+    model.approve("picture-lock");
+    ASSERT_TRUE(harness.waitIdle());
+    EXPECT_EQ(model.errorMessage(), std::nullopt);
+    EXPECT_EQ(model.pendingGate(), std::nullopt);
+}
+
+TEST_F(Actions, HandoffVerifyAndPushKeepTheirReceipts) {
+    runToEnd([&] { model().validateStoryreelHandoff(); });
+    ASSERT_EQ(model().errorMessage(), std::nullopt);
+    EXPECT_EQ(harness.runs("vorn-film-tools").back().arguments(),
+              (Strings{"export-storyreel", manifest.string(), "--output", handoff().string()}));
+    EXPECT_EQ(harness.runs("storyreel").back().arguments(),
+              (Strings{"production", "import-film", handoff().string(), "--dry-run", "--output",
+                       "json"}));
+    ASSERT_TRUE(model().hasHandoffValidation());
+    EXPECT_EQ(model().handoffValidation()->projectId, "p1");
+    EXPECT_FALSE(model().hasHandoffReceipt());
+
+    const QStringList activities = runToEnd([&] { model().publishToStoryreel(); });
+    EXPECT_EQ(activities.front(),
+              QString::fromUtf8("Verifying assets and publishing to Storyreel\u2026"));
+    EXPECT_EQ(harness.runs("storyreel").back().arguments(),
+              (Strings{"production", "import-film", handoff().string(), "--output", "json"}));
+    ASSERT_TRUE(model().hasHandoffReceipt());
+    EXPECT_EQ(model().handoffReceipt()->importedAssets, 12);
+
+    // A failing push keeps the earlier receipt.
+    drainBackground();
+    harness.env("FAKE_STORYREEL_EXIT", "4");
+    runToEnd([&] { model().publishToStoryreel(); });
+    EXPECT_EQ(model().errorMessage(), "Zuza command exited 4.");
+    EXPECT_TRUE(model().hasHandoffReceipt());
+    EXPECT_TRUE(model().hasHandoffValidation());
+}
+
+TEST_F(Actions, AFailedExportSkipsStoryreel) {
+    drainBackground();
+    harness.env("FAKE_VORN_FILM_TOOLS_STDERR", "export refused\n");
+    harness.env("FAKE_VORN_FILM_TOOLS_EXIT", "2");
+    runToEnd([&] { model().validateStoryreelHandoff(); });
+    EXPECT_EQ(model().errorMessage(), "export refused\n");
+    EXPECT_TRUE(harness.runs("storyreel").empty());
+    EXPECT_FALSE(model().hasHandoffValidation());
+}
+
+TEST_F(Actions, ReceiptsBelongToTheirFilm) {
+    runToEnd([&] { model().publishToStoryreel(); });
+    ASSERT_TRUE(model().hasHandoffReceipt());
+
+    model().closeProject();
+    EXPECT_TRUE(model().hasHandoffReceipt()) << "closing keeps them";
+    model().openProject(qs(manifest), true);
+    EXPECT_TRUE(model().hasHandoffReceipt()) << "the same film again";
+
+    const auto other = makeProject(harness.dir().path() / "other");
+    model().openProject(qs(other), true);
+    EXPECT_FALSE(model().hasHandoffReceipt());
+    EXPECT_FALSE(model().hasHandoffValidation());
+}
+
+TEST_F(Actions, FailureTextsReachTheErrorMessage) {
+    const struct {
+        const char* name;
+        std::map<std::string, std::string> env;
+        const char* expected;
+    } cases[] = {
+        {"exit status without standard error",
+         {{"FAKE_VORN_FILM_TOOLS_EXIT", "3"}},
+         "Zuza command exited 3."},
+        {"standard error as written",
+         {{"FAKE_VORN_FILM_TOOLS_EXIT", "1"}, {"FAKE_VORN_FILM_TOOLS_STDERR", "boom\n"}},
+         "boom\n"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        drainBackground();
+        for (const auto& [name, value] : test.env)
+            harness.env(name, value);
+        runToEnd([&] { model().recover(); });
+        EXPECT_EQ(model().errorMessage(), test.expected);
+        EXPECT_FALSE(model().isBusy());
+        EXPECT_EQ(model().activity(), "");
+        drainBackground();
+        harness.env("FAKE_VORN_FILM_TOOLS_EXIT", "0");
+        harness.env("FAKE_VORN_FILM_TOOLS_STDERR", "");
+    }
+
+    model().setZuzaToolExecutable("/nowhere/vorn-film-tools");
+    runToEnd([&] { model().recover(); });
+    EXPECT_EQ(model().errorMessage(), "Required executable not found: /nowhere/vorn-film-tools");
+}
+
+TEST_F(Actions, ASecondActionWhileBusyChangesNothing) {
+    drainBackground();
+    harness.hold("VORN_FILM_TOOLS");
+    const auto started = harness.runs("vorn-film-tools").size();
+    model().recover();
+    ASSERT_TRUE(model().isBusy());
+    ASSERT_TRUE(waitUntil([&] { return harness.runs("vorn-film-tools").size() == started + 1; }));
+
+    QSignalSpy activity(&model(), &StudioModel::activityChanged);
+    QSignalSpy error(&model(), &StudioModel::errorMessageChanged);
+    model().approve("brief");
+    model().reroll("S01", "note");
+    model().publishToStoryreel();
+    EXPECT_EQ(activity.count(), 0);
+    EXPECT_EQ(error.count(), 0);
+    EXPECT_EQ(model().activity(), QString::fromUtf8("Recovering interrupted studio work\u2026"));
+
+    // The Pi room check runs outside the wrapper, also while busy.
+    model().closeProject();
+    model().openProject(qs(manifest), true); // being prepared again: no configuration
+    ASSERT_FALSE(model().hasPiRoomConfiguration());
+    model().advance();
+    EXPECT_EQ(model().errorMessage(),
+              "The local Pi room is not ready. Check the vornline and Pi paths in Settings.");
+    EXPECT_TRUE(model().isBusy());
+
+    harness.release();
+    ASSERT_TRUE(harness.waitIdle());
+    EXPECT_EQ(model().errorMessage(), std::nullopt) << "the successful reload clears it";
+    EXPECT_EQ(model().activity(), "");
+    ASSERT_TRUE(harness.waitForPiRoom());
+    EXPECT_TRUE(model().hasPiRoomConfiguration());
+    const auto runs = harness.runs("vorn-film-tools");
+    EXPECT_EQ(std::count_if(runs.begin(), runs.end(),
+                            [](const FakeRecord& run) { return run.argv.at(1) != "agent"; }),
+              1)
+        << "only the recover ran";
+}
+
+TEST_F(Actions, WithoutAPiRoomAdvanceAndReviewRunNothing) {
+    model().closeProject();
+    model().advance();
+    EXPECT_EQ(model().errorMessage(), std::nullopt) << "no project: nothing at all";
+
+    drainBackground();
+    harness.env("FAKE_VORNLINE_EXIT", "1");
+    model().openProject(qs(manifest), true);
+    ASSERT_TRUE(harness.waitForPiRoom());
+    ASSERT_FALSE(model().hasPiRoomConfiguration());
+    const auto before = harness.runs("vorn-film-tools").size();
+    for (auto action : {&StudioModel::advance, &StudioModel::review}) {
+        model().setErrorMessage(std::nullopt);
+        (model().*action)();
+        EXPECT_FALSE(model().isBusy());
+        EXPECT_EQ(model().errorMessage(),
+                  "The local Pi room is not ready. Check the vornline and Pi paths in Settings.");
+    }
+    drainBackground();
+    EXPECT_EQ(harness.runs("vorn-film-tools").size(), before);
+}
+
+TEST_F(Actions, AReloadFailureAfterSuccessShowsTheLoaderMessage) {
+    std::filesystem::remove(manifest.parent_path() / "film-project.json");
+    // The watcher may report first; either way the same message shows.
+    runToEnd([&] { model().recover(); });
+    EXPECT_EQ(model().errorMessage(), "No film-project.json exists at " +
+                                          qs(manifest.parent_path()) + "/film-project.json.");
+    EXPECT_FALSE(model().isBusy());
+    EXPECT_EQ(model().activity(), "");
+    EXPECT_TRUE(model().hasProject());
+}
+
+class Creation : public Actions {};
+
+TEST_F(Creation, PlansOpensAndClosesTheSheet) {
+    const auto created = makeProject(harness.dir().path() / "films" / "new-film");
+    harness.dir().write("replies-tools/plan.json",
+                        R"({"status": {"runManifest": ")" + created.string() + R"("}})");
+    model().setShowCreateZuza(true);
+    const QStringList activities = runToEnd([&] {
+        model().createZuza("A lighthouse", "Keeper", 45, qs(harness.dir().path() / "films"));
+    });
+    EXPECT_EQ(activities.front(), QString::fromUtf8("Creating the studio project\u2026"));
+    ASSERT_EQ(model().errorMessage(), std::nullopt);
+    EXPECT_EQ(harness.runs("vorn-film-tools").back().arguments(),
+              (Strings{"plan", "--idea", "A lighthouse", "--title", "Keeper", "--duration", "45",
+                       "--output-dir", (harness.dir().path() / "films").string(), "--pi-command",
+                       fakePath("pi")}));
+    EXPECT_FALSE(model().showCreateZuza());
+    ASSERT_TRUE(model().hasProject());
+    EXPECT_EQ(model().snapshot()->runManifest, created);
+}
+
+TEST_F(Creation, APiThatCannotBeLocatedRunsNoFilmTools) {
+    model().setPiExecutable("/nowhere/pi");
+    drainBackground();
+    const auto before = harness.runs("vorn-film-tools").size();
+    model().setShowCreateZuza(true);
+    runToEnd([&] { model().createZuza("idea", "title", 60, "/tmp"); });
+    EXPECT_EQ(model().errorMessage(), "Required executable not found: /nowhere/pi");
+    EXPECT_EQ(harness.runs("vorn-film-tools").size(), before);
+    EXPECT_TRUE(model().showCreateZuza());
+}
+
+TEST_F(Creation, ANewFilmThatDoesNotOpenShowsItsErrorAndKeepsTheOldFilm) {
+    const std::filesystem::path missing = harness.dir().path() / "films" / "broken" / "run.json";
+    harness.dir().write("replies-tools/plan.json",
+                        R"({"status": {"runManifest": ")" + missing.string() + R"("}})");
+    model().setShowCreateZuza(true);
+    runToEnd([&] { model().createZuza("idea", "title", 60, qs(harness.dir().path())); });
+    EXPECT_EQ(model().errorMessage(), "No run.json exists at " + qs(missing) + ".");
+    EXPECT_FALSE(model().showCreateZuza());
+    ASSERT_TRUE(model().hasProject());
+    EXPECT_EQ(model().snapshot()->runManifest, manifest);
+}
+
+} // namespace
+} // namespace reelyard::testing
