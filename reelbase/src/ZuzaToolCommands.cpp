@@ -23,6 +23,17 @@ void appendOptional(std::vector<std::string>& arguments, const char* flag,
     }
 }
 
+// A location as the film tools get it: absolute, as a file location always
+// is, so a relative path that begins with "-" can never read as an option.
+std::string pathArgument(const fs::path& location) {
+    if (location.empty() || location.is_absolute()) {
+        return location.string();
+    }
+    std::error_code error;
+    fs::path absolute = fs::absolute(location, error);
+    return error ? location.string() : absolute.string();
+}
+
 } // namespace
 
 Environment ZuzaToolClient::piEnvironment(const std::optional<std::string>& provider,
@@ -48,7 +59,7 @@ fs::path ZuzaToolClient::plan(const std::string& idea, const std::string& title,
                                        "--duration",
                                        std::to_string(durationSeconds),
                                        "--output-dir",
-                                       outputDirectory.string()};
+                                       pathArgument(outputDirectory)};
     appendOptional(arguments, "--pi-command", piCommand);
     ProcessResult result = run(arguments, {});
     auto reply = decodeToolReply<ZuzaPlanResponse>(result.stdout);
@@ -59,13 +70,13 @@ fs::path ZuzaToolClient::plan(const std::string& idea, const std::string& title,
 }
 
 ZuzaStatusResponse ZuzaToolClient::status(const fs::path& runManifest) const {
-    ProcessResult result = run({"status", runManifest.string()}, {});
+    ProcessResult result = run({"status", pathArgument(runManifest)}, {});
     return decodeToolReply<ZuzaStatusResponse>(result.stdout);
 }
 
 void ZuzaToolClient::approve(const fs::path& runManifest, const std::string& gate,
                              const std::string& note, const std::string& approvedBy) const {
-    run({"approve", runManifest.string(), "--gate", gate, "--note", note, "--approved-by",
+    run({"approve", pathArgument(runManifest), "--gate", gate, "--note", note, "--approved-by",
          approvedBy},
         {});
 }
@@ -74,25 +85,25 @@ ProcessResult ZuzaToolClient::advance(const fs::path& runManifest,
                                       const std::optional<std::string>& piCommand,
                                       const std::optional<std::string>& piProvider,
                                       const std::optional<std::string>& piModel) const {
-    std::vector<std::string> arguments{"run", runManifest.string()};
+    std::vector<std::string> arguments{"run", pathArgument(runManifest)};
     appendOptional(arguments, "--pi-command", piCommand);
     return run(arguments, piEnvironment(piProvider, piModel));
 }
 
 ProcessResult ZuzaToolClient::recover(const fs::path& runManifest) const {
-    return run({"recover", runManifest.string()}, {});
+    return run({"recover", pathArgument(runManifest)}, {});
 }
 
 ProcessResult ZuzaToolClient::reroll(const fs::path& runManifest, const std::string& shotID,
                                      const std::string& note) const {
-    return run({"reroll", runManifest.string(), "--shot", shotID, "--note", note}, {});
+    return run({"reroll", pathArgument(runManifest), "--shot", shotID, "--note", note}, {});
 }
 
 ProcessResult ZuzaToolClient::review(const fs::path& runManifest,
                                      const std::optional<std::string>& piCommand,
                                      const std::optional<std::string>& piProvider,
                                      const std::optional<std::string>& piModel) const {
-    std::vector<std::string> arguments{"review", runManifest.string()};
+    std::vector<std::string> arguments{"review", pathArgument(runManifest)};
     appendOptional(arguments, "--pi-command", piCommand);
     return run(arguments, piEnvironment(piProvider, piModel));
 }
@@ -100,10 +111,10 @@ ProcessResult ZuzaToolClient::review(const fs::path& runManifest,
 ZuzaStoryreelExportReceipt
 ZuzaToolClient::exportStoryreel(const fs::path& runManifest,
                                 const std::optional<fs::path>& output) const {
-    std::vector<std::string> arguments{"export-storyreel", runManifest.string()};
+    std::vector<std::string> arguments{"export-storyreel", pathArgument(runManifest)};
     if (output) {
         arguments.push_back("--output");
-        arguments.push_back(output->string());
+        arguments.push_back(pathArgument(*output));
     }
     ProcessResult result = run(arguments, {});
     return decodeToolReply<ZuzaStoryreelExportReceipt>(result.stdout);
@@ -112,7 +123,7 @@ ZuzaToolClient::exportStoryreel(const fs::path& runManifest,
 std::vector<std::string>
 ZuzaToolClient::agentArguments(const fs::path& runManifest,
                                const std::optional<std::string>& piCommand) const {
-    std::vector<std::string> arguments{"agent", "--run-manifest", runManifest.string()};
+    std::vector<std::string> arguments{"agent", "--run-manifest", pathArgument(runManifest)};
     appendOptional(arguments, "--pi-command", piCommand);
     return arguments;
 }
@@ -120,8 +131,9 @@ ZuzaToolClient::agentArguments(const fs::path& runManifest,
 std::vector<std::string> ZuzaToolClient::agentLaunchArguments(const fs::path& runManifest,
                                                               const std::string& piCommand,
                                                               const std::string& pluginCommand) {
-    return {"agent",   "--run-manifest",   runManifest.string(), "--pi-command",
-            piCommand, "--plugin-command", pluginCommand,        "--print-command"};
+    return {"agent",        "--run-manifest", pathArgument(runManifest),
+            "--pi-command", piCommand,        "--plugin-command",
+            pluginCommand,  "--print-command"};
 }
 
 PiAgentLaunchSpec ZuzaToolClient::agentLaunchSpec(const fs::path& runManifest,

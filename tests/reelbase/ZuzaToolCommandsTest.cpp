@@ -140,6 +140,18 @@ TEST_F(ZuzaToolCommands, ArgumentVectors) {
     EXPECT_EQ(readFakeRecords(recordFile).size(), std::size(cases));
 }
 
+TEST_F(ZuzaToolCommands, RelativeLocationsArePassedAbsolute) {
+    // A location is a file location: a relative one never reaches the film
+    // tools as text that could read as an option.
+    const std::string cwd = fs::current_path().string();
+    tools.plan("i", "t", 1, "-out", std::nullopt);
+    EXPECT_EQ(lastRun().arguments().at(8), cwd + "/-out");
+    tools.exportStoryreel("-rf/run.json", fs::path("-o.json"));
+    EXPECT_EQ(lastRun().arguments(),
+              (Args{"export-storyreel", cwd + "/-rf/run.json", "--output", cwd + "/-o.json"}));
+    EXPECT_EQ(tools.agentArguments("run.json", std::nullopt).at(2), cwd + "/run.json");
+}
+
 TEST_F(ZuzaToolCommands, AgentArgumentsRunNothing) {
     EXPECT_EQ(tools.agentArguments(manifest, std::nullopt),
               (Args{"agent", "--run-manifest", "/films/f/run.json"}));
