@@ -1,4 +1,5 @@
 #include "shell/ProofDial.h"
+#include "shell/StudioText.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -95,7 +96,7 @@ void ProofDial::paintEvent(QPaintEvent*) {
         if (sweep >= 359.99) {
             p.drawEllipse(ring);
         } else {
-            p.drawArc(ring, 90 * 16, -int(std::round(sweep * 16)));
+            p.drawArc(ring, 90 * 16, -Studio::saturatingInt(std::round(sweep * 16)));
         }
     }
 

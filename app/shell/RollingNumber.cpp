@@ -1,4 +1,5 @@
 #include "shell/RollingNumber.h"
+#include "shell/StudioText.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -149,7 +150,7 @@ void RollingNumberLabel::setColor(const QColor& color) {
 
 QSize RollingNumberLabel::sizeHint() const {
     const QSizeF s = m_text.size(m_font);
-    return {int(s.width()) + 2, int(s.height())};
+    return {Studio::saturatingInt(s.width()) + 2, Studio::saturatingInt(s.height())};
 }
 
 void RollingNumberLabel::paintEvent(QPaintEvent*) {

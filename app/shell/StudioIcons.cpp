@@ -1,4 +1,5 @@
 #include "shell/StudioIcons.h"
+#include "shell/StudioText.h"
 
 #include <QFile>
 #include <QHash>
@@ -86,14 +87,14 @@ QPixmap symbolPixmap(const QString& symbol, const QColor& color, int pixelSize,
     if (resource.isEmpty() || pixelSize <= 0 || pixelSize > 1024) {
         return {};
     }
-    const qreal dpr = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    const qreal dpr = devicePixelRatio > 0 && devicePixelRatio <= 8 ? devicePixelRatio : 1.0;
     static QHash<QString, QPixmap> cache;
     const QString key = symbol + QLatin1Char('|') + color.name(QColor::HexArgb) + QLatin1Char('|') +
                         QString::number(pixelSize) + QLatin1Char('|') + QString::number(dpr);
     if (auto it = cache.constFind(key); it != cache.constEnd()) {
         return *it;
     }
-    const int device = std::max(1, int(std::ceil(pixelSize * dpr)));
+    const int device = std::max(1, Studio::saturatingInt(std::ceil(pixelSize * dpr)));
     QPixmap pixmap(device, device);
     pixmap.fill(Qt::transparent);
     {

@@ -1,5 +1,7 @@
 #include "shell/StudioMenus.h"
 
+#include "shell/StudioTheme.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -31,7 +33,15 @@ StudioMenus::StudioMenus(StudioModel& studio, QMenuBar* bar, QWidget* window)
     };
     auto ctrl = [](int key) { return QKeySequence(Qt::CTRL | key); };
 
-    QMenu* file = bar->addMenu(tr("&File"));
+    QPalette barPalette = Studio::menuPalette();
+    barPalette.setColor(QPalette::Window, Studio::color(Studio::Role::Backdrop));
+    bar->setPalette(barPalette);
+    auto menu = [bar](const QString& title) {
+        QMenu* m = bar->addMenu(title);
+        m->setPalette(Studio::menuPalette());
+        return m;
+    };
+    QMenu* file = menu(tr("&File"));
     m_newZuza = add(file, tr("New Zuza\u2026"), {ctrl(Qt::Key_N)});
     m_openZuza = add(file, tr("Open Zuza\u2026"), {ctrl(Qt::Key_O)});
     file->addSeparator();
@@ -41,7 +51,7 @@ StudioMenus::StudioMenus(StudioModel& studio, QMenuBar* bar, QWidget* window)
     m_quit = add(file, tr("Quit"), {QKeySequence::Quit});
     m_quit->setMenuRole(QAction::QuitRole);
 
-    QMenu* production = bar->addMenu(tr("&Production"));
+    QMenu* production = menu(tr("&Production"));
     m_refresh = add(production, tr("Refresh Project"), {ctrl(Qt::Key_R)});
     m_approve =
         add(production, tr("Approve Current Gate"), {ctrl(Qt::Key_Return), ctrl(Qt::Key_Enter)});
@@ -59,7 +69,7 @@ StudioMenus::StudioMenus(StudioModel& studio, QMenuBar* bar, QWidget* window)
     m_inspector =
         add(production, tr("Hide Inspector"), {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I)});
 
-    QMenu* go = bar->addMenu(tr("&Go"));
+    QMenu* go = menu(tr("&Go"));
     for (std::size_t i = 0; i < reelyard::allStudioSections.size(); ++i) {
         const reelyard::StudioSection section = reelyard::allStudioSections[i];
         m_go[i] = add(go, reelyard::title(section), {ctrl(Qt::Key_1 + int(i))});

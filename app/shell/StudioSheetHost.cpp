@@ -1,4 +1,5 @@
 #include "shell/StudioSheetHost.h"
+#include "shell/StudioText.h"
 
 #include "shell/StudioTheme.h"
 
@@ -75,7 +76,7 @@ QRect StudioSheetHost::contentRect() const {
     size = size.boundedTo(this->size() - QSize(24, 24));
     const int x = (width() - size.width()) / 2;
     const int restingY = std::max(12, (height() - size.height()) / 3);
-    const int y = restingY - int(std::round(slide * (1 - m_arrival.value())));
+    const int y = restingY - Studio::saturatingInt(std::round(slide * (1 - m_arrival.value())));
     return {QPoint(x, y), size};
 }
 

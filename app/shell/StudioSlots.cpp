@@ -1,42 +1,33 @@
 #include "shell/StudioSlots.h"
 
-// Each screen plugs in here once its header exists, with the constructor shape its slot
-// expects: View(StudioModel&, QWidget* parent), CreateZuzaView(StudioModel&,
-// std::function<void()> dismiss, QWidget* parent); snapshot views also derive from
-// StudioSnapshotView.
-#if __has_include("shell/WelcomeView.h")
+// Each screen plugs in here once its header exists (app/CMakeLists.txt defines REELYARD_HAS_*
+// for the headers present), with the constructor shape its slot expects:
+// View(StudioModel&, QWidget* parent); CreateZuzaView(StudioModel&, std::function<void()>
+// dismiss, QWidget* parent); QWidget* makeStudioPage(StudioModel&, StudioSection, QWidget*)
+// from pages/StudioPages.h. Snapshot views also derive from StudioSnapshotView.
+#ifdef REELYARD_HAS_WELCOME
 #include "shell/WelcomeView.h"
-#define REELYARD_HAS_WELCOME 1
 #endif
-#if __has_include("shell/CreateZuzaView.h")
+#ifdef REELYARD_HAS_CREATE_ZUZA
 #include "shell/CreateZuzaView.h"
-#define REELYARD_HAS_CREATE_ZUZA 1
 #endif
-#if __has_include("shell/StudioSettingsView.h")
+#ifdef REELYARD_HAS_SETTINGS
 #include "shell/StudioSettingsView.h"
-#define REELYARD_HAS_SETTINGS 1
 #endif
-#if __has_include("shell/StudioSidebar.h")
+#ifdef REELYARD_HAS_SIDEBAR
 #include "shell/StudioSidebar.h"
-#define REELYARD_HAS_SIDEBAR 1
 #endif
-#if __has_include("shell/WorkspaceToolbar.h")
+#ifdef REELYARD_HAS_TOOLBAR
 #include "shell/WorkspaceToolbar.h"
-#define REELYARD_HAS_TOOLBAR 1
 #endif
-#if __has_include("shell/PiRoom.h")
+#ifdef REELYARD_HAS_PI_ROOM
 #include "shell/PiRoom.h"
-#define REELYARD_HAS_PI_ROOM 1
 #endif
-#if __has_include("pages/StudioPages.h")
-// StudioPages.h declares: QWidget* makeStudioPage(reelyard::StudioModel&,
-// reelyard::StudioSection, QWidget* parent);
+#ifdef REELYARD_HAS_PAGES
 #include "pages/StudioPages.h"
-#define REELYARD_HAS_PAGES 1
 #endif
-#if __has_include("pages/StudioInspector.h")
+#ifdef REELYARD_HAS_INSPECTOR
 #include "pages/StudioInspector.h"
-#define REELYARD_HAS_INSPECTOR 1
 #endif
 
 namespace {

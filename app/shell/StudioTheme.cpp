@@ -170,6 +170,15 @@ QPalette windowPalette() {
     return p;
 }
 
+QPalette menuPalette() {
+    QPalette p = windowPalette();
+    p.setColor(QPalette::Window, color(Role::Overlay));
+    p.setColor(QPalette::Base, color(Role::Overlay));
+    p.setColor(QPalette::Highlight, color(Role::Accent));
+    p.setColor(QPalette::HighlightedText, color(Role::OnAccent));
+    return p;
+}
+
 void applyApplicationTheme() {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(windowPalette());

@@ -111,6 +111,8 @@ inline constexpr qreal backdropGlowOpacity = 0.045;
 
 // The Fusion palette of the main window and its dialogs.
 QPalette windowPalette();
+// Menus and the menu bar: the raised overlay surface, the accent under the chosen item.
+QPalette menuPalette();
 // Fusion style, the dark palette and the studio font for the whole application.
 void applyApplicationTheme();
 
