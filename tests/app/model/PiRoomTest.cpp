@@ -176,6 +176,17 @@ TEST_F(PiRoom, APreparationForAProjectNoLongerOpenPublishesNothing) {
     }
 }
 
+TEST_F(PiRoom, ACancelledPreparationStartsNoFurtherProgram) {
+    StudioModel& model = harness.start();
+    model.openProject(qs(manifest), true); // preparation starts by resolving
+    model.closeProject();                  // cancelled before any request
+    drainBackground();
+    EXPECT_TRUE(harness.runs("vorn-film-tools").empty());
+    EXPECT_TRUE(harness.runs("vornline").empty());
+    EXPECT_FALSE(model.hasPiRoomConfiguration());
+    EXPECT_EQ(model.terminalSetupError(), std::nullopt);
+}
+
 TEST_F(PiRoom, AnotherProjectOpenedWhileRequestsRunGetsOnlyItsOwnRoom) {
     harness.hold("VORNLINE");
     StudioModel& model = harness.start();
