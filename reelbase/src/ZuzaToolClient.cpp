@@ -127,9 +127,9 @@ class Capture {
 public:
     // Reads what the pipe holds; false at end of file.
     bool readSome(int fd) {
-        if (data_.capacity() - used_ < step()) {
+        if (data_.capacity() == used_) {
             // A full buffer is often followed by nothing but the end of the
-            // stream, so see what comes before doubling it.
+            // stream, so see what comes before growing it.
             char probe[16384];
             ssize_t count = readRetrying(fd, probe, sizeof probe);
             if (count <= 0) {

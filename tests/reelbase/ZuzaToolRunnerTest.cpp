@@ -292,6 +292,18 @@ TEST_F(ZuzaToolRun, LargeStreamsInEveryOrderArriveWhole) {
     }
 }
 
+TEST_F(ZuzaToolRun, StreamSizesAtBufferBoundaries) {
+    for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{4095}, std::size_t{4096},
+                             std::size_t{4097}, std::size_t{8192}, std::size_t{4} << 20,
+                             (std::size_t{4} << 20) + 1, std::size_t{16} << 20}) {
+        SCOPED_TRACE(size);
+        ProcessResult result = runFake({{"FAKE_STDOUT_BYTES", std::to_string(size)},
+                                        {"FAKE_STDERR_BYTES", std::to_string(size / 2)}});
+        EXPECT_TRUE(result.stdout == fakeBulk(false, size));
+        EXPECT_TRUE(result.stderr == fakeBulk(true, size / 2));
+    }
+}
+
 TEST_F(ZuzaToolRun, MegabytesOnStderrBeforeTheReply) {
     ProcessResult result = runFake({{"FAKE_STDERR_BYTES", std::to_string(5 << 20)},
                                     {"FAKE_BULK_ORDER", "stderr-first"},
