@@ -15,10 +15,6 @@ VTermColor rgbColor(QRgb rgb) {
     return c;
 }
 
-const VTermScreenCallbacks kCallbacks = {
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-};
-
 } // namespace
 
 ScreenModel::ScreenModel(int rows, int columns, QObject* parent)
@@ -54,7 +50,7 @@ ScreenModel::ScreenModel(int rows, int columns, QObject* parent)
 
     screen_ = vterm_obtain_screen(vt_);
     static const VTermScreenCallbacks callbacks = [] {
-        VTermScreenCallbacks cb = kCallbacks;
+        VTermScreenCallbacks cb{};
         cb.damage = &ScreenModel::onDamage;
         cb.moverect = &ScreenModel::onMoveRect;
         cb.movecursor = &ScreenModel::onMoveCursor;

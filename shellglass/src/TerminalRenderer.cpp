@@ -11,19 +11,6 @@ namespace shellglass {
 
 namespace {
 
-constexpr quint32 kUnknown = 0xFFFFFFFFu;
-
-QFont terminalFont(int pixelSize, bool bold, bool italic) {
-    QFont font(QStringLiteral("JetBrains Mono"));
-    font.setStyleHint(QFont::Monospace, QFont::PreferDefault);
-    font.setFixedPitch(true);
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    font.setItalic(italic);
-    font.setKerning(false);
-    return font;
-}
-
 int styleOf(const Cell& cell) {
     return ((cell.attrs & CellBold) ? 1 : 0) | ((cell.attrs & CellItalic) ? 2 : 0);
 }
@@ -31,42 +18,15 @@ int styleOf(const Cell& cell) {
 } // namespace
 
 TerminalRenderer::TerminalRenderer(const TerminalPalette& palette, int pixelSize)
-    : palette_(palette) {
-    for (int s = 0; s < kStyles; ++s) {
-        fonts_[s] = terminalFont(pixelSize, s & 1, s & 2);
-        rawFonts_[s] = QRawFont::fromFont(fonts_[s]);
-        asciiGlyphs_[s].fill(kUnknown);
-    }
-    const QFontMetricsF metrics(fonts_[0]);
+    : palette_(palette), glyphs_(pixelSize) {
+    const QFontMetricsF metrics(glyphs_.font(GlyphCache::Regular));
     cellWidth_ = std::max(
         1, static_cast<int>(std::ceil(metrics.horizontalAdvance(QLatin1Char('M')) - 0.05)));
     cellHeight_ = std::max(1, static_cast<int>(std::ceil(metrics.ascent() + metrics.descent())));
     ascent_ = static_cast<int>(std::ceil(metrics.ascent()));
     underlineOffset_ = std::max(1, static_cast<int>(std::lround(metrics.underlinePos())));
     strikeOffset_ = std::max(1, static_cast<int>(std::lround(metrics.xHeight() / 2)));
-    healthy_ = rawFonts_[0].isValid();
-}
-
-quint32 TerminalRenderer::glyphFor(int style, char32_t ch) {
-    if (ch < 128 && asciiGlyphs_[style][ch] != kUnknown)
-        return asciiGlyphs_[style][ch];
-    if (ch >= 128) {
-        const auto it = glyphs_[style].constFind(ch);
-        if (it != glyphs_[style].constEnd())
-            return *it;
-    }
-    quint32 glyph = 0;
-    const QRawFont& raw = rawFonts_[style].isValid() ? rawFonts_[style] : rawFonts_[0];
-    if (raw.isValid() && raw.supportsCharacter(static_cast<uint>(ch))) {
-        const QList<quint32> indexes = raw.glyphIndexesForString(QString::fromUcs4(&ch, 1));
-        if (indexes.size() == 1)
-            glyph = indexes.front();
-    }
-    if (ch < 128)
-        asciiGlyphs_[style][ch] = glyph;
-    else
-        glyphs_[style].insert(ch, glyph);
-    return glyph;
+    healthy_ = glyphs_.valid();
 }
 
 void TerminalRenderer::paintDecorations(QPainter& painter, int x, int top, int width,
@@ -146,7 +106,7 @@ void TerminalRenderer::paintRow(QPainter& painter, int left, int top,
         if (runGlyphs_.empty())
             return;
         QGlyphRun run;
-        run.setRawFont(rawFonts_[runStyle].isValid() ? rawFonts_[runStyle] : rawFonts_[0]);
+        run.setRawFont(glyphs_.rawFont(runStyle));
         run.setGlyphIndexes(QList<quint32>(runGlyphs_.begin(), runGlyphs_.end()));
         run.setPositions(QList<QPointF>(runPositions_.begin(), runPositions_.end()));
         painter.setPen(QColor::fromRgb(runColour));
@@ -169,11 +129,11 @@ void TerminalRenderer::paintRow(QPainter& painter, int left, int top,
         if (cell.ch == 0 || cell.ch == U' ')
             continue;
         const int style = styleOf(cell);
-        const quint32 glyph = cell.mark ? 0 : glyphFor(style, cell.ch);
+        const quint32 glyph = cell.mark ? 0 : glyphs_.glyph(style, cell.ch);
         if (glyph == 0) {
             flush();
             char32_t text[2] = {cell.ch, cell.mark};
-            painter.setFont(fonts_[style]);
+            painter.setFont(glyphs_.font(style));
             painter.setPen(QColor::fromRgb(fg));
             painter.drawText(QPointF(x, baseline), QString::fromUcs4(text, cell.mark ? 2 : 1));
             continue;

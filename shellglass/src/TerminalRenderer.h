@@ -1,11 +1,10 @@
 #pragma once
 
 #include "Cell.h"
+#include "GlyphCache.h"
 #include "TerminalPalette.h"
 
-#include <QFont>
-#include <QHash>
-#include <QRawFont>
+#include <QPointF>
 #include <QSize>
 
 #include <array>
@@ -33,23 +32,17 @@ public:
 
     bool healthy() const { return healthy_; }
     QSize cellSize() const { return {cellWidth_, cellHeight_}; }
-    const QFont& font() const { return fonts_[0]; }
+    const QFont& font() const { return glyphs_.font(GlyphCache::Regular); }
 
     // `cells` holds one row; `left`/`top` is the row's first cell.
     void paintRow(QPainter& painter, int left, int top, const std::vector<Cell>& cells,
                   const RowDecoration& decoration);
 
 private:
-    static constexpr int kStyles = 4; // regular, bold, italic, bold italic
-
-    quint32 glyphFor(int style, char32_t ch);
     void paintDecorations(QPainter& painter, int x, int top, int width, const Cell& cell, QRgb fg);
 
     const TerminalPalette& palette_;
-    std::array<QFont, kStyles> fonts_;
-    std::array<QRawFont, kStyles> rawFonts_;
-    std::array<std::array<quint32, 128>, kStyles> asciiGlyphs_{};
-    std::array<QHash<char32_t, quint32>, kStyles> glyphs_;
+    GlyphCache glyphs_;
     int cellWidth_ = 8;
     int cellHeight_ = 16;
     int ascent_ = 12;

@@ -106,6 +106,15 @@ void TerminalView::Private::handleOutput(const char* data, size_t size) {
 }
 
 void TerminalView::Private::paintFrame() {
+    // The program may switch blinking on or off at any time.
+    const bool blink = q->hasFocus() && !exited && screen.cursorBlinks();
+    if (blink != blinkTimer.isActive()) {
+        blinkOn = true;
+        if (blink)
+            blinkTimer.start();
+        else
+            blinkTimer.stop();
+    }
     const auto ranges = screen.takeDamage();
     if (scrollOffset > 0 || ranges.size() > 8) {
         q->update();

@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace shellglass::testing {
@@ -152,6 +153,30 @@ TEST(TerminalSession, TheChildGetsNoDescriptorAboveTwo) {
     ASSERT_TRUE(session.waitForExit());
     ::close(leak);
     EXPECT_EQ(session.view->rowText(0), QStringLiteral("0 1 2"));
+}
+
+TEST(TerminalSession, TheChildStartsWithDefaultSignalState) {
+    // What this process ignores or blocks must not be handed down.
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGUSR1);
+    sigset_t previousMask;
+    ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &blocked, &previousMask), 0);
+    const auto previousPipe = std::signal(SIGPIPE, SIG_IGN);
+    const auto previousHup = std::signal(SIGHUP, SIG_IGN);
+    Session session(
+        QStringLiteral("grep -E '^Sig(Blk|Ign)' /proc/$$/status | tr '\\t\\n' '  '; echo; true"));
+    const bool exited = session.waitForExit();
+    std::signal(SIGHUP, previousHup);
+    std::signal(SIGPIPE, previousPipe);
+    pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
+    ASSERT_TRUE(exited);
+    const QStringList fields = session.view->rowText(0).simplified().split(QLatin1Char(' '));
+    ASSERT_EQ(fields.size(), 4) << session.text().toStdString();
+    EXPECT_EQ(fields[1].toULongLong(nullptr, 16), 0u) << "blocked";
+    // glibc's posix_spawn leaves its own two internal signals (32 and 33) ignored.
+    const unsigned long long glibcInternal = (1ull << 31) | (1ull << 32);
+    EXPECT_EQ(fields[3].toULongLong(nullptr, 16) & ~glibcInternal, 0u) << "ignored";
 }
 
 TEST(TerminalSession, ResizingReachesTheProgram) {
