@@ -142,6 +142,11 @@ void StudioAlert::keyPressEvent(QKeyEvent* event) {
     }
 }
 
+// Tab stays with the alert instead of reaching the controls behind it.
+bool StudioAlert::focusNextPrevChild(bool) {
+    return true;
+}
+
 void StudioAlert::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), Studio::color(Studio::Role::Scrim));

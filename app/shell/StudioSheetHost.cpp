@@ -69,7 +69,10 @@ QRect StudioSheetHost::contentRect() const {
     if (!m_content) {
         return {};
     }
-    QSize size = m_content->sizeHint().expandedTo(m_content->minimumSizeHint());
+    QSize size = m_content->sizeHint()
+                     .expandedTo(m_content->minimumSizeHint())
+                     .expandedTo(m_content->minimumSize())
+                     .boundedTo(m_content->maximumSize());
     if (m_content->hasHeightForWidth()) {
         size.setHeight(m_content->heightForWidth(size.width()));
     }

@@ -1,6 +1,7 @@
 #include "shell/StudioButton.h"
 #include "shell/StudioIcons.h"
 #include "shell/StudioMotion.h"
+#include "shell/StudioPanel.h"
 #include "shell/StudioTheme.h"
 
 #include <QDirIterator>
@@ -170,6 +171,22 @@ TEST(StudioMotionTest, AnimatedValueReachesItsTargetAndJumpsWithoutDuration) {
     value.animateTo(0.25, Studio::Motion{0, {}});
     EXPECT_EQ(value.value(), 0.25);
     EXPECT_FALSE(value.isRunning());
+}
+
+TEST(HoverLiftTest, GrowsWhileThePointerIsOverTheCardAndShrinksBack) {
+    QWidget card;
+    HoverLift lift(&card, 1.012);
+    card.show();
+    EXPECT_DOUBLE_EQ(lift.currentScale(), 1.0);
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(&card, &enter);
+    EXPECT_TRUE(lift.isHovering());
+    QTest::qWait(260);
+    EXPECT_NEAR(lift.currentScale(), 1.012, 1e-9);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&card, &leave);
+    QTest::qWait(260);
+    EXPECT_NEAR(lift.currentScale(), 1.0, 1e-9);
 }
 
 struct ButtonState {

@@ -83,7 +83,8 @@ struct Screens {
                               QWidget* parent) -> QWidget* {
             dismissSheet = dismiss;
             auto* sheet = new QLabel(QStringLiteral("sheet"), parent);
-            sheet->setMinimumSize(680, 400);
+            sheet->setFixedWidth(680);
+            sheet->setMinimumHeight(400);
             return sheet;
         };
         return s;
@@ -217,6 +218,9 @@ TEST_F(StudioWindowTest, NewZuzaPresentsTheSheetAndItsDismissLowersTheFlag) {
         EXPECT_TRUE(studio->showCreateZuza());
         EXPECT_TRUE(root().sheet()->isPresented());
         EXPECT_EQ(root().isShowingWorkspace(), withProject);
+        const QRect sheet = root().sheet()->content()->geometry();
+        EXPECT_EQ(sheet.width(), 680);
+        EXPECT_NEAR(sheet.center().x(), root().sheet()->rect().center().x(), 1);
         ASSERT_TRUE(screens.dismissSheet);
         screens.dismissSheet();
         EXPECT_FALSE(studio->showCreateZuza());
