@@ -262,8 +262,17 @@ void PtySession::checkExited() {
     if (r == 0)
         return;
     exited_ = true;
-    exitNotifier_.reset();
-    exitPoll_.reset();
+    // We are inside the signal of one of these two: let the event loop delete them.
+    if (exitNotifier_) {
+        exitNotifier_->setEnabled(false);
+        exitNotifier_->disconnect();
+        exitNotifier_.release()->deleteLater();
+    }
+    if (exitPoll_) {
+        exitPoll_->stop();
+        exitPoll_->disconnect();
+        exitPoll_.release()->deleteLater();
+    }
     // What the program wrote just before it ended is still in the terminal's buffer.
     readAvailable(64);
     readNotifier_.reset();

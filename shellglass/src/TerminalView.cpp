@@ -88,9 +88,10 @@ void TerminalView::Private::finish() {
     exited = true;
     blinkTimer.stop();
     screen.onInput = nullptr;
+    q->update(cursorRect());
+    // Last: whoever listens may discard this view in response.
     if (model)
         model->setProcessExited(true);
-    q->update(cursorRect());
 }
 
 void TerminalView::Private::handleOutput(const char* data, size_t size) {

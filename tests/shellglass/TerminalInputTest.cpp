@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,16 @@ TEST(TerminalInput, KeysReachTheProgramAsTerminalBytes) {
              QApplication::sendEvent(&v, &event);
          },
          "\xe6\x97\xa5\xe6\x9c\xac"},
+        {"click reported to the program", "\\033[?1000h",
+         [](TerminalView& v) { QTest::mouseClick(&v, Qt::LeftButton, {}, QPoint(1, 1)); },
+         "\x1b[M !!\x1b[M#!!"},
+        {"wheel in a full-screen program", "\\033[?1049h",
+         [](TerminalView& v) {
+             QWheelEvent event(QPointF(5, 5), v.mapToGlobal(QPointF(5, 5)), {}, QPoint(0, 120),
+                               Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+             QApplication::sendEvent(&v, &event);
+         },
+         "\x1b[A\x1b[A\x1b[A"},
         {"paste", "", [](TerminalView& v) { paste(v, QStringLiteral("a\nb")); }, "a\rb"},
         {"bracketed paste", "\\033[?2004h",
          [](TerminalView& v) { paste(v, QStringLiteral("a\nb")); }, "\x1b[200~a\rb\x1b[201~"},
