@@ -61,9 +61,7 @@ FileDialogProjectChooser::chooseFile(const reelyard::FileChooserRequest& request
         dialog.setLabelText(QFileDialog::Accept, request.prompt);
     }
     dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::MoviesLocation));
-    // The panel's message has no place in a file dialog's own layout; it becomes the tooltip
-    // of the dialog and its window title keeps the panel's title.
-    dialog.setToolTip(request.message);
+    // A file dialog has no message line; the title names what to choose.
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
