@@ -11,9 +11,11 @@
 
 namespace reelyard {
 
+// A write is seen when the writer closes the file, not on every write(): a
+// reload in the middle of a write would decode half a file and flash an error.
 const unsigned int ZuzaWorkspaceWatcher::eventMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM |
                                                      IN_MOVED_TO | IN_MOVE_SELF | IN_DELETE_SELF |
-                                                     IN_CLOSE_WRITE | IN_MODIFY;
+                                                     IN_CLOSE_WRITE;
 
 std::unique_ptr<ZuzaWorkspaceWatcher> ZuzaWorkspaceWatcher::create(const QString& folder,
                                                                    std::function<void()> onChange) {
