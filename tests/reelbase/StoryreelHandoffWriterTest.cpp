@@ -22,15 +22,6 @@ using namespace reelbase;
 using namespace storyreel_test;
 using Builder = StoryreelHandoffBuilder;
 
-std::vector<std::string> folderEntries(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class HandoffWriterTest : public ::testing::Test {
 protected:
     StoryreelHandoff handoff() {

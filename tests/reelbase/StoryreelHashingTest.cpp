@@ -15,15 +15,6 @@ namespace {
 using namespace reelbase;
 using namespace storyreel_test;
 
-std::vector<std::string> folderEntries(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST(HandoffHashing, FilesAndBytesHashToLowerCaseHexWithPrefix) {
     TemporaryFolder temp;
     std::string large(3 * (1 << 20) + 17, '\0');
