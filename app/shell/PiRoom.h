@@ -1,0 +1,65 @@
+#pragma once
+
+#include "model/StudioModel.h"
+#include "shell/StudioSlots.h"
+#include "shell/StudioTheme.h"
+
+#include <reelbase/ZuzaProjectLoader.h>
+#include <shellglass/TerminalModel.h>
+#include <shellglass/TerminalView.h>
+
+#include <QMap>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class EmptyStage;
+class QLabel;
+class QToolButton;
+
+// The Pi room: a slim header (title, live dot, status, restart) over the
+// terminal running the model's command in the project folder, or over why it
+// cannot run. One panel serves one terminal session identity; the workspace
+// builds a new panel for every new identity.
+class PiRoom : public QWidget, public StudioSnapshotView {
+    Q_OBJECT
+public:
+    // The model's environment with VORN_ZUZA_RUN_MANIFEST set to the open run manifest.
+    static QMap<QString, QString> environment(const QMap<QString, QString>& studioEnvironment,
+                                              const QString& runManifest);
+    static bool isLive(bool processExited, bool rendererHealthy);
+    // "SESSION ENDED", or the engine's name in capitals + " · LOCAL".
+    static QString statusText(bool processExited, const QString& engineName);
+
+    explicit PiRoom(reelyard::StudioModel& studio, QWidget* parent = nullptr);
+    ~PiRoom() override;
+
+    void setSnapshot(const reelbase::ZuzaWorkspaceSnapshot& snapshot) override;
+
+    shellglass::TerminalView* terminal() const { return m_terminal; }
+    shellglass::TerminalModel* terminalModel() const { return m_model; }
+    EmptyStage* unavailableNotice() const { return m_notice; }
+    QToolButton* restartButton() const { return m_restart; }
+    QString currentStatusText() const;
+    Studio::Role dotRole() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void sync();
+    void updateHeader();
+
+    reelyard::StudioModel& m_studio;
+    std::optional<reelbase::ZuzaWorkspaceSnapshot> m_snapshot;
+    QString m_engineName;
+    QWidget* m_header;
+    QLabel* m_title;
+    QWidget* m_dot;
+    QLabel* m_status;
+    QToolButton* m_restart;
+    QPointer<shellglass::TerminalModel> m_model;
+    QPointer<shellglass::TerminalView> m_terminal;
+    EmptyStage* m_notice;
+};

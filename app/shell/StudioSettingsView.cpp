@@ -1,0 +1,99 @@
+#include "shell/StudioSettingsView.h"
+
+#include "shell/ExecutableField.h"
+#include "shell/PiStatusRow.h"
+#include "shell/StudioPanel.h"
+#include "shell/StudioTheme.h"
+#include "shell/ToolStatusRow.h"
+
+#include <shellglass/Availability.h>
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+using reelyard::StudioModel;
+
+namespace {
+constexpr int formWidth = 640;
+
+QGridLayout* section(QVBoxLayout* form, const QString& header) {
+    form->addWidget(Studio::makePanelTitle(header));
+    auto* panel = new StudioPanel;
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(16);
+    grid->setVerticalSpacing(10);
+    grid->setColumnStretch(1, 1);
+    panel->body()->addLayout(grid);
+    form->addWidget(panel);
+    return grid;
+}
+
+void addRow(QGridLayout* grid, const QString& label, QWidget* content) {
+    const int row = grid->rowCount();
+    grid->addWidget(Studio::makeLabel(label, Studio::TextStyle::Body, Studio::Role::Primary), row,
+                    0, Qt::AlignLeft | Qt::AlignVCenter);
+    grid->addWidget(content, row, 1);
+}
+} // namespace
+
+StudioSettingsView::StudioSettingsView(StudioModel& studio, QWidget* parent)
+    : QWidget(parent), m_studio(studio) {
+    setFixedWidth(formWidth);
+    auto* form = new QVBoxLayout(this);
+    form->setContentsMargins(20, 20, 20, 20);
+    form->setSpacing(10);
+
+    QGridLayout* tools = section(form, tr("Local tools"));
+    struct Setting {
+        QString label;
+        QString statusLabel;
+        void (StudioModel::*write)(const QString&);
+    };
+    const Setting settings[4] = {
+        {tr("Zuza tools"), tr("Zuza tools"), &StudioModel::setZuzaToolExecutable},
+        {tr("vornline"), tr("vornline provider"), &StudioModel::setVornlineExecutable},
+        {tr("Pi"), {}, &StudioModel::setPiExecutable},
+        {tr("Storyreel"), tr("Storyreel"), &StudioModel::setStoryreelExecutable},
+    };
+    for (int i = 0; i < 4; ++i) {
+        m_fields[i] = new ExecutableField(
+            settings[i].label,
+            [this, write = settings[i].write](const QString& text) { (m_studio.*write)(text); });
+        addRow(tools, settings[i].label, m_fields[i]);
+    }
+    for (int i = 0; i < 4; ++i) {
+        m_rows[i] = i == 2 ? new PiStatusRow : new ToolStatusRow(settings[i].statusLabel);
+        addRow(tools, m_rows[i]->label(), m_rows[i]);
+    }
+    m_model = Studio::makeLabel({}, Studio::TextStyle::Body, Studio::Role::Secondary);
+    addRow(tools, tr("Local agent model"), m_model);
+
+    QGridLayout* terminal = section(form, tr("Terminal"));
+    m_renderer = new ToolStatusRow(tr("Renderer"), {});
+    addRow(terminal, tr("Renderer"), m_renderer);
+    auto* note = Studio::makeLabel(
+        tr("Provider credentials remain inside Pi and are never read or stored by Reelyard."),
+        Studio::TextStyle::Caption, Studio::Role::Secondary);
+    note->setWordWrap(true);
+    terminal->addWidget(note, terminal->rowCount(), 0, 1, 2);
+
+    connect(&m_studio, &StudioModel::changed, this, &StudioSettingsView::refresh);
+    for (auto signal :
+         {&StudioModel::zuzaToolExecutableChanged, &StudioModel::vornlineExecutableChanged,
+          &StudioModel::piExecutableChanged, &StudioModel::storyreelExecutableChanged}) {
+        connect(&m_studio, signal, this, &StudioSettingsView::refresh);
+    }
+    refresh();
+}
+
+void StudioSettingsView::refresh() {
+    const QString values[4] = {m_studio.zuzaToolExecutable(), m_studio.vornlineExecutable(),
+                               m_studio.piExecutable(), m_studio.storyreelExecutable()};
+    for (int i = 0; i < 4; ++i) {
+        m_fields[i]->setText(values[i]);
+        m_rows[i]->setExecutable(values[i]);
+    }
+    m_model->setText(m_studio.piRoomModelLabel());
+    m_renderer->setStatus(ToolStatusRow::rendererStatus(shellglass::availability()));
+}

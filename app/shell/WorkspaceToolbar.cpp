@@ -1,0 +1,137 @@
+#include "shell/WorkspaceToolbar.h"
+
+#include "shell/BusySpinner.h"
+#include "shell/StatusBadge.h"
+#include "shell/StudioIcons.h"
+#include "shell/StudioPanel.h"
+#include "shell/StudioWorkspaceView.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using reelyard::StudioModel;
+
+namespace {
+constexpr int activityMaxWidth = 260;
+
+QToolButton* toolButton(const QString& title, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setText(title);
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setFont(Studio::font(Studio::TextStyle::Callout));
+    button->setIconSize(QSize(15, 15));
+    return button;
+}
+
+void setSymbol(QToolButton* button, const QString& symbol) {
+    button->setIcon(Studio::symbolIcon(symbol, Studio::color(Studio::Role::Secondary)));
+}
+} // namespace
+
+WorkspaceToolbar::Toggle WorkspaceToolbar::piRoomToggle(bool terminalVisible) {
+    return terminalVisible ? Toggle{QStringLiteral("terminal.fill"), tr("Hide the Pi room")}
+                           : Toggle{QStringLiteral("terminal"), tr("Show the Pi room")};
+}
+
+WorkspaceToolbar::Toggle WorkspaceToolbar::inspectorToggle(bool inspectorVisible) {
+    return {QStringLiteral("sidebar.trailing"),
+            inspectorVisible ? tr("Hide the inspector") : tr("Show the inspector")};
+}
+
+WorkspaceToolbar::WorkspaceToolbar(StudioModel& studio, QWidget* parent)
+    : QWidget(parent), m_studio(studio),
+      m_title(
+          Studio::makeLabel({}, Studio::font(Studio::TextStyle::Headline), Studio::Role::Primary)),
+      m_subtitle(Studio::makeLabel({}, Studio::TextStyle::Caption, Studio::Role::Secondary)),
+      m_badge(new StatusBadge), m_busy(new QWidget), m_spinner(new BusySpinner),
+      m_activity(Studio::makeLabel({}, Studio::TextStyle::Caption, Studio::Role::Secondary)),
+      m_refresh(toolButton(tr("Refresh"), this)), m_piRoom(toolButton(tr("Pi room"), this)),
+      m_inspector(toolButton(tr("Inspector"), this)), m_more(toolButton(tr("More"), this)),
+      m_menu(new QMenu(this)) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(16, 8, 12, 8);
+    layout->setSpacing(8);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(0);
+    titles->addWidget(m_title);
+    titles->addWidget(m_subtitle);
+    layout->addLayout(titles);
+    layout->addSpacing(6);
+    layout->addWidget(m_badge, 0, Qt::AlignVCenter);
+    layout->addStretch(1);
+
+    auto* busy = new QHBoxLayout(m_busy);
+    busy->setContentsMargins(0, 0, 0, 0);
+    busy->setSpacing(8);
+    busy->addWidget(m_spinner);
+    m_activity->setMaximumWidth(activityMaxWidth);
+    m_activity->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    busy->addWidget(m_activity);
+    layout->addWidget(m_busy);
+
+    setSymbol(m_refresh, QStringLiteral("arrow.clockwise"));
+    m_refresh->setToolTip(tr("Refresh project"));
+    setSymbol(m_more, QStringLiteral("ellipsis.circle"));
+    m_more->setPopupMode(QToolButton::InstantPopup);
+    m_more->setMenu(m_menu);
+    for (QToolButton* button : {m_refresh, m_piRoom, m_inspector, m_more}) {
+        layout->addWidget(button);
+    }
+
+    connect(m_menu->addAction(tr("Recover interrupted work")), &QAction::triggered, &m_studio,
+            &StudioModel::recover);
+    connect(m_menu->addAction(tr("Reveal project in file manager")), &QAction::triggered, this,
+            [this] {
+                if (m_snapshot) {
+                    m_studio.platformServices().revealInFileManager(
+                        QString::fromStdString(m_snapshot->runManifest.string()));
+                }
+            });
+    m_menu->addSeparator();
+    connect(m_menu->addAction(tr("Close project")), &QAction::triggered, &m_studio,
+            &StudioModel::closeProject);
+
+    connect(m_refresh, &QToolButton::clicked, &m_studio, &StudioModel::refresh);
+    connect(m_piRoom, &QToolButton::clicked, this,
+            [this] { m_studio.setTerminalVisible(!m_studio.terminalVisible()); });
+    connect(m_inspector, &QToolButton::clicked, this,
+            [this] { m_studio.setInspectorVisible(!m_studio.inspectorVisible()); });
+    for (auto signal :
+         {&StudioModel::isBusyChanged, &StudioModel::activityChanged,
+          &StudioModel::terminalVisibleChanged, &StudioModel::inspectorVisibleChanged}) {
+        connect(&m_studio, signal, this, &WorkspaceToolbar::sync);
+    }
+    sync();
+    if (const auto& snapshot = m_studio.snapshot()) {
+        setSnapshot(*snapshot);
+    }
+}
+
+void WorkspaceToolbar::setSnapshot(const reelbase::ZuzaWorkspaceSnapshot& snapshot) {
+    m_snapshot = snapshot;
+    m_title->setText(StudioWorkspaceView::title(snapshot));
+    m_subtitle->setText(StudioWorkspaceView::subtitle(snapshot));
+    m_badge->setStatus(QString::fromStdString(snapshot.project.status));
+}
+
+void WorkspaceToolbar::sync() {
+    m_busy->setVisible(m_studio.isBusy());
+    m_activity->setText(m_studio.activity());
+    const Toggle pi = piRoomToggle(m_studio.terminalVisible());
+    setSymbol(m_piRoom, pi.symbol);
+    m_piRoom->setToolTip(pi.help);
+    const Toggle inspector = inspectorToggle(m_studio.inspectorVisible());
+    setSymbol(m_inspector, inspector.symbol);
+    m_inspector->setToolTip(inspector.help);
+}
+
+void WorkspaceToolbar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Studio::color(Studio::Role::Recessed));
+    p.fillRect(QRect(0, height() - 1, width(), 1), Studio::color(Studio::Role::Separator));
+}

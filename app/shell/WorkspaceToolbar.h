@@ -1,0 +1,64 @@
+#pragma once
+
+#include "model/StudioModel.h"
+#include "shell/StudioSlots.h"
+
+#include <reelbase/ZuzaProjectLoader.h>
+
+#include <QWidget>
+
+#include <optional>
+
+class BusySpinner;
+class QLabel;
+class QMenu;
+class QToolButton;
+class StatusBadge;
+
+// The workspace's toolbar: the title, subtitle and status badge on the
+// leading side; the busy spinner with its activity, Refresh, the Pi room and
+// inspector toggles and the More menu on the trailing side. Nothing here is
+// ever disabled: the model decides what a command does while busy.
+class WorkspaceToolbar : public QWidget, public StudioSnapshotView {
+    Q_OBJECT
+public:
+    struct Toggle {
+        QString symbol;
+        QString help;
+        bool operator==(const Toggle&) const = default;
+    };
+    static Toggle piRoomToggle(bool terminalVisible);
+    static Toggle inspectorToggle(bool inspectorVisible);
+
+    explicit WorkspaceToolbar(reelyard::StudioModel& studio, QWidget* parent = nullptr);
+
+    void setSnapshot(const reelbase::ZuzaWorkspaceSnapshot& snapshot) override;
+
+    QToolButton* refreshButton() const { return m_refresh; }
+    QToolButton* piRoomButton() const { return m_piRoom; }
+    QToolButton* inspectorButton() const { return m_inspector; }
+    QMenu* moreMenu() const { return m_menu; }
+    QWidget* busyIndicator() const { return m_busy; }
+    QLabel* activityLabel() const { return m_activity; }
+    StatusBadge* badge() const { return m_badge; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void sync();
+
+    reelyard::StudioModel& m_studio;
+    std::optional<reelbase::ZuzaWorkspaceSnapshot> m_snapshot;
+    QLabel* m_title;
+    QLabel* m_subtitle;
+    StatusBadge* m_badge;
+    QWidget* m_busy;
+    BusySpinner* m_spinner;
+    QLabel* m_activity;
+    QToolButton* m_refresh;
+    QToolButton* m_piRoom;
+    QToolButton* m_inspector;
+    QToolButton* m_more;
+    QMenu* m_menu;
+};
