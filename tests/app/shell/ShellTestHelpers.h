@@ -20,6 +20,8 @@ inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
             return false;
         }
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        // Outside an event loop deleteLater() would otherwise wait for ever.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QTest::qSleep(2);
     }
     return true;
