@@ -48,18 +48,19 @@ StudioSettingsView::StudioSettingsView(StudioModel& studio, QWidget* parent)
     struct Setting {
         QString label;
         QString statusLabel;
-        void (StudioModel::*write)(const QString&);
+        std::function<void(const QString&)> write;
     };
     const Setting settings[4] = {
-        {tr("Zuza tools"), tr("Zuza tools"), &StudioModel::setZuzaToolExecutable},
-        {tr("vornline"), tr("vornline provider"), &StudioModel::setVornlineExecutable},
-        {tr("Pi"), {}, &StudioModel::setPiExecutable},
-        {tr("Storyreel"), tr("Storyreel"), &StudioModel::setStoryreelExecutable},
+        {tr("Zuza tools"), tr("Zuza tools"),
+         [&studio](const QString& text) { studio.setZuzaToolExecutable(text); }},
+        {tr("vornline"), tr("vornline provider"),
+         [&studio](const QString& text) { studio.setVornlineExecutable(text); }},
+        {tr("Pi"), {}, [&studio](const QString& text) { studio.setPiExecutable(text); }},
+        {tr("Storyreel"), tr("Storyreel"),
+         [&studio](const QString& text) { studio.setStoryreelExecutable(text); }},
     };
     for (int i = 0; i < 4; ++i) {
-        m_fields[i] = new ExecutableField(
-            settings[i].label,
-            [this, write = settings[i].write](const QString& text) { (m_studio.*write)(text); });
+        m_fields[i] = new ExecutableField(settings[i].label, settings[i].write);
         addRow(tools, settings[i].label, m_fields[i]);
     }
     for (int i = 0; i < 4; ++i) {
