@@ -3,6 +3,7 @@
 #include "shell/StudioPanel.h"
 #include "shell/SymbolTransition.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -29,7 +30,13 @@ EmptyStage::EmptyStage(const QString& title, const QString& detail, const QStrin
     column->addSpacing(16);
     column->addWidget(m_title, 0, Qt::AlignHCenter);
     column->addSpacing(6);
-    column->addWidget(m_detail, 0, Qt::AlignHCenter);
+    // An aligned item gets its size hint, not its height for width, so a
+    // wrapped reason would show one line; a row of stretches keeps it centred.
+    auto* detailRow = new QHBoxLayout;
+    detailRow->addStretch(1);
+    detailRow->addWidget(m_detail, 100);
+    detailRow->addStretch(1);
+    column->addLayout(detailRow);
     column->addStretch(1);
 }
 
