@@ -82,6 +82,7 @@ void StudioWorkspaceView::build() {
         m_toolbar = m_slots.toolbar(m_studio, this);
         if (m_toolbar) {
             m_layout->addWidget(m_toolbar);
+            pushSnapshot(m_toolbar);
         }
     }
 
@@ -90,6 +91,7 @@ void StudioWorkspaceView::build() {
                                     sidebarWidth.maximum, m_columns);
     if (m_slots.sidebar) {
         m_sidebar->setContent(m_slots.sidebar(m_studio, m_sidebar));
+        pushSnapshot(m_sidebar->content());
     }
     m_middle = new StudioSplitter(Qt::Vertical, m_columns);
     m_pages = new StudioPageStack(m_middle);
