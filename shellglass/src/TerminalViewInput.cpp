@@ -181,6 +181,15 @@ void TerminalView::Private::cellAt(QPointF pos, int& row, int& column) const {
         std::clamp(static_cast<int>((pos.x() - kPadding) / cell.width()), 0, screen.columns() - 1);
 }
 
+VTermModifier TerminalView::Private::reportMouseAt(QPointF pos, Qt::KeyboardModifiers modifiers) {
+    int row;
+    int column;
+    cellAt(pos, row, column);
+    const VTermModifier mods = vtermModifiers(modifiers);
+    screen.mouseMove(row, column, mods);
+    return mods;
+}
+
 QString TerminalView::Private::selectedText() const {
     if (selection.empty())
         return {};
@@ -372,11 +381,7 @@ QVariant TerminalView::inputMethodQuery(Qt::InputMethodQuery query) const {
 
 void TerminalView::mousePressEvent(QMouseEvent* event) {
     if (d->reportsMouse(event->modifiers())) {
-        int row;
-        int column;
-        d->cellAt(event->position(), row, column);
-        const VTermModifier mods = vtermModifiers(event->modifiers());
-        d->screen.mouseMove(row, column, mods);
+        const VTermModifier mods = d->reportMouseAt(event->position(), event->modifiers());
         if (const int button = mouseButtonNumber(event->button()))
             d->screen.mouseButton(button, true, mods);
         return;
@@ -393,10 +398,7 @@ void TerminalView::mousePressEvent(QMouseEvent* event) {
 
 void TerminalView::mouseMoveEvent(QMouseEvent* event) {
     if (d->reportsMouse(event->modifiers())) {
-        int row;
-        int column;
-        d->cellAt(event->position(), row, column);
-        d->screen.mouseMove(row, column, vtermModifiers(event->modifiers()));
+        d->reportMouseAt(event->position(), event->modifiers());
         return;
     }
     if (!d->selecting)
@@ -413,11 +415,7 @@ void TerminalView::mouseMoveEvent(QMouseEvent* event) {
 
 void TerminalView::mouseReleaseEvent(QMouseEvent* event) {
     if (d->reportsMouse(event->modifiers())) {
-        int row;
-        int column;
-        d->cellAt(event->position(), row, column);
-        const VTermModifier mods = vtermModifiers(event->modifiers());
-        d->screen.mouseMove(row, column, mods);
+        const VTermModifier mods = d->reportMouseAt(event->position(), event->modifiers());
         if (const int button = mouseButtonNumber(event->button()))
             d->screen.mouseButton(button, false, mods);
         return;
@@ -446,11 +444,7 @@ void TerminalView::wheelEvent(QWheelEvent* event) {
         return;
     d->wheelRemainder -= notches * 120;
     if (d->reportsMouse(event->modifiers())) {
-        int row;
-        int column;
-        d->cellAt(event->position(), row, column);
-        const VTermModifier mods = vtermModifiers(event->modifiers());
-        d->screen.mouseMove(row, column, mods);
+        const VTermModifier mods = d->reportMouseAt(event->position(), event->modifiers());
         for (int i = 0; i < std::abs(notches); ++i) {
             d->screen.mouseButton(notches > 0 ? 4 : 5, true, mods);
             d->screen.mouseButton(notches > 0 ? 4 : 5, false, mods);

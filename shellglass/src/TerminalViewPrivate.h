@@ -79,6 +79,8 @@ struct TerminalView::Private {
     void sendBytes(const char* data, size_t size);
     void typed(); // input went to the program: back to the live screen, cursor solid
     bool reportsMouse(Qt::KeyboardModifiers modifiers) const;
+    // Moves the program's pointer to the cell under `pos`; the modifiers to report with it.
+    VTermModifier reportMouseAt(QPointF pos, Qt::KeyboardModifiers modifiers);
     void copySelection();
     void pasteClipboard();
 };
