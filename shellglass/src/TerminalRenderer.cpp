@@ -80,24 +80,24 @@ void TerminalRenderer::paintRow(QPainter& painter, int left, int top,
     };
 
     // Backgrounds first, merged into runs of one colour.
-    for (int col = 0; col < count;) {
+    int runStart = 0;
+    QRgb runBackground = palette_.background;
+    auto fillRun = [&](int end) {
+        if (runBackground != palette_.background)
+            painter.fillRect(left + runStart * cellWidth_, top, (end - runStart) * cellWidth_,
+                             cellHeight_, QColor::fromRgb(runBackground));
+    };
+    for (int col = 0; col < count; ++col) {
         QRgb fg;
         QRgb bg;
         colours(col, cells[col], fg, bg);
-        int end = col + 1;
-        while (end < count) {
-            QRgb nfg;
-            QRgb nbg;
-            colours(end, cells[end], nfg, nbg);
-            if (nbg != bg)
-                break;
-            ++end;
+        if (bg != runBackground) {
+            fillRun(col);
+            runStart = col;
+            runBackground = bg;
         }
-        if (bg != palette_.background)
-            painter.fillRect(left + col * cellWidth_, top, (end - col) * cellWidth_, cellHeight_,
-                             QColor::fromRgb(bg));
-        col = end;
     }
+    fillRun(count);
 
     // Glyphs: runs of one colour and style from the terminal font.
     int runStyle = -1;
