@@ -263,16 +263,11 @@ bool TerminalView::event(QEvent* event) {
             return true;
         }
     }
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-            keyPressEvent(key);
-            return true;
-        }
-    }
     return QWidget::event(event);
 }
 
+// Tab and Backtab belong to the program: refusing to move focus makes QWidget::event hand
+// them to keyPressEvent.
 bool TerminalView::focusNextPrevChild(bool) {
     return false;
 }
