@@ -4,18 +4,6 @@
 
 namespace reelbase {
 
-namespace {
-
-template <typename T> nlohmann::json arrayOf(const std::vector<T>& records) {
-    nlohmann::json array = nlohmann::json::array();
-    for (const T& record : records) {
-        array.push_back(toJson(record));
-    }
-    return array;
-}
-
-} // namespace
-
 StoryreelHandoffSource decodeRecord(const json::Object& o, json::Tag<StoryreelHandoffSource>) {
     StoryreelHandoffSource r;
     r.projectId = o.required<std::string>("projectId");
@@ -129,8 +117,8 @@ nlohmann::json toJson(const StoryreelHandoffShot& r) {
     json::put(j, "seed", r.seed);
     json::put(j, "keyframeAssetId", r.keyframeAssetId);
     json::put(j, "clipAssetId", r.clipAssetId);
-    j["dialogue"] = arrayOf(r.dialogue);
-    j["soundEffects"] = arrayOf(r.soundEffects);
+    j["dialogue"] = toJsonList(r.dialogue);
+    j["soundEffects"] = toJsonList(r.soundEffects);
     return j;
 }
 
@@ -152,10 +140,10 @@ nlohmann::json toJson(const StoryreelHandoff& r) {
     json::put(j, "exportedAt", r.exportedAt);
     j["source"] = toJson(r.source);
     j["project"] = toJson(r.project);
-    j["cast"] = arrayOf(r.cast);
-    j["locations"] = arrayOf(r.locations);
-    j["shots"] = arrayOf(r.shots);
-    j["assets"] = arrayOf(r.assets);
+    j["cast"] = toJsonList(r.cast);
+    j["locations"] = toJsonList(r.locations);
+    j["shots"] = toJsonList(r.shots);
+    j["assets"] = toJsonList(r.assets);
     j["proof"] = toJson(r.proof);
     return j;
 }
