@@ -48,7 +48,6 @@ public:
     bool altScreen() const { return altScreen_; }
     int mouseMode() const { return mouseMode_; } // VTERM_PROP_MOUSE_*
     bool reverseVideo() const { return reverseVideo_; }
-    QString title() const { return title_; }
 
     // User input, turned into the bytes the program expects.
     std::function<void(const char*, size_t)> onInput;

@@ -29,11 +29,4 @@ const std::vector<Cell>& Scrollback::line(size_t fromNewest) const {
     return ring_[(next_ + ring_.size() - 1 - fromNewest) % ring_.size()];
 }
 
-void Scrollback::clear() {
-    for (auto& l : ring_)
-        l.clear();
-    next_ = 0;
-    count_ = 0;
-}
-
 } // namespace shellglass

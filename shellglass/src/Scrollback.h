@@ -15,7 +15,6 @@ public:
     explicit Scrollback(size_t capacity = kDefaultCapacity);
 
     size_t size() const { return count_; }
-    size_t capacity() const { return ring_.size(); }
 
     // The slot for a new newest line, emptied (its storage is reused); evicts the oldest
     // line when full.
@@ -24,7 +23,6 @@ public:
     bool popNewest(std::vector<Cell>& out);
     // 0 is the newest line. Lines are stored without their trailing blanks.
     const std::vector<Cell>& line(size_t fromNewest) const;
-    void clear();
 
 private:
     std::vector<std::vector<Cell>> ring_;
