@@ -56,7 +56,6 @@ ScreenModel::ScreenModel(int rows, int columns, QObject* parent)
         cb.movecursor = &ScreenModel::onMoveCursor;
         cb.settermprop = &ScreenModel::onTermProp;
         cb.bell = &ScreenModel::onBell;
-        cb.resize = &ScreenModel::onResize;
         cb.sb_pushline = &ScreenModel::onPushLine;
         cb.sb_popline = &ScreenModel::onPopLine;
         return cb;
@@ -310,10 +309,6 @@ int ScreenModel::onTermProp(VTermProp prop, VTermValue* value, void* user) {
 
 int ScreenModel::onBell(void* user) {
     emit static_cast<ScreenModel*>(user)->bell();
-    return 1;
-}
-
-int ScreenModel::onResize(int, int, void*) {
     return 1;
 }
 

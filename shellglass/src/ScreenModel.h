@@ -73,7 +73,6 @@ private:
     static int onMoveCursor(VTermPos pos, VTermPos oldpos, int visible, void* user);
     static int onTermProp(VTermProp prop, VTermValue* value, void* user);
     static int onBell(void* user);
-    static int onResize(int rows, int columns, void* user);
     static int onPushLine(int columns, const VTermScreenCell* cells, void* user);
     static int onPopLine(int columns, VTermScreenCell* cells, void* user);
 
