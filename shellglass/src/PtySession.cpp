@@ -61,17 +61,22 @@ void prepareSlave(int slave) {
 QString startFailure(const QString& folder, int error) {
     if (!folder.isEmpty()) {
         const QFileInfo info(folder);
-        if (!info.exists())
+        const int folderError = !info.exists()         ? ENOENT
+                                : !info.isDir()        ? ENOTDIR
+                                : !info.isExecutable() ? EACCES
+                                                       : 0;
+        if (folderError != 0)
             return QStringLiteral("shellglass: cannot enter folder %1: %2")
-                .arg(folder, errnoText(ENOENT));
-        if (!info.isDir())
-            return QStringLiteral("shellglass: cannot enter folder %1: %2")
-                .arg(folder, errnoText(ENOTDIR));
-        if (!info.isExecutable())
-            return QStringLiteral("shellglass: cannot enter folder %1: %2")
-                .arg(folder, errnoText(EACCES));
+                .arg(folder, errnoText(folderError));
     }
     return QStringLiteral("shellglass: cannot start /bin/sh: %1").arg(errnoText(error));
+}
+
+void setWindowSize(int master, int rows, int columns) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    ::ioctl(master, TIOCSWINSZ, &size);
 }
 
 } // namespace
@@ -116,10 +121,7 @@ QString PtySession::start(const Launch& launch) {
         return QStringLiteral("shellglass: cannot set up a pseudo-terminal: %1")
             .arg(errnoText(error));
     }
-    winsize size{};
-    size.ws_row = static_cast<unsigned short>(launch.rows);
-    size.ws_col = static_cast<unsigned short>(launch.columns);
-    ::ioctl(master, TIOCSWINSZ, &size);
+    setWindowSize(master, launch.rows, launch.columns);
 
     // Held open until the child has its own: a slave with no opener reads as EIO.
     const int slave = ::open(slavePath, O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -243,12 +245,8 @@ void PtySession::flushPending() {
 }
 
 void PtySession::resize(int rows, int columns) {
-    if (master_ < 0)
-        return;
-    winsize size{};
-    size.ws_row = static_cast<unsigned short>(rows);
-    size.ws_col = static_cast<unsigned short>(columns);
-    ::ioctl(master_, TIOCSWINSZ, &size);
+    if (master_ >= 0)
+        setWindowSize(master_, rows, columns);
 }
 
 void PtySession::checkExited() {
