@@ -182,4 +182,14 @@ template <typename T> void put(Json& object, const char* key, const std::optiona
     }
 }
 
+// A JSON list of encoded records, in order; each record's toJson is found by
+// argument-dependent lookup.
+template <typename T> Json toJsonList(const std::vector<T>& records) {
+    Json list = Json::array();
+    for (const auto& record : records) {
+        list.push_back(toJson(record));
+    }
+    return list;
+}
+
 } // namespace reelbase::json

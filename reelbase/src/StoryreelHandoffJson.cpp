@@ -117,8 +117,8 @@ nlohmann::json toJson(const StoryreelHandoffShot& r) {
     json::put(j, "seed", r.seed);
     json::put(j, "keyframeAssetId", r.keyframeAssetId);
     json::put(j, "clipAssetId", r.clipAssetId);
-    j["dialogue"] = toJsonList(r.dialogue);
-    j["soundEffects"] = toJsonList(r.soundEffects);
+    j["dialogue"] = json::toJsonList(r.dialogue);
+    j["soundEffects"] = json::toJsonList(r.soundEffects);
     return j;
 }
 
@@ -140,10 +140,10 @@ nlohmann::json toJson(const StoryreelHandoff& r) {
     json::put(j, "exportedAt", r.exportedAt);
     j["source"] = toJson(r.source);
     j["project"] = toJson(r.project);
-    j["cast"] = toJsonList(r.cast);
-    j["locations"] = toJsonList(r.locations);
-    j["shots"] = toJsonList(r.shots);
-    j["assets"] = toJsonList(r.assets);
+    j["cast"] = json::toJsonList(r.cast);
+    j["locations"] = json::toJsonList(r.locations);
+    j["shots"] = json::toJsonList(r.shots);
+    j["assets"] = json::toJsonList(r.assets);
     j["proof"] = toJson(r.proof);
     return j;
 }

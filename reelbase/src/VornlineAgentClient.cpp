@@ -57,12 +57,8 @@ Json toJson(const VornlineAgentPi& p) {
 }
 
 Json toJson(const VornlineAgentStatus& s) {
-    Json models = Json::array();
-    for (const VornlineAgentModel& model : s.models) {
-        models.push_back(toJson(model));
-    }
     Json o = Json::object();
-    o["models"] = std::move(models);
+    o["models"] = json::toJsonList(s.models);
     o["pi"] = toJson(s.pi);
     return o;
 }

@@ -6,6 +6,7 @@ namespace reelbase {
 
 using json::Json;
 using json::put;
+using json::toJsonList;
 using Text = std::string;
 using Int = std::int64_t;
 using Texts = std::vector<std::string>;

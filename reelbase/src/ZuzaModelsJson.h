@@ -54,13 +54,4 @@ nlohmann::json toJson(const ZuzaSoundEffect&);
 nlohmann::json toJson(const ZuzaProductionShot&);
 nlohmann::json toJson(const ZuzaProductionPlan&);
 
-// A JSON list of encoded records, in order.
-template <typename T> nlohmann::json toJsonList(const std::vector<T>& records) {
-    nlohmann::json list = nlohmann::json::array();
-    for (const auto& record : records) {
-        list.push_back(toJson(record));
-    }
-    return list;
-}
-
 } // namespace reelbase
