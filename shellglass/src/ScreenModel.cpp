@@ -129,17 +129,18 @@ Cell ScreenModel::convert(const VTermScreenCell& cell) const {
 
 void ScreenModel::lineCells(int line, std::vector<Cell>& out) const {
     const Cell blank{0, 0, palette_.foreground, palette_.background, 0, 1};
+    if (vt_ && line >= 0 && line < rows_) {
+        // Every cell is written below: no blank fill first (this runs for each painted row).
+        out.resize(static_cast<size_t>(columns_));
+        VTermScreenCell cell;
+        for (int col = 0; col < columns_; ++col)
+            out[static_cast<size_t>(col)] =
+                vterm_screen_get_cell(screen_, VTermPos{line, col}, &cell) ? convert(cell) : blank;
+        return;
+    }
     out.assign(static_cast<size_t>(columns_), blank);
     if (!vt_)
         return;
-    if (line >= 0 && line < rows_) {
-        VTermScreenCell cell;
-        for (int col = 0; col < columns_; ++col) {
-            if (vterm_screen_get_cell(screen_, VTermPos{line, col}, &cell))
-                out[static_cast<size_t>(col)] = convert(cell);
-        }
-        return;
-    }
     const int fromNewest = -line - 1;
     if (line < 0 && fromNewest < scrollbackSize()) {
         const std::vector<Cell>& stored = scrollback_.line(static_cast<size_t>(fromNewest));
