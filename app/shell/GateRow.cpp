@@ -15,12 +15,6 @@ QFont nameFont() {
 QFont stateFont() {
     return Studio::font(Studio::TextStyle::Caption2);
 }
-
-QColor mix(const QColor& a, const QColor& b, qreal t) {
-    auto l = [t](float x, float y) { return float(x + (y - x) * t); };
-    return QColor::fromRgbF(l(a.redF(), b.redF()), l(a.greenF(), b.greenF()),
-                            l(a.blueF(), b.blueF()), l(a.alphaF(), b.alphaF()));
-}
 } // namespace
 
 GateRow::GateRow(const QString& name, QWidget* parent)
@@ -47,7 +41,7 @@ GateRow::Look GateRow::look(const std::optional<QString>& status) {
 void GateRow::setStatus(const std::optional<QString>& status, bool animated) {
     const Look before = look(m_status);
     const qreal t = m_spring.value();
-    m_fromTint = mix(m_fromTint, Studio::color(before.tint), t);
+    m_fromTint = Studio::mix(m_fromTint, Studio::color(before.tint), t);
     m_fromCircle = m_fromCircle + (circleOpacity() - m_fromCircle) * t;
     m_fromLabel = before.statusLabel;
     m_status = status;
@@ -80,7 +74,7 @@ void GateRow::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const qreal t = m_spring.value();
     const Look now = look(m_status);
-    const QColor tint = mix(m_fromTint, Studio::color(now.tint), t);
+    const QColor tint = Studio::mix(m_fromTint, Studio::color(now.tint), t);
     const qreal circle = m_fromCircle + (circleOpacity() - m_fromCircle) * t;
 
     const QRectF badgeRect(0, (height() - badge) / 2.0, badge, badge);

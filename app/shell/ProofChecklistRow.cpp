@@ -17,12 +17,6 @@ QFont stateFont() {
     return Studio::font(Studio::TextStyle::Caption2, QFont::Medium);
 }
 
-QColor mix(const QColor& a, const QColor& b, qreal t) {
-    auto l = [t](float x, float y) { return float(x + (y - x) * t); };
-    return QColor::fromRgbF(l(a.redF(), b.redF()), l(a.greenF(), b.greenF()),
-                            l(a.blueF(), b.blueF()), l(a.alphaF(), b.alphaF()));
-}
-
 QString markFor(bool proved) {
     return proved ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle");
 }
@@ -93,7 +87,8 @@ void ProofChecklistRow::paintEvent(QPaintEvent*) {
                title.elidedText(m_title, Qt::ElideRight, textWidth));
 
     p.setFont(stateFont());
-    p.setPen(mix(Studio::color(Studio::Role::Tertiary), Studio::color(Studio::Role::Pass), t));
+    p.setPen(
+        Studio::mix(Studio::color(Studio::Role::Tertiary), Studio::color(Studio::Role::Pass), t));
     p.drawText(QRectF(width() - stateWidth - 1, 0, stateWidth + 1, height()),
                Qt::AlignRight | Qt::AlignVCenter, stateLabel);
 }

@@ -7,11 +7,6 @@
 #include <cmath>
 
 namespace {
-QColor mix(const QColor& a, const QColor& b, qreal t) {
-    auto l = [t](float x, float y) { return float(x + (y - x) * t); };
-    return QColor::fromRgbF(l(a.redF(), b.redF()), l(a.greenF(), b.greenF()),
-                            l(a.blueF(), b.blueF()), l(a.alphaF(), b.alphaF()));
-}
 QFont figureFont() {
     return Studio::monospacedDigits(
         Studio::systemFont(Studio::Metrics::dialValuePixelSize, QFont::DemiBold));
@@ -58,7 +53,8 @@ void ProofDial::setValues(int completed, int total) {
     if (completed == m_completed && total == m_total) {
         return;
     }
-    const QColor shown = mix(m_fromTint, Studio::color(tint(m_completed, m_total)), m_tint.value());
+    const QColor shown =
+        Studio::mix(m_fromTint, Studio::color(tint(m_completed, m_total)), m_tint.value());
     m_completed = completed;
     m_total = total;
     const Studio::Motion motion = Studio::spring(Studio::Durations::dialSpring);
@@ -87,7 +83,8 @@ void ProofDial::paintEvent(QPaintEvent*) {
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(ring);
 
-    const QColor ink = mix(m_fromTint, Studio::color(tint(m_completed, m_total)), m_tint.value());
+    const QColor ink =
+        Studio::mix(m_fromTint, Studio::color(tint(m_completed, m_total)), m_tint.value());
     const qreal sweep = std::clamp<qreal>(m_progress.value(), 0, 360);
     if (sweep > 0.01) {
         QPen arc(ink, line, Qt::SolidLine, Qt::RoundCap);

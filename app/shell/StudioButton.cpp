@@ -22,12 +22,6 @@ qreal lerp(qreal a, qreal b, qreal t) {
     return a + (b - a) * t;
 }
 
-QColor mix(const QColor& a, const QColor& b, qreal t) {
-    return QColor::fromRgbF(
-        float(lerp(a.redF(), b.redF(), t)), float(lerp(a.greenF(), b.greenF(), t)),
-        float(lerp(a.blueF(), b.blueF(), t)), float(lerp(a.alphaF(), b.alphaF(), t)));
-}
-
 } // namespace
 
 StudioButton::StudioButton(Kind kind, const QString& text, const QString& symbol, QWidget* parent)
@@ -170,9 +164,9 @@ void StudioButton::paintEvent(QPaintEvent*) {
     p.setBrush(Studio::color(primary ? Role::Accent : Role::Glass, fill));
     p.drawRoundedRect(bounds, radius, radius);
     if (!primary) {
-        const QColor border =
-            enabled ? mix(Studio::color(Role::Stroke), Studio::color(Role::StrokeStrong), hover)
-                    : Studio::color(Role::Stroke);
+        const QColor border = enabled ? Studio::mix(Studio::color(Role::Stroke),
+                                                    Studio::color(Role::StrokeStrong), hover)
+                                      : Studio::color(Role::Stroke);
         Studio::strokeInside(p, bounds, radius, border);
     }
     if (hasFocus()) {

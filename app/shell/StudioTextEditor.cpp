@@ -12,12 +12,6 @@ namespace {
 constexpr int margin = 10;
 constexpr int placeholderInsetH = 15;
 constexpr int placeholderInsetV = 10;
-
-QColor mix(const QColor& a, const QColor& b, qreal t) {
-    auto l = [t](float x, float y) { return float(x + (y - x) * t); };
-    return QColor::fromRgbF(l(a.redF(), b.redF()), l(a.greenF(), b.greenF()),
-                            l(a.blueF(), b.blueF()), l(a.alphaF(), b.alphaF()));
-}
 } // namespace
 
 StudioTextEditor::StudioTextEditor(const QString& placeholder, const QFont& font, int minHeight,
@@ -111,7 +105,7 @@ void StudioTextEditor::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(Studio::color(Studio::Role::Raised));
     p.drawRoundedRect(r, radius, radius);
-    const QColor border = mix(Studio::color(Studio::Role::Stroke),
-                              Studio::color(Studio::Role::Accent, 0.55), m_focus.value());
+    const QColor border = Studio::mix(Studio::color(Studio::Role::Stroke),
+                                      Studio::color(Studio::Role::Accent, 0.55), m_focus.value());
     Studio::strokeInside(p, r, radius, border);
 }

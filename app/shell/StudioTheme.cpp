@@ -75,6 +75,12 @@ QColor color(Role role, qreal opacity) {
     return c;
 }
 
+QColor mix(const QColor& a, const QColor& b, qreal t) {
+    auto l = [t](float x, float y) { return float(x + (y - x) * t); };
+    return QColor::fromRgbF(l(a.redF(), b.redF()), l(a.greenF(), b.greenF()),
+                            l(a.blueF(), b.blueF()), l(a.alphaF(), b.alphaF()));
+}
+
 int pixelSize(TextStyle style) {
     switch (style) {
     case TextStyle::LargeTitle:

@@ -54,6 +54,8 @@ enum class Role {
 
 QColor color(Role role);
 QColor color(Role role, qreal opacity); // the role's colour with its alpha multiplied by opacity
+// a at t = 0, b at t = 1, each channel (alpha too) in between.
+QColor mix(const QColor& a, const QColor& b, qreal t);
 
 // Text styles, after the platform scale (pixel sizes).
 enum class TextStyle {
