@@ -12,10 +12,20 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <array>
+
 using reelyard::StudioModel;
 
 namespace {
 constexpr int formWidth = 640;
+
+// The four executables in form order: tools, vornline, Pi, Storyreel.
+const std::array<QString (StudioModel::*)() const, 4> executables = {
+    &StudioModel::zuzaToolExecutable, &StudioModel::vornlineExecutable, &StudioModel::piExecutable,
+    &StudioModel::storyreelExecutable};
+const std::array<void (StudioModel::*)(), 4> executableSignals = {
+    &StudioModel::zuzaToolExecutableChanged, &StudioModel::vornlineExecutableChanged,
+    &StudioModel::piExecutableChanged, &StudioModel::storyreelExecutableChanged};
 
 QGridLayout* section(QVBoxLayout* form, const QString& header) {
     form->addWidget(Studio::makePanelTitle(header));
@@ -80,20 +90,23 @@ StudioSettingsView::StudioSettingsView(StudioModel& studio, QWidget* parent)
     terminal->addWidget(note, terminal->rowCount(), 0, 1, 2);
 
     connect(&m_studio, &StudioModel::changed, this, &StudioSettingsView::refresh);
-    for (auto signal :
-         {&StudioModel::zuzaToolExecutableChanged, &StudioModel::vornlineExecutableChanged,
-          &StudioModel::piExecutableChanged, &StudioModel::storyreelExecutableChanged}) {
-        connect(&m_studio, signal, this, &StudioSettingsView::refresh);
+    // A typed character changes one setting: resolve that one now, the rest with the next
+    // published change.
+    for (int i = 0; i < 4; ++i) {
+        connect(&m_studio, executableSignals[i], this, [this, i] { showExecutable(i); });
     }
     refresh();
 }
 
+void StudioSettingsView::showExecutable(int index) {
+    const QString value = (m_studio.*executables[index])();
+    m_fields[index]->setText(value);
+    m_rows[index]->setExecutable(value);
+}
+
 void StudioSettingsView::refresh() {
-    const QString values[4] = {m_studio.zuzaToolExecutable(), m_studio.vornlineExecutable(),
-                               m_studio.piExecutable(), m_studio.storyreelExecutable()};
     for (int i = 0; i < 4; ++i) {
-        m_fields[i]->setText(values[i]);
-        m_rows[i]->setExecutable(values[i]);
+        showExecutable(i);
     }
     m_model->setText(m_studio.piRoomModelLabel());
     m_renderer->setStatus(ToolStatusRow::rendererStatus(shellglass::availability()));

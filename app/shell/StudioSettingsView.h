@@ -27,6 +27,8 @@ public:
     void refresh();
 
 private:
+    void showExecutable(int index);
+
     reelyard::StudioModel& m_studio;
     ExecutableField* m_fields[4] = {};
     ToolStatusRow* m_rows[4] = {};
