@@ -87,9 +87,9 @@ WorkspaceToolbar::WorkspaceToolbar(StudioModel& studio, QWidget* parent)
             &StudioModel::recover);
     connect(m_menu->addAction(tr("Reveal project in file manager")), &QAction::triggered, this,
             [this] {
-                if (m_snapshot) {
+                if (const auto& snapshot = m_studio.snapshot()) {
                     m_studio.platformServices().revealInFileManager(
-                        QString::fromStdString(m_snapshot->runManifest.string()));
+                        QString::fromStdString(snapshot->runManifest.string()));
                 }
             });
     m_menu->addSeparator();
@@ -113,7 +113,6 @@ WorkspaceToolbar::WorkspaceToolbar(StudioModel& studio, QWidget* parent)
 }
 
 void WorkspaceToolbar::setSnapshot(const reelbase::ZuzaWorkspaceSnapshot& snapshot) {
-    m_snapshot = snapshot;
     m_title->setText(StudioWorkspaceView::title(snapshot));
     m_subtitle->setText(StudioWorkspaceView::subtitle(snapshot));
     m_badge->setStatus(QString::fromStdString(snapshot.project.status));

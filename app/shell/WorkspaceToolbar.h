@@ -7,8 +7,6 @@
 
 #include <QWidget>
 
-#include <optional>
-
 class BusySpinner;
 class QLabel;
 class QMenu;
@@ -49,7 +47,6 @@ private:
     void sync();
 
     reelyard::StudioModel& m_studio;
-    std::optional<reelbase::ZuzaWorkspaceSnapshot> m_snapshot;
     QLabel* m_title;
     QLabel* m_subtitle;
     StatusBadge* m_badge;
