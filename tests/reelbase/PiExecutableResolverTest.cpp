@@ -14,12 +14,6 @@ using reelbase::PiExecutableResolver;
 using reelbase::ZuzaToolError;
 namespace fs = std::filesystem;
 
-void makeExecutable(const fs::path& file) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file) << "#!/bin/sh\n";
-    fs::permissions(file, fs::perms::owner_all);
-}
-
 bool piInFixedFolders() {
     for (const char* folder : {"/opt/homebrew/bin", "/usr/local/bin", "/usr/bin", "/bin"}) {
         if (fs::exists(fs::path(folder) / "pi")) {

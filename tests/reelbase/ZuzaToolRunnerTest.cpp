@@ -25,12 +25,6 @@ using reelbase::ZuzaToolClient;
 using reelbase::ZuzaToolError;
 namespace fs = std::filesystem;
 
-void makeExecutable(const fs::path& file, std::string_view content = "#!/bin/sh\nexit 0\n") {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file) << content;
-    fs::permissions(file, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
-}
-
 ZuzaToolError captureError(const std::function<void()>& action) {
     try {
         action();

@@ -89,6 +89,15 @@ private:
     std::filesystem::path path_;
 };
 
+// Writes a small script (creating folders on the way) that its owner may run.
+inline void makeExecutable(const std::filesystem::path& file,
+                           std::string_view content = "#!/bin/sh\nexit 0\n") {
+    namespace fs = std::filesystem;
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << content;
+    fs::permissions(file, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+}
+
 // Sets (or, with nullopt, unsets) one environment variable for the scope and
 // restores the earlier state afterwards.
 class ScopedEnv {
