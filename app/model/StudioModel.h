@@ -21,6 +21,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+
+namespace reelbase {
+class ZuzaToolClient;
+struct ProcessResult;
+} // namespace reelbase
 
 namespace reelyard {
 
@@ -236,6 +242,11 @@ private:
     void startPiRoomRequests(std::shared_ptr<PiRoomPreparation> preparation);
     void finishPiRoomPreparation(const std::shared_ptr<PiRoomPreparation>& preparation);
     void handoffAction(const QString& busyText, bool dryRun);
+    // The film-tool runs that drive Pi: advance and review.
+    using PiRoomCall = reelbase::ProcessResult (reelbase::ZuzaToolClient::*)(
+        const std::filesystem::path&, const std::optional<std::string>&,
+        const std::optional<std::string>&, const std::optional<std::string>&) const;
+    void piRoomAction(const QString& busyText, PiRoomCall call);
 
     StudioServices services_;
     std::unique_ptr<State> state_;

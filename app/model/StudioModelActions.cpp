@@ -67,27 +67,16 @@ void StudioModel::approve(const QString& gate) {
 }
 
 void StudioModel::advance() {
-    assertGuiThread();
-    if (!state_->snapshot)
-        return;
-    if (!state_->piRoomConfiguration) {
-        setErrorMessage(
-            QString::fromUtf8(StudioError(StudioError::Kind::piRoomUnavailable).what()));
-        return;
-    }
-    const std::filesystem::path manifest = state_->snapshot->runManifest;
-    const std::string executable = toUtf8(zuzaToolExecutable_);
-    const std::string piCommand = state_->piRoomConfiguration->piExecutable.string();
-    const std::string model = state_->piRoomConfiguration->model.id;
-    perform(
-        QStringLiteral("Pi and the studio are advancing the film\u2026"),
-        [manifest, executable, piCommand, model](const CancelToken&) {
-            reelbase::ZuzaToolClient(executable).advance(manifest, piCommand, piProvider, model);
-            return reloadOnly();
-        });
+    piRoomAction(QStringLiteral("Pi and the studio are advancing the film\u2026"),
+                 &reelbase::ZuzaToolClient::advance);
 }
 
 void StudioModel::review() {
+    piRoomAction(QStringLiteral("Running technical and independent creative review\u2026"),
+                 &reelbase::ZuzaToolClient::review);
+}
+
+void StudioModel::piRoomAction(const QString& busyText, PiRoomCall call) {
     assertGuiThread();
     if (!state_->snapshot)
         return;
@@ -100,11 +89,10 @@ void StudioModel::review() {
     const std::string executable = toUtf8(zuzaToolExecutable_);
     const std::string piCommand = state_->piRoomConfiguration->piExecutable.string();
     const std::string model = state_->piRoomConfiguration->model.id;
-    perform(QStringLiteral("Running technical and independent creative review\u2026"),
-            [manifest, executable, piCommand, model](const CancelToken&) {
-                reelbase::ZuzaToolClient(executable).review(manifest, piCommand, piProvider, model);
-                return reloadOnly();
-            });
+    perform(busyText, [manifest, executable, piCommand, model, call](const CancelToken&) {
+        (reelbase::ZuzaToolClient(executable).*call)(manifest, piCommand, piProvider, model);
+        return reloadOnly();
+    });
 }
 
 void StudioModel::reroll(const QString& shotId, const QString& note) {
