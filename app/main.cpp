@@ -2,7 +2,7 @@
 #include "model/StudioModel.h"
 #include "shell/DesktopServices.h"
 #include "shell/StudioMainWindow.h"
-#include "shell/StudioTheme.h"
+#include "theme/StudioTheme.h"
 
 #include <QApplication>
 

@@ -1,14 +1,14 @@
 #include "shell/CreateZuzaView.h"
 
-#include "shell/ElidedLabel.h"
-#include "shell/SegmentedControl.h"
-#include "shell/StudioBackdrop.h"
-#include "shell/StudioButton.h"
-#include "shell/StudioPanel.h"
-#include "shell/StudioTextEditor.h"
-#include "shell/StudioTextField.h"
-#include "shell/StudioTheme.h"
-#include "shell/SymbolTransition.h"
+#include "components/ElidedLabel.h"
+#include "components/SegmentedControl.h"
+#include "components/StudioBackdrop.h"
+#include "components/StudioButton.h"
+#include "components/StudioPanel.h"
+#include "components/StudioTextEditor.h"
+#include "components/StudioTextField.h"
+#include "components/SymbolTransition.h"
+#include "theme/StudioTheme.h"
 
 #include <QDir>
 #include <QFileDialog>

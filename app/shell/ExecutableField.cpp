@@ -1,7 +1,7 @@
 #include "shell/ExecutableField.h"
 
-#include "shell/StudioButton.h"
-#include "shell/StudioTextField.h"
+#include "components/StudioButton.h"
+#include "components/StudioTextField.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>

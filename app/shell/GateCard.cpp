@@ -1,7 +1,7 @@
 #include "shell/GateCard.h"
 
-#include "shell/StudioIcons.h"
-#include "shell/StudioTheme.h"
+#include "theme/StudioIcons.h"
+#include "theme/StudioTheme.h"
 
 #include <QPainter>
 

@@ -1,8 +1,8 @@
 #include "shell/PiRoom.h"
 
-#include "shell/EmptyStage.h"
-#include "shell/StudioIcons.h"
-#include "shell/StudioPanel.h"
+#include "components/EmptyStage.h"
+#include "components/StudioPanel.h"
+#include "theme/StudioIcons.h"
 
 #include <shellglass/Availability.h>
 #include <shellglass/TerminalModel.h>

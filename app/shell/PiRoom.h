@@ -2,7 +2,7 @@
 
 #include "model/StudioModel.h"
 #include "shell/StudioSlots.h"
-#include "shell/StudioTheme.h"
+#include "theme/StudioTheme.h"
 
 #include <reelbase/ZuzaProjectLoader.h>
 #include <shellglass/TerminalModel.h>

@@ -1,6 +1,6 @@
 #include "shell/SidebarHealthRow.h"
 
-#include "shell/StudioIcons.h"
+#include "theme/StudioIcons.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/StudioTheme.h"
+#include "theme/StudioTheme.h"
 
 #include <reelbase/ZuzaModels.h>
 

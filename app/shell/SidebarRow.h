@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/StudioSection.h"
-#include "shell/StudioMotion.h"
+#include "theme/StudioMotion.h"
 
 #include <QAbstractButton>
 

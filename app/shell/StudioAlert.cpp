@@ -1,9 +1,9 @@
 #include "shell/StudioAlert.h"
 
-#include "shell/StudioButton.h"
-#include "shell/StudioPanel.h"
-#include "shell/StudioTheme.h"
-#include "shell/SymbolTransition.h"
+#include "components/StudioButton.h"
+#include "components/StudioPanel.h"
+#include "components/SymbolTransition.h"
+#include "theme/StudioTheme.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -3,7 +3,7 @@
 #include "shell/StudioMenus.h"
 #include "shell/StudioRootView.h"
 #include "shell/StudioSettingsWindow.h"
-#include "shell/StudioTheme.h"
+#include "theme/StudioTheme.h"
 
 #include <QMenuBar>
 

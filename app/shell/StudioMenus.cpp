@@ -1,6 +1,6 @@
 #include "shell/StudioMenus.h"
 
-#include "shell/StudioTheme.h"
+#include "theme/StudioTheme.h"
 
 #include <QAction>
 #include <QMenu>

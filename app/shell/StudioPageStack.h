@@ -3,7 +3,7 @@
 // Holds the one page of the current section. Replacing the page cross-fades: the old page's
 // last picture fades out over the new page (ease-out 0.18 s).
 
-#include "shell/StudioMotion.h"
+#include "theme/StudioMotion.h"
 
 #include <QPixmap>
 #include <QPointer>

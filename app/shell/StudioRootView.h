@@ -4,7 +4,7 @@
 // one is, both over the studio backdrop; above them the new-film sheet (bound to
 // showCreateZuza) and the one error alert (bound to errorMessage). The switch is immediate.
 
-#include "shell/StudioBackdrop.h"
+#include "components/StudioBackdrop.h"
 #include "shell/StudioSlots.h"
 
 #include <QPointer>

@@ -1,10 +1,10 @@
 #include "shell/StudioSettingsView.h"
 
+#include "components/StudioPanel.h"
 #include "shell/ExecutableField.h"
 #include "shell/PiStatusRow.h"
-#include "shell/StudioPanel.h"
-#include "shell/StudioTheme.h"
 #include "shell/ToolStatusRow.h"
+#include "theme/StudioTheme.h"
 
 #include <shellglass/Availability.h>
 

@@ -1,7 +1,7 @@
 #include "shell/StudioSheetHost.h"
-#include "shell/StudioText.h"
+#include "theme/StudioText.h"
 
-#include "shell/StudioTheme.h"
+#include "theme/StudioTheme.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -4,7 +4,7 @@
 // centred, sliding in. The sheet takes the mouse and the keyboard while it shows; Escape that
 // no control inside took dismisses it.
 
-#include "shell/StudioMotion.h"
+#include "theme/StudioMotion.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,9 +1,9 @@
 #include "shell/StudioSidebar.h"
 
-#include "shell/GateRail.h"
+#include "components/GateRail.h"
+#include "components/StudioPanel.h"
 #include "shell/SidebarHealthRow.h"
 #include "shell/SidebarRow.h"
-#include "shell/StudioPanel.h"
 
 #include <reelbase/ZuzaProjectLoader.h>
 

@@ -1,31 +1,16 @@
 #pragma once
 
 // The places of the main window that other screens fill. A slot is a factory; an empty slot
-// leaves its place empty. StudioSlots::standard() wires the application's own screens (see
-// StudioSlots.cpp); tests pass their own.
-//
-// A hosted view of the open project also derives from StudioSnapshotView: the workspace calls
-// setSnapshot() right after building it and again with every new snapshot, so the view
-// updates in place (hover, a typed note, a playing cut survive a reload). The workspace
-// rebuilds a view only when its identity changes: the page with the section, the Pi room
-// with the terminal session, the Pi room and the inspector when they are shown again.
+// leaves its place empty. StudioSlots::standard() wires the application's own screens; tests
+// pass their own. Hosted views of the open project derive from StudioSnapshotView.
 
+#include "components/StudioSnapshotView.h"
 #include "model/StudioModel.h"
 #include "model/StudioSection.h"
 
 #include <functional>
 
 class QWidget;
-
-namespace reelbase {
-struct ZuzaWorkspaceSnapshot;
-}
-
-class StudioSnapshotView {
-public:
-    virtual ~StudioSnapshotView() = default;
-    virtual void setSnapshot(const reelbase::ZuzaWorkspaceSnapshot& snapshot) = 0;
-};
 
 struct StudioSlots {
     using View = std::function<QWidget*(reelyard::StudioModel& studio, QWidget* parent)>;
@@ -44,6 +29,6 @@ struct StudioSlots {
     View piRoom;      // workspace, under the page while terminalVisible
     View inspector;   // workspace, right column while inspectorVisible
 
-    // The application's screens, as far as they are built.
+    // The application's own screens.
     static StudioSlots standard();
 };

@@ -1,8 +1,8 @@
 #include "shell/StudioWorkspaceView.h"
 
+#include "components/StudioSplitter.h"
 #include "shell/StudioPageStack.h"
-#include "shell/StudioSplitter.h"
-#include "shell/StudioText.h"
+#include "theme/StudioText.h"
 
 #include <reelbase/ZuzaProjectLoader.h>
 

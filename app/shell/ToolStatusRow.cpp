@@ -1,6 +1,6 @@
 #include "shell/ToolStatusRow.h"
 
-#include "shell/ElidedLabel.h"
+#include "components/ElidedLabel.h"
 
 #include <reelbase/PiExecutableResolver.h>
 #include <reelbase/ZuzaToolClient.h>

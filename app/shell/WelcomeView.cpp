@@ -1,10 +1,10 @@
 #include "shell/WelcomeView.h"
 
+#include "components/StudioButton.h"
+#include "components/StudioPanel.h"
+#include "components/SymbolTransition.h"
 #include "shell/GateCard.h"
-#include "shell/StudioButton.h"
-#include "shell/StudioPanel.h"
-#include "shell/StudioTheme.h"
-#include "shell/SymbolTransition.h"
+#include "theme/StudioTheme.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>

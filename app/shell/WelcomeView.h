@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/StudioModel.h"
-#include "shell/StudioMotion.h"
+#include "theme/StudioMotion.h"
 
 #include <QStringList>
 #include <QWidget>

@@ -1,10 +1,10 @@
 #include "shell/WorkspaceToolbar.h"
 
-#include "shell/BusySpinner.h"
-#include "shell/StatusBadge.h"
-#include "shell/StudioIcons.h"
-#include "shell/StudioPanel.h"
+#include "components/BusySpinner.h"
+#include "components/StatusBadge.h"
+#include "components/StudioPanel.h"
 #include "shell/StudioWorkspaceView.h"
+#include "theme/StudioIcons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

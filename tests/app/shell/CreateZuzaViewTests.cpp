@@ -1,12 +1,12 @@
 #include "FakeTools.h"
 #include "ShellTestHelpers.h"
 
+#include "components/ElidedLabel.h"
+#include "components/SegmentedControl.h"
+#include "components/StudioButton.h"
+#include "components/StudioTextEditor.h"
+#include "components/StudioTextField.h"
 #include "shell/CreateZuzaView.h"
-#include "shell/ElidedLabel.h"
-#include "shell/SegmentedControl.h"
-#include "shell/StudioButton.h"
-#include "shell/StudioTextEditor.h"
-#include "shell/StudioTextField.h"
 
 #include <QPlainTextEdit>
 #include <QStandardPaths>

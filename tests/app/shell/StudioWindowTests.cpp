@@ -1,6 +1,6 @@
+#include "components/StudioButton.h"
 #include "model/StudioModel.h"
 #include "shell/StudioAlert.h"
-#include "shell/StudioButton.h"
 #include "shell/StudioMainWindow.h"
 #include "shell/StudioMenus.h"
 #include "shell/StudioRootView.h"

@@ -1,0 +1,33 @@
+#pragma once
+
+// One row of the proof checklist: the proved mark, the proof's symbol and title, and
+// "Proved" or "Pending". A change springs the colours and replaces the mark.
+
+#include "components/SymbolTransition.h"
+#include "theme/StudioMotion.h"
+
+#include <QWidget>
+
+class ProofChecklistRow : public QWidget {
+    Q_OBJECT
+public:
+    ProofChecklistRow(const QString& title, const QString& symbol, QWidget* parent = nullptr);
+
+    void setProved(bool proved, bool animated);
+    bool proved() const { return m_proved; }
+    QString markSymbol() const { return m_mark.symbol(); }
+    QString stateText() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_title;
+    QString m_symbol;
+    bool m_proved = false;
+    SymbolTransition m_mark;
+    AnimatedValue m_spring; // 0 pending … 1 proved
+};

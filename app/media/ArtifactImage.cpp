@@ -1,0 +1,103 @@
+#include "media/ArtifactImage.h"
+
+#include "media/ArtifactImageLoader.h"
+#include "media/MediaPainting.h"
+#include "theme/StudioIcons.h"
+#include "theme/StudioTheme.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+constexpr double presenceSeconds = 0.22;
+constexpr qreal baseOpacity = 0.03;
+} // namespace
+
+ArtifactImage::ArtifactImage(QWidget* parent, ArtifactImageLoader* loader)
+    : QWidget(parent), m_loader(loader ? loader : &ArtifactImageLoader::shared()),
+      m_presence(this, 0.0) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    connect(&m_presence, &AnimatedValue::finished, this, [this] {
+        if (m_image.isNull()) {
+            m_fading = QImage();
+        }
+    });
+}
+
+void ArtifactImage::setPath(const std::optional<std::filesystem::path>& path) {
+    setPath(path ? QString::fromStdString(path->string()) : QString());
+}
+
+void ArtifactImage::setPath(const QString& path) {
+    m_path = path;
+    if (path.isEmpty() || isVisible()) {
+        request();
+    }
+}
+
+void ArtifactImage::setCornerRadius(qreal radius) {
+    m_cornerRadius = radius;
+    update();
+}
+
+void ArtifactImage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_pendingPath != m_path || m_path.isEmpty()) {
+        request();
+    }
+}
+
+void ArtifactImage::request() {
+    const quint64 ticket = ++m_ticket;
+    if (m_path.isEmpty()) {
+        m_pendingPath.clear();
+        setImage({});
+        return;
+    }
+    m_pendingPath = m_path;
+    const bool hit = m_loader->load(m_path, ArtifactImageLoader::thumbnailPixels, this,
+                                    [this, ticket](const QImage& image) {
+                                        if (ticket != m_ticket) {
+                                            return; // superseded by a newer request
+                                        }
+                                        m_pendingPath.clear();
+                                        setImage(image);
+                                    });
+    Q_UNUSED(hit);
+}
+
+void ArtifactImage::setImage(const QImage& image) {
+    const bool had = !m_image.isNull();
+    const bool has = !image.isNull();
+    if (!has && had) {
+        m_fading = m_image;
+    }
+    m_image = image;
+    if (had != has) {
+        m_presence.animateTo(has ? 1.0 : 0.0, Studio::easeOut(presenceSeconds));
+    }
+    update();
+}
+
+void ArtifactImage::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds(rect());
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Studio::color(Studio::Role::Glass, baseOpacity));
+    painter.drawRoundedRect(bounds, m_cornerRadius, m_cornerRadius);
+
+    const qreal presence = m_presence.value();
+    if (presence < 1.0) {
+        const int side = Studio::pixelSize(Studio::TextStyle::Title2);
+        const QRectF symbol(bounds.center() - QPointF(side / 2.0, side / 2.0), QSizeF(side, side));
+        painter.setOpacity(1.0 - presence);
+        Studio::paintSymbol(painter, symbol, QStringLiteral("photo"),
+                            Studio::color(Studio::Role::Quaternary));
+        painter.setOpacity(1.0);
+    }
+    const QImage& shown = m_image.isNull() ? m_fading : m_image;
+    if (!shown.isNull() && presence > 0.0) {
+        MediaPainting::fillRounded(painter, bounds, m_cornerRadius, shown, presence);
+    }
+}

@@ -1,0 +1,163 @@
+#include "theme/StudioText.h"
+
+#include <QTextBoundaryFinder>
+
+#include <cmath>
+#include <limits>
+
+namespace StudioText {
+
+namespace {
+
+bool isTrimmedSpace(QChar c) {
+    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
+}
+
+} // namespace
+
+QString displayLabel(const QString& word) {
+    QString spaced = word;
+    spaced.replace(QLatin1Char('_'), QLatin1Char(' '));
+    spaced.replace(QLatin1Char('-'), QLatin1Char(' '));
+
+    // Every Zs character and the tab lie in the BMP, so trimming by UTF-16 unit is exact.
+    qsizetype begin = 0;
+    qsizetype end = spaced.size();
+    while (begin < end && isTrimmedSpace(spaced.at(begin))) {
+        ++begin;
+    }
+    while (end > begin && isTrimmedSpace(spaced.at(end - 1))) {
+        --end;
+    }
+    if (begin == end) {
+        return word;
+    }
+    const QString trimmed = spaced.mid(begin, end - begin);
+
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, trimmed);
+    qsizetype firstEnd = graphemes.toNextBoundary();
+    if (firstEnd <= 0) {
+        firstEnd = trimmed.size();
+    }
+    return trimmed.left(firstEnd).toUpper() + trimmed.mid(firstEnd);
+}
+
+QString displayLabel(const std::string& word) {
+    return displayLabel(QString::fromStdString(word));
+}
+
+QString status(const std::optional<QString>& word) {
+    if (!word || word->isEmpty()) {
+        return QStringLiteral("Idle");
+    }
+    const QString& w = *word;
+    if (w == u"completed" || w == u"succeeded" || w == u"accepted") {
+        return QStringLiteral("Complete");
+    }
+    if (w == u"running") {
+        return QStringLiteral("Running");
+    }
+    if (w == u"ready") {
+        return QStringLiteral("Ready");
+    }
+    if (w == u"failed") {
+        return QStringLiteral("Failed");
+    }
+    if (w == u"revision-required") {
+        return QStringLiteral("Revision required");
+    }
+    if (w == u"pending") {
+        return QStringLiteral("Awaiting you");
+    }
+    if (w == u"approved") {
+        return QStringLiteral("Approved");
+    }
+    return displayLabel(w);
+}
+
+QString status(const std::optional<std::string>& word) {
+    if (!word) {
+        return status(std::optional<QString>{});
+    }
+    return status(std::optional<QString>{QString::fromStdString(*word)});
+}
+
+QString status(const std::string& word) {
+    return status(std::optional<std::string>{word});
+}
+
+QString gateName(const QString& key) {
+    if (key == u"brief") {
+        return QStringLiteral("Brief");
+    }
+    if (key == u"treatment") {
+        return QStringLiteral("Treatment");
+    }
+    if (key == u"production") {
+        return QStringLiteral("Production");
+    }
+    if (key == u"picture-lock") {
+        return QStringLiteral("Picture lock");
+    }
+    if (key == u"delivery") {
+        return QStringLiteral("Delivery");
+    }
+    return displayLabel(key);
+}
+
+QString gateName(const std::string& key) {
+    return gateName(QString::fromStdString(key));
+}
+
+} // namespace StudioText
+
+namespace Studio {
+
+int64_t saturatingInt64(double value, int64_t fallback) {
+    if (std::isnan(value)) {
+        return fallback;
+    }
+    // 2^63 is exactly representable; every double below it converts without overflow.
+    constexpr double limit = 9223372036854775808.0;
+    if (value >= limit) {
+        return std::numeric_limits<int64_t>::max();
+    }
+    if (value <= -limit) {
+        return std::numeric_limits<int64_t>::min();
+    }
+    return static_cast<int64_t>(value);
+}
+
+int saturatingInt(double value, int fallback) {
+    if (std::isnan(value)) {
+        return fallback;
+    }
+    if (value >= double(std::numeric_limits<int>::max())) {
+        return std::numeric_limits<int>::max();
+    }
+    if (value <= double(std::numeric_limits<int>::min())) {
+        return std::numeric_limits<int>::min();
+    }
+    return static_cast<int>(value);
+}
+
+QString timecode(double seconds) {
+    const double s = seconds >= 0 ? seconds : 0.0;
+    // Whole tenths, rounded half away from zero; infinity and absurd durations saturate.
+    const int64_t tenths = saturatingInt64(std::round(s * 10.0));
+    const int64_t minutes = tenths / 600;
+    const int64_t restTenths = tenths % 600;
+    const int64_t wholeSeconds = restTenths / 10;
+    const int64_t decimal = restTenths % 10;
+    QString text = QString::number(minutes);
+    text += QLatin1Char(':');
+    if (wholeSeconds < 10) {
+        text += QLatin1Char('0');
+    }
+    text += QString::number(wholeSeconds);
+    text += QLatin1Char('.');
+    text += QString::number(decimal);
+    return text;
+}
+
+} // namespace Studio
