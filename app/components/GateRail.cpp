@@ -5,6 +5,8 @@
 
 #include <QVBoxLayout>
 
+#include <reelbase/ZuzaGates.h>
+
 GateRail::GateRail(QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -17,9 +19,14 @@ GateRail::GateRail(QWidget* parent) : QWidget(parent) {
 }
 
 const std::array<QString, 5>& GateRail::gates() {
-    static const std::array<QString, 5> keys{
-        QStringLiteral("brief"), QStringLiteral("treatment"), QStringLiteral("production"),
-        QStringLiteral("picture-lock"), QStringLiteral("delivery")};
+    static const std::array<QString, 5> keys = [] {
+        std::array<QString, 5> words;
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            const std::string_view gate = reelbase::kZuzaGates[i];
+            words[i] = QString::fromUtf8(gate.data(), qsizetype(gate.size()));
+        }
+        return words;
+    }();
     return keys;
 }
 

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QThread>
 
+#include <reelbase/ZuzaGates.h>
+
 #include <array>
 
 namespace reelyard {
@@ -248,14 +250,8 @@ void StudioModel::setVornlineExecutable(const QString& value) {
 std::optional<QString> StudioModel::pendingGate() const {
     if (!state_->snapshot)
         return std::nullopt;
-    static constexpr std::array<const char*, 5> gates{"brief", "treatment", "production",
-                                                      "picture-lock", "delivery"};
-    const auto& approvals = state_->snapshot->project.approvals;
-    for (const char* gate : gates) {
-        const auto it = approvals.find(gate);
-        if (it != approvals.end() && it->second.status == "pending")
-            return QString::fromUtf8(gate);
-    }
+    if (const auto gate = reelbase::pendingGate(state_->snapshot->project.approvals))
+        return QString::fromStdString(*gate);
     return std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 #include "shell/StudioSlots.h"
 
+#include "pages/StudioPages.h"
 #include "shell/CreateZuzaView.h"
 #include "shell/PiRoom.h"
 #include "shell/StudioSettingsView.h"
@@ -25,6 +26,7 @@ StudioSlots StudioSlots::standard() {
     screens.settings = viewOf<StudioSettingsView>();
     screens.sidebar = viewOf<StudioSidebar>();
     screens.toolbar = viewOf<WorkspaceToolbar>();
+    screens.page = &makeStudioPage;
     screens.piRoom = viewOf<PiRoom>();
     return screens;
 }

@@ -1,0 +1,24 @@
+#include "components/StudioPageFrame.h"
+
+#include <QVBoxLayout>
+
+StudioPageFrame::StudioPageFrame(QWidget* parent) : QScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+
+    auto* content = new QWidget(this);
+    content->setAutoFillBackground(false);
+    m_column = new QVBoxLayout(content);
+    m_column->setContentsMargins(24, 24, 24, 24);
+    m_column->setSpacing(20);
+    m_column->setAlignment(Qt::AlignTop);
+    setWidget(content);
+}
+
+void StudioPageFrame::addRow(QWidget* row) {
+    m_column->addWidget(row);
+}

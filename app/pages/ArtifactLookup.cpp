@@ -1,0 +1,17 @@
+#include "pages/ArtifactLookup.h"
+
+namespace pages {
+
+std::optional<std::filesystem::path>
+artifactLocation(const reelbase::ZuzaWorkspaceSnapshot& snapshot, std::string_view kind,
+                 std::string_view suffix) {
+    const auto& artifacts = snapshot.project.artifacts;
+    for (auto it = artifacts.rbegin(); it != artifacts.rend(); ++it) {
+        if (it->kind == kind && std::string_view(it->path).ends_with(suffix)) {
+            return snapshot.artifactURL(*it);
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace pages

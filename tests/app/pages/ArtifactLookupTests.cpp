@@ -1,0 +1,49 @@
+#include "pages/ArtifactLookup.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+reelbase::ZuzaArtifact artifact(const char* kind, const char* path) {
+    reelbase::ZuzaArtifact a;
+    a.kind = kind;
+    a.path = path;
+    return a;
+}
+
+TEST(ArtifactLookup, NewestRecordWhoseKindAndSuffixBothMatch) {
+    reelbase::ZuzaWorkspaceSnapshot snapshot;
+    snapshot.root = "/films/demo";
+    snapshot.project.artifacts = {
+        artifact("shot-keyframe", "media/frames/S01.png"),
+        artifact("shot-keyframe", "media/frames/v2/S01.png"),
+        artifact("shot-clip", "media/frames/S02.png"),      // suffix right, kind wrong
+        artifact("shot-keyframe", "media/frames/S02.mp4"),  // kind right, suffix wrong
+        artifact("Shot-keyframe", "media/frames/S03.png"),  // kinds compare exactly
+        artifact("shot-keyframe", "media/frames/XS04.png"), // only a whole file name matches
+        artifact("shot-keyframe", "/abs/S05.png"),
+        artifact("rough-cut", "exports/cut.mp4"),
+        artifact("rough-cut", "exports/cut-v2.mp4"),
+    };
+    struct Case {
+        const char* kind;
+        const char* suffix;
+        std::optional<std::filesystem::path> expected;
+    };
+    const Case cases[] = {
+        {"shot-keyframe", "/S01.png", "/films/demo/media/frames/v2/S01.png"},
+        {"shot-keyframe", "/S02.png", std::nullopt},
+        {"shot-clip", "/S02.mp4", std::nullopt},
+        {"shot-keyframe", "/S03.png", std::nullopt},
+        {"shot-keyframe", "/S04.png", std::nullopt},
+        {"shot-keyframe", "/S05.png", "/abs/S05.png"},
+        {"rough-cut", "", "/films/demo/exports/cut-v2.mp4"},
+        {"delivery-master", "", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(pages::artifactLocation(snapshot, c.kind, c.suffix), c.expected)
+            << c.kind << " " << c.suffix;
+    }
+}
+
+} // namespace
