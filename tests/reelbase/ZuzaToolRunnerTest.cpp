@@ -1,6 +1,7 @@
 #include <reelbase/ZuzaToolClient.h>
 
 #include "Executables.h"
+#include "FailingPoll.h"
 #include "FakeTools.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +10,12 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -138,6 +142,37 @@ TEST(ZuzaToolResolve, SearchOrder) {
             EXPECT_EQ(error.detail(), c.name);
         }
     }
+}
+
+// A desktop session's PATH often lacks the user's own tool folders.
+TEST(ZuzaToolResolve, UserToolFoldersComeAfterPathAndBeforeTheSystemFolders) {
+    TempDir home;
+    TempDir bin;
+    fs::path local = home.path() / ".local" / "bin";
+    makeExecutable(local / "tool");
+    makeExecutable(local / "sh");
+    makeExecutable(bin.path() / "tool");
+    ScopedEnv homeEnv("HOME", home.path());
+
+    struct Case {
+        const char* label;
+        std::optional<std::string> path;
+        const char* name;
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {"PATH first", bin.path().string(), "tool", bin.path() / "tool"},
+        {"then ~/.local/bin", std::string(), "tool", local / "tool"},
+        {"~/.local/bin before /usr/bin", std::string(), "sh", local / "sh"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ScopedEnv path("PATH", c.path);
+        EXPECT_EQ(ZuzaToolClient::resolveExecutable(c.name), c.expected);
+    }
+    EXPECT_EQ(reelbase::executables::fixedSearchFolders(),
+              (std::vector<fs::path>{local, "/home/linuxbrew/.linuxbrew/bin", "/usr/local/bin",
+                                     "/usr/bin", "/bin"}));
 }
 
 TEST(ZuzaToolResolve, PathsThatAreNoExecutableFile) {
@@ -485,6 +520,76 @@ TEST_F(ZuzaToolRun, QuickRunsFinishWhileOneChildIsSlow) {
     EXPECT_EQ(slow.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
     dir.write("release", "");
     EXPECT_EQ(slow.get().stdout, "late");
+}
+
+// Without its output read to the end or its status known, a run has not
+// happened as far as the caller can tell.
+TEST_F(ZuzaToolRun, FailedPollOrWaitIsALaunchFailureWithTheSystemsReason) {
+    struct sigaction previous {};
+    struct Case {
+        const char* label;
+        std::function<void()> arrange;
+        std::function<void()> restore;
+        int error;
+    };
+    const Case cases[] = {
+        {"poll fails", [] { reelbase::testing::failNextPoll(ENOMEM); },
+         [] { reelbase::testing::failNextPoll(0); }, ENOMEM},
+        // With SIGCHLD ignored the system reaps the child itself: waitpid finds none.
+        {"waitpid fails",
+         [&] {
+             struct sigaction ignore {};
+             ignore.sa_handler = SIG_IGN;
+             ::sigaction(SIGCHLD, &ignore, &previous);
+         },
+         [&] { ::sigaction(SIGCHLD, &previous, nullptr); }, ECHILD},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        c.arrange();
+        ZuzaToolError error = failFake({{"FAKE_STDOUT", "reply"}});
+        c.restore();
+        EXPECT_EQ(error.kind(), ZuzaToolError::Kind::launchFailed);
+        std::string reason = std::strerror(c.error);
+        EXPECT_TRUE(error.detail().ends_with(": " + reason)) << error.detail();
+        EXPECT_EQ(std::string(error.what()).rfind("Could not launch film command: ", 0), 0u);
+    }
+}
+
+// A program that another thread forks and executes while a run is in flight
+// must not inherit the run's pipe ends, or the run would wait for it.
+TEST_F(ZuzaToolRun, ProgramsStartedElsewhereMeanwhileDoNotHoldTheRunsPipes) {
+    const fs::path sleeper = ZuzaToolClient::resolveExecutable("sleep");
+    const char* argv[] = {"sleep", "30", nullptr};
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        fs::path started = dir.path() / ("started-" + std::to_string(round));
+        fs::path release = dir.path() / ("release-" + std::to_string(round));
+        auto run = std::async(std::launch::async, [&] {
+            return fake.run({"x"}, {{"FAKE_STARTED", started.string()},
+                                    {"FAKE_WAIT_FOR", release.string()},
+                                    {"FAKE_STDOUT", "done"}});
+        });
+        ASSERT_TRUE(waitForFile(started));
+        std::vector<pid_t> others;
+        for (int i = 0; i < 4; ++i) {
+            pid_t pid = ::fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                ::execv(sleeper.c_str(), const_cast<char* const*>(argv));
+                ::_exit(127);
+            }
+            others.push_back(pid);
+        }
+        dir.write(release.filename().string(), "");
+        bool ended = run.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        for (pid_t pid : others) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        EXPECT_TRUE(ended) << "the run waited for a program that is not its child";
+        EXPECT_EQ(run.get().stdout, "done");
+    }
 }
 
 } // namespace
