@@ -9,10 +9,12 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -556,40 +558,47 @@ TEST_F(ZuzaToolRun, FailedPollOrWaitIsALaunchFailureWithTheSystemsReason) {
     }
 }
 
-// A program that another thread forks and executes while a run is in flight
-// must not inherit the run's pipe ends, or the run would wait for it.
+// A program that another thread starts while runs start must not inherit a
+// run's pipe ends: the run would then wait for that program to end instead of
+// its own child. The ends are open for writing only from their creation until
+// the child is spawned, so start programs often while many runs start.
 TEST_F(ZuzaToolRun, ProgramsStartedElsewhereMeanwhileDoNotHoldTheRunsPipes) {
     const fs::path sleeper = ZuzaToolClient::resolveExecutable("sleep");
-    const char* argv[] = {"sleep", "30", nullptr};
-    for (int round = 0; round < 3; ++round) {
-        SCOPED_TRACE(round);
-        fs::path started = dir.path() / ("started-" + std::to_string(round));
-        fs::path release = dir.path() / ("release-" + std::to_string(round));
-        auto run = std::async(std::launch::async, [&] {
-            return fake.run({"x"}, {{"FAKE_STARTED", started.string()},
-                                    {"FAKE_WAIT_FOR", release.string()},
-                                    {"FAKE_STDOUT", "done"}});
-        });
-        ASSERT_TRUE(waitForFile(started));
-        std::vector<pid_t> others;
-        for (int i = 0; i < 4; ++i) {
-            pid_t pid = ::fork();
-            ASSERT_GE(pid, 0);
-            if (pid == 0) {
-                ::execv(sleeper.c_str(), const_cast<char* const*>(argv));
-                ::_exit(127);
+    char* const argv[] = {const_cast<char*>("sleep"), const_cast<char*>("30"), nullptr};
+    std::atomic<bool> stop{false};
+    std::vector<pid_t> others;
+    // posix_spawn without file actions: a plain fork and exec that keeps every
+    // descriptor not marked close-on-exec.
+    std::thread starter([&] {
+        while (!stop && others.size() < 100) {
+            pid_t pid = -1;
+            if (::posix_spawn(&pid, sleeper.c_str(), nullptr, nullptr, argv, environ) == 0) {
+                others.push_back(pid);
             }
-            others.push_back(pid);
         }
-        dir.write(release.filename().string(), "");
-        bool ended = run.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
-        for (pid_t pid : others) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
-        EXPECT_TRUE(ended) << "the run waited for a program that is not its child";
-        EXPECT_EQ(run.get().stdout, "done");
+    });
+    std::vector<std::future<void>> runners;
+    for (int t = 0; t < 4; ++t) {
+        runners.push_back(std::async(std::launch::async, [&] {
+            for (int i = 0; i < 5; ++i) {
+                fake.run({"x"}, {});
+            }
+        }));
     }
+    bool ended = true;
+    for (auto& runner : runners) {
+        ended = runner.wait_for(std::chrono::seconds(10)) == std::future_status::ready && ended;
+    }
+    stop = true;
+    starter.join();
+    for (pid_t pid : others) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    for (auto& runner : runners) {
+        runner.get();
+    }
+    EXPECT_TRUE(ended) << "a run waited for a program that is not its child";
 }
 
 } // namespace
