@@ -44,6 +44,22 @@ bool isExecutableFile(const std::filesystem::path& path) {
     return ::faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) == 0;
 }
 
+std::vector<std::filesystem::path> fixedSearchFolders() {
+    // A desktop session's PATH often lacks the user's own tools: pip, pipx
+    // and a user-prefix npm install into ~/.local/bin, Homebrew on Linux
+    // into its own prefix.
+    std::vector<std::filesystem::path> folders;
+    std::filesystem::path home = homeFolder();
+    if (!home.empty()) {
+        folders.push_back(home / ".local" / "bin");
+    }
+    for (const char* folder :
+         {"/home/linuxbrew/.linuxbrew/bin", "/usr/local/bin", "/usr/bin", "/bin"}) {
+        folders.emplace_back(folder);
+    }
+    return folders;
+}
+
 std::filesystem::path homeFolder() {
     const char* home = std::getenv("HOME");
     if (home != nullptr && *home != '\0') {

@@ -1,5 +1,6 @@
 #include "Json.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -122,30 +123,47 @@ bool decodeBool(const Json& value, const Path& path) {
     return value.get<bool>();
 }
 
+namespace {
+
+[[noreturn]] void failAt(std::string_view text, std::size_t offset, std::string_view what,
+                         std::string_view problem = {}) {
+    offset = std::min(offset, text.size());
+    std::size_t line = 1;
+    std::size_t column = 1;
+    for (std::size_t i = 0; i < offset; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    std::string message(what);
+    message +=
+        ": not valid JSON at line " + std::to_string(line) + ", column " + std::to_string(column);
+    if (!problem.empty()) {
+        message += ": ";
+        message += problem;
+    }
+    throw DecodeError(message);
+}
+
+} // namespace
+
 Json parse(std::string_view text, std::string_view what) {
+    // The parser takes a NUL byte for the end of the input and would accept
+    // whatever follows it.
+    if (std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        failAt(text, nul, what, "a NUL byte");
+    }
     try {
         return Json::parse(text.data(), text.data() + text.size());
     } catch (const Json::parse_error& error) {
+        if (text.empty()) {
+            throw DecodeError(std::string(what) + ": the file is empty, expected JSON");
+        }
         // nlohmann's own message quotes the bytes it read; report the position only.
-        std::size_t offset = error.byte == 0 ? 0 : error.byte - 1;
-        if (offset > text.size()) {
-            offset = text.size();
-        }
-        std::size_t line = 1;
-        std::size_t column = 1;
-        for (std::size_t i = 0; i < offset; ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
-            }
-        }
-        std::string message(what);
-        message += text.empty() ? ": the file is empty, expected JSON"
-                                : ": not valid JSON at line " + std::to_string(line) + ", column " +
-                                      std::to_string(column);
-        throw DecodeError(message);
+        failAt(text, error.byte == 0 ? 0 : error.byte - 1, what);
     } catch (const Json::exception&) {
         // The parser reports a number beyond the double range (1e400) this way.
         throw DecodeError(std::string(what) + ": a number is out of range");

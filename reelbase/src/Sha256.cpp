@@ -82,6 +82,10 @@ private:
 std::string sha256File(const std::filesystem::path& file) {
     // O_NONBLOCK keeps open(2) from waiting for a writer on a FIFO; it has no
     // effect on the reads of the regular file that is all we go on with.
+    // The system call would see the name only up to the NUL: another file.
+    if (file.native().find('\0') != std::string::npos) {
+        throwFileError("cannot hash a file whose name contains a NUL byte", file, EINVAL);
+    }
     int fd;
     do {
         fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);

@@ -13,7 +13,8 @@ inline constexpr std::string_view kContentHashPrefix = "sha256:";
 
 // Streams the file through the hasher in 1 MiB chunks. Only regular files are
 // hashed: the file is opened without blocking and checked before any read, so
-// a FIFO or a device cannot hang the caller. Failures are
+// a FIFO or a device cannot hang the caller. A name containing a NUL byte is
+// refused (EINVAL) before anything is opened. Failures are
 // std::filesystem::filesystem_error carrying the path and the errno.
 std::string sha256File(const std::filesystem::path& file);
 

@@ -22,9 +22,17 @@ StoryreelImportReceipt StoryreelClient::runImport(const std::filesystem::path& m
     std::filesystem::path resolved = ZuzaToolClient::resolveExecutable(executable_);
 
     // Absolute, as a file location's path always is; a relative text that
-    // began with "-" would otherwise read as an option.
-    std::filesystem::path location =
-        manifest.empty() ? manifest : std::filesystem::absolute(manifest);
+    // began with "-" would otherwise read as an option. Without a working
+    // folder to name (it was removed), "./" keeps it a path: the editor
+    // starts in the same folder and finds the same file, if any.
+    std::filesystem::path location = manifest;
+    if (!manifest.empty() && !manifest.is_absolute()) {
+        std::error_code error;
+        location = std::filesystem::absolute(manifest, error);
+        if (error) {
+            location = std::filesystem::path(".") / manifest;
+        }
+    }
     std::vector<std::string> arguments = {"production", "import-film", location.string()};
     if (dryRun) {
         arguments.emplace_back("--dry-run");

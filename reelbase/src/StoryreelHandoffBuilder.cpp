@@ -100,20 +100,28 @@ void validate(const ZuzaArtifact& artifact, const ZuzaWorkspaceSnapshot& snapsho
         throw StoryreelHandoffError::unsafeArtifactPath(path);
     }
 
+    // The system calls would see the path only up to the NUL: another file.
+    if (path.find('\0') != std::string::npos) {
+        throw StoryreelHandoffError::missingArtifact(path);
+    }
+
+    // A location that cannot be resolved (a link loop, say) names no file
+    // that could be opened: it is missing.
     fs::path location = snapshot.artifactURL(artifact);
-    fs::path folder = fs::weakly_canonical(snapshot.root);
-    fs::path resolved = fs::weakly_canonical(location);
+    std::error_code error;
+    fs::path folder = fs::weakly_canonical(snapshot.root, error);
+    if (error) {
+        throw StoryreelHandoffError::missingArtifact(path);
+    }
+    fs::path resolved = fs::weakly_canonical(location, error);
+    if (error) {
+        throw StoryreelHandoffError::missingArtifact(path);
+    }
     if (!liesStrictlyInside(resolved, folder)) {
         throw StoryreelHandoffError::unsafeArtifactPath(path);
     }
-
-    std::error_code error;
-    fs::file_status status = fs::status(location, error);
-    if (status.type() == fs::file_type::not_found) {
+    if (!fs::exists(fs::status(location, error))) {
         throw StoryreelHandoffError::missingArtifact(path);
-    }
-    if (error) {
-        throw fs::filesystem_error("cannot inspect artifact", location, error);
     }
 
     std::string actual = detail::sha256File(resolved);
@@ -266,7 +274,8 @@ std::string StoryreelHandoffBuilder::write(const StoryreelHandoff& handoff,
         std::filesystem::create_directories(file.parent_path());
     }
     detail::writeFileAtomically(file, bytes);
-    return detail::sha256File(file);
+    // What this call wrote; reading the file back could see another writer's.
+    return detail::sha256Bytes(bytes);
 }
 
 std::string StoryreelHandoffBuilder::sha256(const std::filesystem::path& file) {

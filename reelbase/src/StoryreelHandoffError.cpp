@@ -4,26 +4,45 @@
 
 namespace reelbase {
 
+namespace {
+
+// A NUL byte would end the text wherever it is shown as a C string.
+std::string shown(const std::string& path) {
+    std::string text;
+    text.reserve(path.size());
+    for (char c : path) {
+        if (c == '\0') {
+            text += "\\0";
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
+} // namespace
+
 StoryreelHandoffError::StoryreelHandoffError(Kind kind, const std::string& text)
     : Error(text), kind_(kind) {}
 
 StoryreelHandoffError StoryreelHandoffError::unsafeArtifactPath(std::string path) {
     StoryreelHandoffError error(Kind::unsafeArtifactPath,
-                                "The handoff contains an unsafe artifact path: " + path);
+                                "The handoff contains an unsafe artifact path: " + shown(path));
     error.path_ = std::move(path);
     return error;
 }
 
 StoryreelHandoffError StoryreelHandoffError::missingArtifact(std::string path) {
-    StoryreelHandoffError error(Kind::missingArtifact, "The handoff artifact is missing: " + path);
+    StoryreelHandoffError error(Kind::missingArtifact,
+                                "The handoff artifact is missing: " + shown(path));
     error.path_ = std::move(path);
     return error;
 }
 
 StoryreelHandoffError StoryreelHandoffError::hashMismatch(std::string path, std::string expected,
                                                           std::string actual) {
-    StoryreelHandoffError error(Kind::hashMismatch, "Artifact hash mismatch for " + path +
-                                                        ". Expected " + expected + ", got " +
+    StoryreelHandoffError error(Kind::hashMismatch, "Artifact hash mismatch for " + shown(path) +
+                                                        ". Expected " + shown(expected) + ", got " +
                                                         actual + ".");
     error.path_ = std::move(path);
     error.expected_ = std::move(expected);

@@ -5,6 +5,7 @@
 
 #include "Json.h"
 
+#include <reelbase/RecordJson.h>
 #include <reelbase/StoryreelHandoff.h>
 
 #include <string_view>
@@ -16,12 +17,6 @@ StoryreelHandoffProject decodeRecord(const json::Object&, json::Tag<StoryreelHan
 StoryreelHandoffShot decodeRecord(const json::Object&, json::Tag<StoryreelHandoffShot>);
 StoryreelHandoffAsset decodeRecord(const json::Object&, json::Tag<StoryreelHandoffAsset>);
 StoryreelHandoff decodeRecord(const json::Object&, json::Tag<StoryreelHandoff>);
-
-nlohmann::json toJson(const StoryreelHandoffSource&);
-nlohmann::json toJson(const StoryreelHandoffProject&);
-nlohmann::json toJson(const StoryreelHandoffShot&);
-nlohmann::json toJson(const StoryreelHandoffAsset&);
-nlohmann::json toJson(const StoryreelHandoff&);
 
 // Decodes a whole handoff file's text; failures are json::DecodeError. The
 // contract id, hashes, asset ids and paths are not checked.

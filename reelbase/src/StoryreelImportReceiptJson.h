@@ -4,11 +4,11 @@
 
 #include "Json.h"
 
+#include <reelbase/RecordJson.h>
 #include <reelbase/StoryreelImportReceipt.h>
 
 namespace reelbase {
 
 StoryreelImportReceipt decodeRecord(const json::Object&, json::Tag<StoryreelImportReceipt>);
-nlohmann::json toJson(const StoryreelImportReceipt&);
 
 } // namespace reelbase

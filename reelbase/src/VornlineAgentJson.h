@@ -4,6 +4,7 @@
 
 #include "Json.h"
 
+#include <reelbase/RecordJson.h>
 #include <reelbase/VornlineAgentClient.h>
 
 namespace reelbase {
@@ -11,9 +12,5 @@ namespace reelbase {
 VornlineAgentModel decodeRecord(const json::Object&, json::Tag<VornlineAgentModel>);
 VornlineAgentPi decodeRecord(const json::Object&, json::Tag<VornlineAgentPi>);
 VornlineAgentStatus decodeRecord(const json::Object&, json::Tag<VornlineAgentStatus>);
-
-nlohmann::json toJson(const VornlineAgentModel&);
-nlohmann::json toJson(const VornlineAgentPi&);
-nlohmann::json toJson(const VornlineAgentStatus&);
 
 } // namespace reelbase

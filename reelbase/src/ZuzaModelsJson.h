@@ -6,6 +6,7 @@
 
 #include "Json.h"
 
+#include <reelbase/RecordJson.h>
 #include <reelbase/ZuzaModels.h>
 
 namespace reelbase {
@@ -32,26 +33,5 @@ ZuzaDialogueLine decodeRecord(const json::Object&, json::Tag<ZuzaDialogueLine>);
 ZuzaSoundEffect decodeRecord(const json::Object&, json::Tag<ZuzaSoundEffect>);
 ZuzaProductionShot decodeRecord(const json::Object&, json::Tag<ZuzaProductionShot>);
 ZuzaProductionPlan decodeRecord(const json::Object&, json::Tag<ZuzaProductionPlan>);
-
-// ZuzaProject and ZuzaBrief are read-only: the studio never writes them.
-nlohmann::json toJson(const ZuzaApproval&);
-nlohmann::json toJson(const ZuzaDepartmentTask&);
-nlohmann::json toJson(const ZuzaShotState&);
-nlohmann::json toJson(const ZuzaReviewRequest&);
-nlohmann::json toJson(const ZuzaJob&);
-nlohmann::json toJson(const ZuzaModelConfiguration&);
-nlohmann::json toJson(const ZuzaProductionConfiguration&);
-nlohmann::json toJson(const ZuzaArtifact&);
-nlohmann::json toJson(const ZuzaProof&);
-nlohmann::json toJson(const ZuzaIssue&);
-
-nlohmann::json toJson(const ZuzaTreatment&);
-nlohmann::json toJson(const ZuzaTarget&);
-nlohmann::json toJson(const ZuzaCastMember&);
-nlohmann::json toJson(const ZuzaLocation&);
-nlohmann::json toJson(const ZuzaDialogueLine&);
-nlohmann::json toJson(const ZuzaSoundEffect&);
-nlohmann::json toJson(const ZuzaProductionShot&);
-nlohmann::json toJson(const ZuzaProductionPlan&);
 
 } // namespace reelbase

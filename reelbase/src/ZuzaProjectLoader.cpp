@@ -4,7 +4,9 @@
 #include "ZuzaModelsJson.h"
 #include "ZuzaProjectFiles.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -67,6 +69,8 @@ private:
     throw ZuzaProjectError::invalidProject(std::move(text));
 }
 
+constexpr const char* tooLarge = "the file is larger than 256 MiB";
+
 void requireRegular(const struct stat& info, std::string_view name) {
     if (S_ISDIR(info.st_mode)) {
         failRead(name, "is a folder, not a file");
@@ -100,14 +104,22 @@ std::string readRegularFile(const fs::path& path, std::string_view name) {
     }
     requireRegular(info, name);
 
+    // The size fstat claims is only a hint: a sparse file claims bytes it does
+    // not hold, and any file may grow or shrink while it is read.
+    if (static_cast<std::uintmax_t>(info.st_size) > ZuzaProjectLoader::maximumFileSize) {
+        failRead(name, tooLarge);
+    }
     std::string data;
     // One spare byte tells a file that grew since fstat from one that did not.
-    std::size_t capacity = static_cast<std::size_t>(info.st_size) + 1;
-    data.resize(capacity);
+    data.resize(static_cast<std::size_t>(info.st_size) + 1);
     std::size_t filled = 0;
     for (;;) {
         if (filled == data.size()) {
-            data.resize(data.size() * 2);
+            if (filled > ZuzaProjectLoader::maximumFileSize) {
+                failRead(name, tooLarge);
+            }
+            data.resize(
+                std::min<std::size_t>(data.size() * 2, ZuzaProjectLoader::maximumFileSize + 1));
         }
         ssize_t count = ::read(fd, data.data() + filled, data.size() - filled);
         if (count < 0) {

@@ -51,8 +51,9 @@ fs::path ZuzaToolClient::resolveExecutable(const std::string& nameOrPath) {
         }
         rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
     }
-    for (std::string_view fixed : {"/opt/homebrew/bin", "/usr/local/bin", "/usr/bin", "/bin"}) {
-        folders.push_back(fixed);
+    std::vector<fs::path> fixed = executables::fixedSearchFolders();
+    for (const fs::path& folder : fixed) {
+        folders.push_back(folder.native());
     }
     for (std::string_view folder : folders) {
         fs::path candidate = fs::path(folder) / nameOrPath;
@@ -235,7 +236,8 @@ private:
 constexpr std::size_t busyStream = 256 * 1024;
 constexpr int busyPipeSize = 1024 * 1024;
 
-void drain(int outFd, int errFd, Capture& out, Capture& err) {
+// Reads both streams to their end; the errno of a failed poll, or 0.
+int drain(int outFd, int errFd, Capture& out, Capture& err) {
     struct pollfd polls[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
     Capture* captures[2] = {&out, &err};
     bool enlarged[2] = {false, false};
@@ -246,7 +248,7 @@ void drain(int outFd, int errFd, Capture& out, Capture& err) {
             if (errno == EINTR) {
                 continue;
             }
-            break;
+            return errno;
         }
         for (int i = 0; i < 2; ++i) {
             if (polls[i].fd < 0 || polls[i].revents == 0) {
@@ -261,12 +263,16 @@ void drain(int outFd, int errFd, Capture& out, Capture& err) {
             }
         }
     }
+    return 0;
 }
 
-int waitForChild(pid_t pid) {
+// The child's status; `error` gets the errno of a failed wait (0 otherwise).
+int waitForChild(pid_t pid, int& error) {
     int status = 0;
+    error = 0;
     while (::waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) {
+            error = errno;
             return -1;
         }
     }
@@ -361,18 +367,31 @@ ZuzaToolClient::runSynchronously(const fs::path& executable,
 
     Capture out;
     Capture err;
+    int readError = 0;
+    int waitError = 0;
     try {
-        drain(pipes.fds[0], pipes.fds[2], out, err);
+        readError = drain(pipes.fds[0], pipes.fds[2], out, err);
     } catch (...) {
         // Out of memory: stop reading, but never leave the child unreaped.
         Descriptors::closeOne(pipes.fds[0]);
         Descriptors::closeOne(pipes.fds[2]);
-        waitForChild(pid);
+        waitForChild(pid, waitError);
         throw;
     }
+    // Closing our ends first lets a child still writing end on SIGPIPE
+    // instead of waiting for a reader that is gone.
     Descriptors::closeOne(pipes.fds[0]);
     Descriptors::closeOne(pipes.fds[2]);
-    int status = waitForChild(pid);
+    int status = waitForChild(pid, waitError);
+    // Output cut short or an unknown outcome is no run the caller could trust.
+    if (readError != 0) {
+        throw ZuzaToolError::launchFailed(executable.string() +
+                                          ": cannot read its output: " + errorText(readError));
+    }
+    if (waitError != 0) {
+        throw ZuzaToolError::launchFailed(executable.string() +
+                                          ": cannot learn how it ended: " + errorText(waitError));
+    }
 
     ProcessResult result{executable, arguments, status, out.take(), err.take()};
     if (status != 0) {

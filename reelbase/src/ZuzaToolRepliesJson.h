@@ -5,6 +5,7 @@
 
 #include "Json.h"
 
+#include <reelbase/RecordJson.h>
 #include <reelbase/ZuzaToolReplies.h>
 
 namespace reelbase {
@@ -21,9 +22,5 @@ ZuzaPlanResponse::Status decodeRecord(const json::Object&, json::Tag<ZuzaPlanRes
 ZuzaStatusResponse decodeRecord(const json::Object&, json::Tag<ZuzaStatusResponse>);
 ZuzaStoryreelExportReceipt decodeRecord(const json::Object&, json::Tag<ZuzaStoryreelExportReceipt>);
 PiAgentLaunchSpec decodeRecord(const json::Object&, json::Tag<PiAgentLaunchSpec>);
-
-nlohmann::json toJson(const ZuzaStatusResponse&);
-nlohmann::json toJson(const ZuzaStoryreelExportReceipt&);
-nlohmann::json toJson(const PiAgentLaunchSpec&);
 
 } // namespace reelbase

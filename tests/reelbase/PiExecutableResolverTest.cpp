@@ -15,7 +15,8 @@ using reelbase::ZuzaToolError;
 namespace fs = std::filesystem;
 
 bool piInFixedFolders() {
-    for (const char* folder : {"/opt/homebrew/bin", "/usr/local/bin", "/usr/bin", "/bin"}) {
+    for (const char* folder :
+         {"/home/linuxbrew/.linuxbrew/bin", "/usr/local/bin", "/usr/bin", "/bin"}) {
         if (fs::exists(fs::path(folder) / "pi")) {
             return true;
         }
@@ -149,6 +150,8 @@ protected:
     TempDir bin;
     ScopedEnv dataHome{"XDG_DATA_HOME", data.path()};
     ScopedEnv path{"PATH", bin.path()};
+    // The user's own tool folder is searched too: keep the real one out.
+    ScopedEnv home{"HOME", data.path()};
 };
 
 TEST_F(PiResolve, SearchPathBeatsInstalls) {

@@ -53,8 +53,10 @@ TEST(StoryreelImportReceipt, DecodesSnakeCaseKeys) {
 }
 
 TEST(StoryreelImportReceipt, ReplyThatIsNoReceiptIsInvalidJson) {
-    const std::vector<std::pair<const char*, const char*>> cases = {
+    const std::vector<std::pair<const char*, std::string>> cases = {
         {"camel-case project id", R"({"ok":true,"projectId":"p1"})"},
+        {"a NUL byte after the receipt",
+         std::string(R"({"ok":true,"project_id":"p1"})") + std::string("\0junk", 5)},
         {"ok missing", R"({"project_id":"p1"})"},
         {"ok as text", R"({"ok":"true","project_id":"p1"})"},
         {"ok null", R"({"ok":null,"project_id":"p1"})"},
@@ -147,6 +149,21 @@ TEST_F(StoryreelClientTest, RelativeManifestIsPassedAsAnAbsolutePath) {
     client.validateZuza("-handoff.json");
     std::filesystem::current_path(previous);
     EXPECT_EQ(lastRun().arguments().at(2), (dir.path() / "-handoff.json").string());
+}
+
+// The working folder was removed: its path cannot be asked for, yet a relative
+// location still names the same file for the editor, which starts there too.
+TEST_F(StoryreelClientTest, RelativeManifestInAVanishedWorkingFolderStaysUsable) {
+    struct RestoreCwd {
+        std::filesystem::path previous = std::filesystem::current_path();
+        ~RestoreCwd() { std::filesystem::current_path(previous); }
+    } restore;
+    std::filesystem::path gone = dir.path() / "gone";
+    std::filesystem::create_directory(gone);
+    std::filesystem::current_path(gone);
+    std::filesystem::remove(gone);
+    EXPECT_EQ(client.validateZuza("-handoff.json"), (StoryreelImportReceipt{true, "p1"}));
+    EXPECT_EQ(lastRun().arguments().at(2), "./-handoff.json");
 }
 
 TEST_F(StoryreelClientTest, BareNameIsFoundOnThePath) {

@@ -102,6 +102,8 @@ TEST_F(HandoffBuilderTest, ArtifactPathsAreCheckedInsideTheProjectFolder) {
 
     const std::vector<PathCase> cases = {
         {"absolute", (outside / "x.png").string(), noSetup, Outcome::unsafe},
+        {"absolute inside the project", (root / "media" / "real.png").string(), noSetup,
+         Outcome::unsafe},
         {"parent piece inside", "frames/../x.png", fileAt("x.png"), Outcome::unsafe},
         {"leading parent piece", "../outside/x.png", noSetup, Outcome::unsafe},
         {"dots within a name", "frames/..x.png", fileAt("frames/..x.png"), Outcome::accepted},
@@ -129,6 +131,11 @@ TEST_F(HandoffBuilderTest, ArtifactPathsAreCheckedInsideTheProjectFolder) {
         {"dangling link inside", "frames/dangling.png",
          linkAt("frames/dangling.png", [](auto& r, auto&) { return r / "nothing.png"; }),
          Outcome::missing},
+        {"link to itself", "frames/loop.png",
+         linkAt("frames/loop.png", [](auto& r, auto&) { return r / "frames" / "loop.png"; }),
+         Outcome::missing},
+        {"folder link loop on the way", "loop/x.png",
+         linkAt("loop", [](auto& r, auto&) { return r / "loop"; }), Outcome::missing},
         {"a folder", "frames", fileAt("frames/a.png"), Outcome::fileError},
     };
 
@@ -185,6 +192,36 @@ TEST_F(HandoffBuilderTest, ProjectOpenedThroughALinkToItsFolderPasses) {
     EXPECT_EQ(StoryreelHandoffBuilder::build(snapshot, "linked").assets.size(), 1u);
 }
 
+// The system calls see a path only up to its first NUL byte; the handoff would
+// record the whole text.
+TEST_F(HandoffBuilderTest, PathWithANulByteIsNeverTheFileBeforeIt) {
+    writeText(root / "frames" / "s1.png", kMedia);
+    const std::string relative("frames/s1.png\0-evil.exe", 23);
+    const std::string absolute = (root / "frames" / "s1.png").string() + std::string(1, '\0');
+    struct Case {
+        const char* name;
+        std::string path;
+        StoryreelHandoffError expected;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"relative", relative, StoryreelHandoffError::missingArtifact(relative),
+         "The handoff artifact is missing: frames/s1.png\\0-evil.exe"},
+        {"absolute", absolute, StoryreelHandoffError::unsafeArtifactPath(absolute),
+         "The handoff contains an unsafe artifact path: " + (root / "frames" / "s1.png").string() +
+             "\\0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        project["artifacts"] = {artifactJson("shot-keyframe", c.path, kMediaHash)};
+        auto error = handoffError([&] { build(); });
+        ASSERT_TRUE(error);
+        EXPECT_EQ(*error, c.expected);
+        EXPECT_EQ(error->path(), c.path);
+        EXPECT_EQ(std::string(error->what()), c.text);
+    }
+}
+
 TEST_F(HandoffBuilderTest, RecordedHashMustMatchExactly) {
     std::string upper = kMediaHash;
     for (std::size_t i = 7; i < upper.size(); ++i) {
@@ -195,6 +232,7 @@ TEST_F(HandoffBuilderTest, RecordedHashMustMatchExactly) {
         {"upper-case hex", upper},
         {"hash of other bytes", detail::sha256Bytes("other")},
         {"without prefix", kMediaHash.substr(7)},
+        {"empty", ""},
     };
     writeText(root / "frames" / "s1.png", kMedia);
     for (const auto& [name, recorded] : cases) {

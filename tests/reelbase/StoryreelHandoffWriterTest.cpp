@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -117,6 +119,8 @@ TEST_F(HandoffWriterTest, DecodingFollowsTheRecordRule) {
         breakIt(copy);
         EXPECT_THROW(decodeStoryreelHandoff(copy.dump()), json::DecodeError);
     }
+    EXPECT_THROW(decodeStoryreelHandoff(document.dump() + std::string("\0{", 2)),
+                 json::DecodeError);
 }
 
 TEST_F(HandoffWriterTest, ReplacedFileGetsTheModeOfANewFile) {
@@ -182,6 +186,59 @@ TEST_F(HandoffWriterTest, FailedWriteLeavesTheOldFileAndNoTemporaryFile) {
 
     EXPECT_EQ(readText(file), "old content");
     EXPECT_EQ(folderEntries(folder), (std::vector<std::string>{"h.json", "taken.json"}));
+}
+
+// The file-size limit kills the writing process part way through, as a kill
+// from outside would: neither the target nor a temporary file may change.
+TEST_F(HandoffWriterTest, ProcessKilledMidWriteLeavesNoTemporaryFile) {
+    StoryreelHandoff good = handoff();
+    fs::path folder = temp.path() / "out";
+    fs::path file = folder / "h.json";
+    writeText(file, "old content");
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        struct rlimit noCore = {0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        struct rlimit limit = {64, 64};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        Builder::write(good, file);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+    EXPECT_EQ(readText(file), "old content");
+    EXPECT_EQ(folderEntries(folder), std::vector<std::string>{"h.json"});
+}
+
+// Another writer keeps replacing the file: what write() returns is still the
+// hash of the bytes it wrote, never of what it could read back.
+TEST_F(HandoffWriterTest, ReturnsTheHashOfItsOwnBytesWhileAnotherWriterReplacesTheFile) {
+    StoryreelHandoff good = handoff();
+    fs::path file = temp.path() / "h.json";
+    std::string expected = Builder::write(good, file);
+    ASSERT_EQ(expected, Builder::sha256(file));
+
+    std::atomic<bool> done{false};
+    std::thread rival([&] {
+        for (int i = 0; !done; ++i) {
+            fs::path staged = temp.path() / ("rival-" + std::to_string(i % 2));
+            writeText(staged, "rival " + std::to_string(i));
+            std::error_code ignored;
+            fs::rename(staged, file, ignored);
+        }
+    });
+    int wrong = 0;
+    for (int round = 0; round < 100; ++round) {
+        if (Builder::write(good, file) != expected) {
+            ++wrong;
+        }
+    }
+    done = true;
+    rival.join();
+    EXPECT_EQ(wrong, 0);
 }
 
 } // namespace

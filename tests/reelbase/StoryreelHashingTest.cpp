@@ -61,6 +61,8 @@ TEST(HandoffHashing, RefusesWhatIsNotARegularFileWithoutBlocking) {
         {temp.path(), std::errc::is_a_directory},
         {fifo, std::errc::invalid_argument},
         {"/dev/null", std::errc::invalid_argument},
+        // The file before the NUL exists; the name as a whole cannot.
+        {(temp.path() / "real").string() + std::string("\0xx", 3), std::errc::invalid_argument},
     };
     for (const auto& [path, code] : refused) {
         SCOPED_TRACE(path.string());
@@ -73,6 +75,18 @@ TEST(HandoffHashing, RefusesWhatIsNotARegularFileWithoutBlocking) {
         }
     }
     EXPECT_EQ(detail::sha256File(link), detail::sha256Bytes("abc"));
+}
+
+TEST(HandoffAtomicFile, NameWithANulByteIsRefused) {
+    TemporaryFolder temp;
+    fs::path file = (temp.path() / "h.json").string() + std::string("\0x", 2);
+    try {
+        detail::writeFileAtomically(file, "bytes");
+        ADD_FAILURE() << "written";
+    } catch (const fs::filesystem_error& error) {
+        EXPECT_EQ(error.code(), std::make_error_code(std::errc::invalid_argument));
+    }
+    EXPECT_EQ(folderEntries(temp.path()), std::vector<std::string>{});
 }
 
 TEST(HandoffAtomicFile, ConcurrentWritersLeaveOneCompleteFile) {

@@ -118,6 +118,29 @@ TEST(ZuzaProjectLoader, FailureTable) {
              fs::create_symlink("/proc/self/mem", f / "film-project.json");
          },
          Kind::invalidProject, kInvalid + "film-project.json: Input/output error"},
+        // A NUL byte ends the input for the JSON parser; the file goes on.
+        {"project followed by a NUL byte and garbage",
+         [](const TempFolder& f) {
+             f.write("run.json", "{}");
+             f.write("film-project.json",
+                     testing::minimalProject().dump() + std::string("\0garbage", 8));
+         },
+         Kind::invalidProject,
+         kInvalid + "film-project.json: not valid JSON at line 1, column " +
+             std::to_string(testing::minimalProject().dump().size() + 1) + ": a NUL byte"},
+        // Sparse: the size is claimed, the bytes are not there.
+        {"project claims a terabyte",
+         [](const TempFolder& f) {
+             f.write("run.json", "{}");
+             fs::resize_file(f.write("film-project.json", ""), std::uintmax_t{1} << 40);
+         },
+         Kind::invalidProject, kInvalid + "film-project.json: the file is larger than 256 MiB"},
+        {"plan one byte over the bound",
+         [](const TempFolder& f) {
+             writeMinimal(f);
+             fs::resize_file(f.write("production-plan.json", ""), (std::uintmax_t{256} << 20) + 1);
+         },
+         Kind::invalidProject, kInvalid + "production-plan.json: the file is larger than 256 MiB"},
         {"foreign contract",
          [](const TempFolder& f) {
              f.write("run.json", "{}");

@@ -1,6 +1,7 @@
 #include <reelbase/ZuzaToolClient.h>
 
 #include "Executables.h"
+#include "FailingPoll.h"
 #include "FakeTools.h"
 
 #include <gtest/gtest.h>
@@ -8,10 +9,15 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstring>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -138,6 +144,37 @@ TEST(ZuzaToolResolve, SearchOrder) {
             EXPECT_EQ(error.detail(), c.name);
         }
     }
+}
+
+// A desktop session's PATH often lacks the user's own tool folders.
+TEST(ZuzaToolResolve, UserToolFoldersComeAfterPathAndBeforeTheSystemFolders) {
+    TempDir home;
+    TempDir bin;
+    fs::path local = home.path() / ".local" / "bin";
+    makeExecutable(local / "tool");
+    makeExecutable(local / "sh");
+    makeExecutable(bin.path() / "tool");
+    ScopedEnv homeEnv("HOME", home.path());
+
+    struct Case {
+        const char* label;
+        std::optional<std::string> path;
+        const char* name;
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {"PATH first", bin.path().string(), "tool", bin.path() / "tool"},
+        {"then ~/.local/bin", std::string(), "tool", local / "tool"},
+        {"~/.local/bin before /usr/bin", std::string(), "sh", local / "sh"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ScopedEnv path("PATH", c.path);
+        EXPECT_EQ(ZuzaToolClient::resolveExecutable(c.name), c.expected);
+    }
+    EXPECT_EQ(reelbase::executables::fixedSearchFolders(),
+              (std::vector<fs::path>{local, "/home/linuxbrew/.linuxbrew/bin", "/usr/local/bin",
+                                     "/usr/bin", "/bin"}));
 }
 
 TEST(ZuzaToolResolve, PathsThatAreNoExecutableFile) {
@@ -485,6 +522,83 @@ TEST_F(ZuzaToolRun, QuickRunsFinishWhileOneChildIsSlow) {
     EXPECT_EQ(slow.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
     dir.write("release", "");
     EXPECT_EQ(slow.get().stdout, "late");
+}
+
+// Without its output read to the end or its status known, a run has not
+// happened as far as the caller can tell.
+TEST_F(ZuzaToolRun, FailedPollOrWaitIsALaunchFailureWithTheSystemsReason) {
+    struct sigaction previous {};
+    struct Case {
+        const char* label;
+        std::function<void()> arrange;
+        std::function<void()> restore;
+        int error;
+    };
+    const Case cases[] = {
+        {"poll fails", [] { reelbase::testing::failNextPoll(ENOMEM); },
+         [] { reelbase::testing::failNextPoll(0); }, ENOMEM},
+        // With SIGCHLD ignored the system reaps the child itself: waitpid finds none.
+        {"waitpid fails",
+         [&] {
+             struct sigaction ignore {};
+             ignore.sa_handler = SIG_IGN;
+             ::sigaction(SIGCHLD, &ignore, &previous);
+         },
+         [&] { ::sigaction(SIGCHLD, &previous, nullptr); }, ECHILD},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        c.arrange();
+        ZuzaToolError error = failFake({{"FAKE_STDOUT", "reply"}});
+        c.restore();
+        EXPECT_EQ(error.kind(), ZuzaToolError::Kind::launchFailed);
+        std::string reason = std::strerror(c.error);
+        EXPECT_TRUE(error.detail().ends_with(": " + reason)) << error.detail();
+        EXPECT_EQ(std::string(error.what()).rfind("Could not launch film command: ", 0), 0u);
+    }
+}
+
+// A program that another thread starts while runs start must not inherit a
+// run's pipe ends: the run would then wait for that program to end instead of
+// its own child. The ends are open for writing only from their creation until
+// the child is spawned, so start programs often while many runs start.
+TEST_F(ZuzaToolRun, ProgramsStartedElsewhereMeanwhileDoNotHoldTheRunsPipes) {
+    const fs::path sleeper = ZuzaToolClient::resolveExecutable("sleep");
+    char* const argv[] = {const_cast<char*>("sleep"), const_cast<char*>("30"), nullptr};
+    std::atomic<bool> stop{false};
+    std::vector<pid_t> others;
+    // posix_spawn without file actions: a plain fork and exec that keeps every
+    // descriptor not marked close-on-exec.
+    std::thread starter([&] {
+        while (!stop && others.size() < 100) {
+            pid_t pid = -1;
+            if (::posix_spawn(&pid, sleeper.c_str(), nullptr, nullptr, argv, environ) == 0) {
+                others.push_back(pid);
+            }
+        }
+    });
+    std::vector<std::future<void>> runners;
+    for (int t = 0; t < 4; ++t) {
+        runners.push_back(std::async(std::launch::async, [&] {
+            for (int i = 0; i < 5; ++i) {
+                fake.run({"x"}, {});
+            }
+        }));
+    }
+    bool ended = true;
+    for (auto& runner : runners) {
+        ended = runner.wait_for(std::chrono::seconds(10)) == std::future_status::ready && ended;
+    }
+    stop = true;
+    starter.join();
+    for (pid_t pid : others) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    for (auto& runner : runners) {
+        runner.get();
+    }
+    EXPECT_TRUE(ended) << "a run waited for a program that is not its child";
 }
 
 } // namespace

@@ -25,7 +25,8 @@ public:
     const std::string& executable() const { return executable_; }
 
     // Imports the handoff file. A relative location is made absolute against
-    // the current folder before it is passed on.
+    // the current folder before it is passed on (prefixed with "./" when the
+    // current folder no longer exists).
     StoryreelImportReceipt importZuza(const std::filesystem::path& manifest) const;
 
     // Verifies the handoff file without importing it ("--dry-run").

@@ -7,6 +7,7 @@
 #include <reelbase/Error.h>
 #include <reelbase/ZuzaModels.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -83,6 +84,10 @@ public:
     static constexpr std::string_view projectFileName = "film-project.json";
     static constexpr std::string_view planFileName = "production-plan.json";
     static constexpr std::string_view treatmentFileName = "treatment.json";
+
+    // A project file larger than this is refused as invalidProject before it
+    // is read; it is no film project, and reading it would only exhaust memory.
+    static constexpr std::size_t maximumFileSize = std::size_t{256} << 20;
 };
 
 } // namespace reelbase

@@ -28,7 +28,8 @@ public:
     // (a regular file, after following links, that this user may execute).
     // A leading "~" or "~user" is expanded; text containing "/" is a path and
     // never searched; a bare name is looked up in the folders of PATH, then in
-    // /opt/homebrew/bin, /usr/local/bin, /usr/bin and /bin. Throws
+    // ~/.local/bin, /home/linuxbrew/.linuxbrew/bin, /usr/local/bin, /usr/bin
+    // and /bin. Throws
     // executableNotFound carrying `nameOrPath` as given. Starts nothing.
     static std::filesystem::path resolveExecutable(const std::string& nameOrPath);
 
@@ -38,7 +39,8 @@ public:
     // are laid over a copy of our environment. Standard input and the working
     // folder are inherited. Returns only for exit status 0; throws
     // executableNotFound, launchFailed (also for an argument containing NUL or
-    // an environment entry that cannot be passed) or commandFailed.
+    // an environment entry that cannot be passed, and when the output cannot be
+    // read to its end or the child's status cannot be learnt) or commandFailed.
     ProcessResult run(const std::vector<std::string>& arguments,
                       const std::map<std::string, std::string>& environment) const;
 
