@@ -6,13 +6,12 @@ namespace shellglass {
 
 Scrollback::Scrollback(size_t capacity) : ring_(capacity == 0 ? 1 : capacity) {}
 
-std::vector<Cell>& Scrollback::pushSlot() {
-    std::vector<Cell>& slot = ring_[next_];
-    slot.clear();
-    next_ = (next_ + 1) % ring_.size();
+void Scrollback::push(const Cell* cells, size_t count) {
+    ring_[next_].assign(cells, cells + count);
+    if (++next_ == ring_.size())
+        next_ = 0;
     if (count_ < ring_.size())
         ++count_;
-    return slot;
 }
 
 bool Scrollback::popNewest(std::vector<Cell>& out) {

@@ -16,9 +16,9 @@ public:
 
     size_t size() const { return count_; }
 
-    // The slot for a new newest line, emptied (its storage is reused); evicts the oldest
-    // line when full.
-    std::vector<Cell>& pushSlot();
+    // Copies a new newest line into a slot whose storage is reused; evicts the oldest line
+    // when full.
+    void push(const Cell* cells, size_t count);
     // Moves the newest line into `out`; false when empty.
     bool popNewest(std::vector<Cell>& out);
     // 0 is the newest line. Lines are stored without their trailing blanks.
