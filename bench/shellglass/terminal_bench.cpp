@@ -10,8 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
@@ -116,24 +116,50 @@ struct Input {
 };
 
 std::vector<Input>& inputs() {
-    // The mixed stream's first target is today's view-over-screen-layer ratio (0.86, measured
-    // before the screen model moved onto the state layer): not slower than before.
-    static std::vector<Input> all = {
-        {"short lines", makeShortLines(4u << 20), 20.0, 0.4},
-        {"80-column lines", makeWideLines(16u << 20), 2.0, 0.6},
-        {"mixed stream", makeMixed(32u << 20), 0.86, 0.0},
-    };
+    static std::vector<Input> all = [] {
+        std::vector<Input> made;
+        made.reserve(3);
+        made.push_back({"short lines", makeShortLines(4u << 20), 20.0, 0.4});
+        made.push_back({"80-column lines", makeWideLines(16u << 20), 2.0, 0.6});
+        // Its first target is today's view-over-screen-layer ratio (0.86, measured before the
+        // screen model moved onto the state layer): not slower than before.
+        made.push_back({"mixed stream", makeMixed(32u << 20), 0.86, 0.0});
+        return made;
+    }();
     return all;
 }
 
-std::map<std::string, double> g_seconds; // "<path>/<input>" -> seconds of the last run
+std::map<std::string, double> g_seconds; // "<path>/<input>" -> seconds of the fastest round
+std::map<std::string, int> g_frames;     // input -> frames the view painted in that round
+
+// Each path runs a few rounds and keeps the fastest, timed on this thread's CPU clock: other
+// work on the machine then moves the figures less.
+constexpr int kRounds = 3;
+
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+class PaintCounter : public QObject {
+public:
+    int frames = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++frames;
+        return false;
+    }
+};
 
 struct ViewFixture {
     shellglass::TerminalModel model;
     shellglass::TerminalView view{QStringLiteral("exec sleep 600"), QString(), {}, &model};
+    PaintCounter paints;
     ViewFixture() {
         view.resize(1000, 600);
         view.show();
+        view.installEventFilter(&paints);
         QApplication::processEvents();
     }
 };
@@ -146,53 +172,61 @@ ViewFixture& viewFixture() {
     return *g_fixture;
 }
 
-template <typename Body> void timed(benchmark::State& state, const std::string& key, Body body) {
+// `round` returns the seconds of one pass over the input.
+template <typename Round>
+void measure(benchmark::State& state, const std::string& path, const Input& input, Round round) {
+    const std::string key = path + "/" + input.name;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        body();
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        g_seconds[key] = seconds;
-        state.SetIterationTime(seconds);
+        double best = 0;
+        for (int i = 0; i < kRounds; ++i) {
+            const double seconds = round();
+            if (i == 0 || seconds < best)
+                best = seconds;
+        }
+        g_seconds[key] = best;
+        state.SetIterationTime(best);
     }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.data.size()));
+}
+
+template <typename Feed> double feedAll(const std::string& data, Feed feed) {
+    const double start = threadSeconds();
+    for (size_t at = 0; at < data.size(); at += kChunk)
+        feed(data.data() + at, std::min(kChunk, data.size() - at));
+    return threadSeconds() - start;
 }
 
 void viewPath(benchmark::State& state, const Input& input) {
     ViewFixture& fixture = viewFixture();
-    const std::string& data = input.data;
-    fixture.view.feedOutput("\x1b[H\x1b[2J", 7);
-    QApplication::processEvents();
-    timed(state, std::string("view/") + input.name, [&] {
-        for (size_t at = 0; at < data.size(); at += kChunk) {
-            fixture.view.feedOutput(data.data() + at,
-                                    static_cast<qsizetype>(std::min(kChunk, data.size() - at)));
-            QApplication::processEvents(); // frames are painted here when due
-        }
+    measure(state, "view", input, [&] {
+        fixture.view.feedOutput("\x1b[H\x1b[2J", 7);
         QApplication::processEvents();
+        fixture.paints.frames = 0;
+        const double seconds = feedAll(input.data, [&](const char* bytes, size_t size) {
+            fixture.view.feedOutput(bytes, static_cast<qsizetype>(size));
+            QApplication::processEvents(); // frames are painted here when due
+        });
+        g_frames[input.name] = fixture.paints.frames;
+        return seconds;
     });
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
+    state.counters["frames"] = g_frames[input.name];
     state.counters["healthy"] = fixture.model.rendererHealthy() ? 1 : 0;
 }
 
 void screenLayer(benchmark::State& state, const Input& input) {
     const QSize grid = viewFixture().view.terminalSize();
-    const std::string& data = input.data;
-    for (auto _ : state) {
+    measure(state, "screen", input, [&] {
         VTerm* vt = vterm_new(grid.height(), grid.width());
         vterm_set_utf8(vt, 1);
         VTermScreen* screen = vterm_obtain_screen(vt);
         vterm_screen_enable_altscreen(screen, 1);
         vterm_screen_reset(screen, 1);
-        const auto start = std::chrono::steady_clock::now();
-        for (size_t at = 0; at < data.size(); at += kChunk)
-            vterm_input_write(vt, data.data() + at, std::min(kChunk, data.size() - at));
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        g_seconds[std::string("screen/") + input.name] = seconds;
-        state.SetIterationTime(seconds);
+        const double seconds = feedAll(input.data, [&](const char* bytes, size_t size) {
+            vterm_input_write(vt, bytes, size);
+        });
         vterm_free(vt);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
+        return seconds;
+    });
 }
 
 void stateLayer(benchmark::State& state, const Input& input) {
@@ -207,23 +241,18 @@ void stateLayer(benchmark::State& state, const Input& input) {
         return cb;
     }();
     const QSize grid = viewFixture().view.terminalSize();
-    const std::string& data = input.data;
-    for (auto _ : state) {
+    measure(state, "state", input, [&] {
         VTerm* vt = vterm_new(grid.height(), grid.width());
         vterm_set_utf8(vt, 1);
         VTermState* vts = vterm_obtain_state(vt);
         vterm_state_set_callbacks(vts, &callbacks, nullptr);
         vterm_state_reset(vts, 1);
-        const auto start = std::chrono::steady_clock::now();
-        for (size_t at = 0; at < data.size(); at += kChunk)
-            vterm_input_write(vt, data.data() + at, std::min(kChunk, data.size() - at));
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        g_seconds[std::string("state/") + input.name] = seconds;
-        state.SetIterationTime(seconds);
+        const double seconds = feedAll(input.data, [&](const char* bytes, size_t size) {
+            vterm_input_write(vt, bytes, size);
+        });
         vterm_free(vt);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
+        return seconds;
+    });
 }
 
 void registerAll() {
@@ -246,8 +275,11 @@ void registerAll() {
 
 bool report() {
     bool allMet = true;
-    std::printf("\n%-16s %12s %12s %12s %22s %22s\n", "input", "view MiB/s", "screen MiB/s",
-                "state MiB/s", "view/screen (target)", "view/state (target)");
+    std::printf("\nMiB/s on this thread's CPU clock, fastest of %d rounds; grid %dx%d\n", kRounds,
+                viewFixture().view.terminalSize().width(),
+                viewFixture().view.terminalSize().height());
+    std::printf("%-16s %12s %12s %12s %22s %22s %7s\n", "input", "view MiB/s", "screen MiB/s",
+                "state MiB/s", "view/screen (target)", "view/state (target)", "frames");
     for (const Input& input : inputs()) {
         const double view = g_seconds[std::string("view/") + input.name];
         const double screen = g_seconds[std::string("screen/") + input.name];
@@ -285,7 +317,7 @@ int main(int argc, char** argv) {
     registerAll();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    g_fixture.reset();
     report();
+    g_fixture.reset();
     return 0;
 }

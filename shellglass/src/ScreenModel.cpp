@@ -112,17 +112,19 @@ QRgb ScreenModel::resolve(const VTermColor& color, bool foreground) const {
 
 void ScreenModel::lineCells(int line, std::vector<Cell>& out) const {
     if (line >= 0 && line < rows_) {
-        const std::vector<Cell>& cells = grid_->at(line).cells;
-        out.assign(cells.begin(), cells.end());
+        const Line& live = grid_->at(line);
+        out.resize(static_cast<size_t>(columns_));
+        std::copy_n(live.cells.begin(), live.used, out.begin());
+        std::fill(out.begin() + live.used, out.end(), blank_);
         return;
     }
     out.assign(static_cast<size_t>(columns_), blank_);
     const int fromNewest = -line - 1;
     if (line < 0 && fromNewest < scrollbackSize()) {
-        const std::vector<Cell>& stored = scrollback_.line(static_cast<size_t>(fromNewest));
-        std::copy_n(stored.begin(), std::min(stored.size(), out.size()), out.begin());
+        const size_t stored =
+            scrollback_.read(static_cast<size_t>(fromNewest), out.data(), out.size());
         // A line from a wider screen may end in half a wide character.
-        if (out.back().width == 2)
+        if (stored == out.size() && out.back().width == 2)
             out.back() = Cell{0, 0, out.back().fg, out.back().bg, 0, 1};
     }
 }
@@ -226,9 +228,13 @@ void ScreenModel::markRows(int first, int endExclusive) {
     noteDirty();
 }
 
+void ScreenModel::fillGap(Line& line, int column) {
+    std::fill(line.cells.begin() + line.used, line.cells.begin() + column, blank_);
+    line.used = column;
+}
+
 void ScreenModel::clearLine(Line& line, const Cell& blank) {
     if (blank == blank_) {
-        std::fill_n(line.cells.begin(), line.used, blank);
         line.used = 0;
     } else {
         std::fill(line.cells.begin(), line.cells.end(), blank);
@@ -243,7 +249,7 @@ void ScreenModel::healWide(Line& line, int column) {
         if (left.width == 2 && (column == columns_ || cells[column].width != 0))
             left = Cell{0, 0, left.fg, left.bg, 0, 1};
     }
-    if (column >= 0 && column < columns_) {
+    if (column >= 0 && column < line.used) {
         Cell& right = cells[column];
         if (right.width == 0 && (column == 0 || cells[column - 1].width != 2))
             right = Cell{0, 0, right.fg, right.bg, 0, 1};
@@ -268,8 +274,11 @@ void ScreenModel::putGlyph(const VTermGlyphInfo& info, VTermPos pos) {
     if (pos.row < 0 || pos.row >= rows_ || pos.col < 0 || pos.col >= columns_)
         return;
     Line& line = grid_->at(pos.row);
+    materialize(line, pos.col);
     Cell* cells = line.cells.data();
     const int width = info.width == 2 && pos.col + 1 < columns_ ? 2 : 1;
+    // Only a wide character, old or new, can leave half of one behind.
+    const bool wide = width == 2 || (pos.col < line.used && cells[pos.col].width != 1);
     Cell& cell = cells[pos.col];
     cell = pen_;
     cell.ch = info.chars[0];
@@ -281,9 +290,11 @@ void ScreenModel::putGlyph(const VTermGlyphInfo& info, VTermPos pos) {
         cells[pos.col + 1] = pen_;
         cells[pos.col + 1].width = 0;
     }
-    healWide(line, pos.col);
-    healWide(line, pos.col + width);
     line.used = std::max(line.used, pos.col + width);
+    if (wide) {
+        healWide(line, pos.col);
+        healWide(line, pos.col + width);
+    }
     markRow(pos.row);
 }
 
@@ -297,19 +308,22 @@ void ScreenModel::erase(VTermRect rect, bool selective) {
     for (int row = startRow; row < endRow; ++row) {
         Line& line = grid_->at(row);
         auto begin = line.cells.begin();
+        if (plain && !selective && endCol >= line.used) {
+            // Everything from `used` on already reads as the default blank.
+            if (startCol < line.used)
+                std::fill(begin + startCol, begin + line.used, blank);
+            line.used = std::min(line.used, startCol);
+            healWide(line, startCol);
+            continue;
+        }
+        materialize(line, endCol);
         if (selective) {
             for (auto it = begin + startCol; it != begin + endCol; ++it)
                 if (!(it->attrs & CellProtected))
                     *it = blank;
-        } else if (plain && endCol >= line.used) {
-            if (startCol < line.used)
-                std::fill(begin + startCol, begin + line.used, blank);
-            line.used = std::min(line.used, startCol);
         } else {
             std::fill(begin + startCol, begin + endCol, blank);
         }
-        if (!plain)
-            line.used = std::max(line.used, endCol);
         healWide(line, startCol);
         healWide(line, endCol);
     }
@@ -377,14 +391,15 @@ void ScreenModel::moveCells(VTermRect rect, int downward, int rightward) {
     const int moved = width - std::abs(rightward);
     auto copyRow = [&](int dstRow, int srcRow) {
         Line& dst = grid_->at(dstRow);
-        const Line& src = grid_->at(srcRow);
+        Line& src = grid_->at(srcRow);
+        materialize(src, rect.end_col);
+        materialize(dst, rect.end_col);
         const auto from = src.cells.begin() + srcCol;
         const auto to = dst.cells.begin() + dstCol;
         if (&dst == &src && dstCol > srcCol)
             std::copy_backward(from, from + moved, to + moved);
         else
             std::copy(from, from + moved, to);
-        dst.used = std::max(dst.used, dstCol + moved);
     };
     if (downward >= 0) {
         for (int row = rect.start_row; row < rect.end_row - downward; ++row)
@@ -421,9 +436,9 @@ void ScreenModel::resizeGrid(int rows, int columns, VTermPos& delta) {
         vterm_state_get_cursorpos(state_, &cursor);
         int row = rows_ - 1;
         for (; row >= rows; --row) {
-            const std::vector<Cell>& cells = primary_.lines[static_cast<size_t>(row)].cells;
-            const bool blank =
-                std::all_of(cells.begin(), cells.end(), [](const Cell& c) { return c.ch == 0; });
+            const Line& line = primary_.lines[static_cast<size_t>(row)];
+            const bool blank = std::all_of(line.cells.begin(), line.cells.begin() + line.used,
+                                           [](const Cell& c) { return c.ch == 0; });
             if (!blank || cursor.row == row)
                 break;
         }
@@ -455,7 +470,6 @@ void ScreenModel::resizeGrid(int rows, int columns, VTermPos& delta) {
             std::rotate(primary_.lines.rbegin(), primary_.lines.rbegin() + 1,
                         primary_.lines.rend());
             Line& line = primary_.lines.front();
-            std::fill(line.cells.begin(), line.cells.end(), blank_);
             const size_t used = std::min(popped_.size(), line.cells.size());
             std::copy_n(popped_.begin(), used, line.cells.begin());
             line.used = static_cast<int>(used);

@@ -71,8 +71,8 @@ signals:
     void bell();
 
 private:
-    // One row of cells; every cell from `used` on is the default blank, so clearing a short
-    // line touches only what was written.
+    // One row of cells. Cells from `used` on are stale and read as the default blank, so
+    // clearing a line touches no cell; writing past `used` fills the gap first.
     struct Line {
         std::vector<Cell> cells;
         int used = 0;
@@ -109,6 +109,12 @@ private:
     void moveCells(VTermRect rect, int downward, int rightward);
     void resizeGrid(int rows, int columns, VTermPos& delta);
     void clearLine(Line& line, const Cell& blank);
+    // Makes the cells before `column` real.
+    void materialize(Line& line, int column) {
+        if (column > line.used)
+            fillGap(line, column);
+    }
+    void fillGap(Line& line, int column);
     void pushToScrollback(const Line& line);
     // Blanks half of a wide character left behind at either side of `column`.
     void healWide(Line& line, int column);
