@@ -79,11 +79,12 @@ void TerminalRenderer::paintRow(QPainter& painter, int left, int top,
         }
     };
 
-    // Backgrounds first, merged into runs of one colour.
+    // Backgrounds first, merged into runs of one colour; the row was cleared to `base`.
+    const QRgb base = decoration.reverseVideo ? palette_.foreground : palette_.background;
     int runStart = 0;
-    QRgb runBackground = palette_.background;
+    QRgb runBackground = base;
     auto fillRun = [&](int end) {
-        if (runBackground != palette_.background)
+        if (runBackground != base)
             painter.fillRect(left + runStart * cellWidth_, top, (end - runStart) * cellWidth_,
                              cellHeight_, QColor::fromRgb(runBackground));
     };

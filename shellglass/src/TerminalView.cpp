@@ -205,7 +205,10 @@ void TerminalView::paintEvent(QPaintEvent* event) {
         return;
     }
     const TerminalPalette& palette = d->screen.palette();
-    painter.fillRect(event->rect(), QColor::fromRgb(palette.background));
+    // Reverse screen mode (DECSCNM) swaps the whole area, margins included.
+    const bool reverseScreen = d->screen.reverseVideo();
+    painter.fillRect(event->rect(),
+                     QColor::fromRgb(reverseScreen ? palette.foreground : palette.background));
 
     const int rows = d->screen.rows();
     const int columns = d->screen.columns();
@@ -249,7 +252,7 @@ void TerminalView::paintEvent(QPaintEvent* event) {
         const int line = row - d->scrollOffset;
         d->screen.lineCells(line, cells);
         TerminalRenderer::RowDecoration decoration;
-        decoration.reverseVideo = d->screen.reverseVideo();
+        decoration.reverseVideo = reverseScreen;
         if (line >= selStartLine && line <= selEndLine) {
             decoration.selectionStart = line == selStartLine ? selStartColumn : 0;
             decoration.selectionEnd = line == selEndLine ? selEndColumn : columns;

@@ -100,6 +100,34 @@ TEST_F(TerminalScreen, ColoursArePaintedFromTheirModes) {
     }
 }
 
+TEST_F(TerminalScreen, ReverseScreenModeSwapsTheWholeScreen) {
+    const QRgb backdrop = qRgb(0x0E, 0x0E, 0x10);
+    const QRgb text = qRgb(0xDC, 0xDF, 0xE4);
+    feed("plain \x1b[7mreversed\x1b[0m");
+    struct Case {
+        const char* name;
+        QByteArray mode;
+        QRgb blank;    // an empty cell
+        QRgb reversed; // under a cell written in reverse video
+        QRgb padding;  // the margin around the grid
+    };
+    const Case cases[] = {
+        {"reverse screen", "\x1b[?5h", text, backdrop, text},
+        {"normal screen again", "\x1b[?5l", backdrop, text, backdrop},
+    };
+    for (const Case& c : cases) {
+        feed(c.mode);
+        const QImage image = view().grab().toImage();
+        EXPECT_EQ(image.pixel(centre(30, 3).toPoint()) & 0xFFFFFF, c.blank & 0xFFFFFF) << c.name;
+        // The top-left corner of a cell stays clear of any glyph.
+        EXPECT_EQ(image.pixel(boundary(7, 0).toPoint() - QPoint(0, cell.height() / 2 - 1)) &
+                      0xFFFFFF,
+                  c.reversed & 0xFFFFFF)
+            << c.name;
+        EXPECT_EQ(image.pixel(QPoint(1, 1)) & 0xFFFFFF, c.padding & 0xFFFFFF) << c.name;
+    }
+}
+
 TEST_F(TerminalScreen, ScrollbackKeepsTenThousandLines) {
     QByteArray lines;
     for (int i = 1; i <= 12000; ++i)
