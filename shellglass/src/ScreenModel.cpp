@@ -452,6 +452,9 @@ void ScreenModel::resizeGrid(int rows, int columns, VTermPos& delta) {
         }
     }
 
+    const int oldRows = rows_;
+    rows_ = rows;
+    columns_ = columns;
     for (Grid* grid : {&primary_, &alternate_}) {
         grid->lines.resize(static_cast<size_t>(rows));
         for (Line& line : grid->lines) {
@@ -461,9 +464,6 @@ void ScreenModel::resizeGrid(int rows, int columns, VTermPos& delta) {
         }
     }
 
-    const int oldRows = rows_;
-    rows_ = rows;
-    columns_ = columns;
     if (!onAlternate && rows > oldRows) {
         // More rows: lines come back from the scrollback at the top.
         for (int i = oldRows; i < rows && scrollback_.popNewest(popped_); ++i) {
@@ -487,15 +487,15 @@ int ScreenModel::onPutGlyph(VTermGlyphInfo* info, VTermPos pos, void* user) {
     return 1;
 }
 
-// Called for every character printed: only note where the cursor is; takeDamage() repaints
-// the rows it left and reached.
+// Called for every character printed: only note where the cursor is; takeDamage() adds the
+// rows it left and reached.
 int ScreenModel::onMoveCursor(VTermPos pos, VTermPos, int visible, void* user) {
     auto* self = static_cast<ScreenModel*>(user);
     self->cursor_ = pos;
     self->cursorVisible_ = visible != 0;
     if (!self->anyDirty_ &&
         (pos.row != self->reportedCursor_.row || pos.col != self->reportedCursor_.col))
-        self->markRows(pos.row, pos.row + 1);
+        self->noteDirty();
     return 1;
 }
 
