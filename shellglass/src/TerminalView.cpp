@@ -99,10 +99,11 @@ void TerminalView::Private::handleOutput(const char* data, size_t size) {
     const int pushed = screen.takePushedLines();
     if (pushed != 0) {
         // Lines moved up: keep the selection on its text, and a scrolled-back view still.
+        // The frame that follows repaints: no update here, whatever the input rate.
         if (selection.active)
             selection.shift(pushed);
         if (scrollOffset > 0)
-            scrollTo(scrollOffset + pushed);
+            scrollOffset = std::min(scrollOffset + pushed, screen.scrollbackSize());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
 #include <QWheelEvent>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string_view>
 
 namespace shellglass::testing {
 namespace {
@@ -152,6 +154,39 @@ TEST_F(TerminalScreen, ScrollbackKeepsTenThousandLines) {
     const QString top = view().rowText(0);
     feed("more\r\n");
     EXPECT_EQ(view().rowText(0), top);
+}
+
+TEST_F(TerminalScreen, AFloodIsPaintedAtMostOncePerFrame) {
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    };
+    QByteArray batch;
+    for (int i = 0; i < 400; ++i)
+        batch += "build output line " + QByteArray::number(i) + "\r\n";
+    const char* cases[] = {"live screen", "scrolled back"};
+    for (const char* name : cases) {
+        if (std::string_view(name) == "scrolled back") {
+            sendKey(Qt::Key_PageUp, Qt::ShiftModifier);
+            ASSERT_GT(view().scrollOffset(), 0);
+        }
+        QTest::qWait(50);
+        PaintCounter counter;
+        view().installEventFilter(&counter);
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < 300; ++i) {
+            feed(batch);
+            QCoreApplication::processEvents();
+        }
+        const qint64 elapsed = clock.elapsed();
+        view().removeEventFilter(&counter);
+        EXPECT_LE(counter.paints, elapsed / 16 + 2) << name << ": " << elapsed << " ms";
+    }
 }
 
 TEST_F(TerminalScreen, SelectionIsCopiedWithCtrlShiftC) {
