@@ -74,8 +74,8 @@ void TerminalRenderer::paintRow(QPainter& painter, int left, int top,
         if (col >= decoration.selectionStart && col < decoration.selectionEnd)
             bg = palette_.selection;
         if (col == decoration.cursorColumn && decoration.cursor == Cursor::Block) {
-            fg = palette_.cursorText;
-            bg = palette_.cursor;
+            fg = decoration.reverseVideo ? palette_.cursor : palette_.cursorText;
+            bg = decoration.reverseVideo ? palette_.cursorText : palette_.cursor;
         }
     };
 
@@ -150,7 +150,9 @@ void TerminalRenderer::paintRow(QPainter& painter, int left, int top,
     flush();
 
     const int cx = left + decoration.cursorColumn * cellWidth_;
-    const QColor cursorColour = QColor::fromRgb(palette_.cursor);
+    // On a reversed screen the cursor takes the dark colour, to stay visible.
+    const QColor cursorColour =
+        QColor::fromRgb(decoration.reverseVideo ? palette_.cursorText : palette_.cursor);
     switch (decoration.cursor) {
     case Cursor::HollowBlock:
         painter.save();

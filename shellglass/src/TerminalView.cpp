@@ -118,7 +118,9 @@ void TerminalView::Private::paintFrame() {
             blinkTimer.stop();
     }
     const auto ranges = screen.takeDamage();
-    if (scrollOffset > 0 || ranges.size() > 8) {
+    // A whole-screen change also repaints the margins (reverse screen mode colours them).
+    const bool whole = ranges.size() == 1 && ranges.front() == std::pair(0, screen.rows() - 1);
+    if (scrollOffset > 0 || whole || ranges.size() > 8) {
         q->update();
         return;
     }
