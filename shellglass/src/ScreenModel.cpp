@@ -287,7 +287,10 @@ void ScreenModel::putGlyph(const VTermGlyphInfo& info, VTermPos pos) {
     if (info.protected_cell)
         cell.attrs |= CellProtected;
     if (width == 2) {
-        cells[pos.col + 1] = pen_;
+        // Both halves share the protection, so a selective erase never splits them.
+        cells[pos.col + 1] = cell;
+        cells[pos.col + 1].ch = 0;
+        cells[pos.col + 1].mark = 0;
         cells[pos.col + 1].width = 0;
     }
     line.used = std::max(line.used, pos.col + width);

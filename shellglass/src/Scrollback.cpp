@@ -122,7 +122,9 @@ bool Scrollback::popNewest(std::vector<Cell>& out) {
     // The newest line is the last one in the newest block.
     Block& block = blocks_.back();
     block.size = record.offset;
-    if (block.size == 0) {
+    // Empty lines before it may still point into the block.
+    const uint64_t newestBlock = firstBlock_ + blocks_.size() - 1;
+    if (block.size == 0 && (count_ == 0 || ring_[slot(0)].block < newestBlock)) {
         retire(std::move(block));
         blocks_.pop_back();
     }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iterator>
+#include <random>
 #include <variant>
 
 namespace shellglass {
@@ -143,6 +146,13 @@ TEST(ScreenModel, BytesBecomeCellsCursorAndScrollback) {
          {u(".x本+y")},
          {0, 5},
          {}},
+        {"a protected wide character survives a selective erase",
+         1,
+         10,
+         {QByteArray("\x1b[1\"q\xe6\x97\xa5\x1b[0\"qab\x1b[?2J")},
+         {u("日+")},
+         {0, 4},
+         {}},
         {"a combining mark stays with its letter",
          1,
          10,
@@ -170,6 +180,13 @@ TEST(ScreenModel, BytesBecomeCellsCursorAndScrollback) {
          {QByteArray("1\r\n2\r\n3\r\n4\r\n5"), Resize{5, 10}},
          {"1", "2", "3", "4", "5"},
          {4, 1},
+         {}},
+        {"empty lines come back from the scrollback",
+         2,
+         10,
+         {QByteArray("\n\n\nx"), Resize{5, 10}},
+         {"", "", "", "x", ""},
+         {3, 1},
          {}},
         {"a shorter screen pushes lines into the scrollback",
          3,
@@ -211,6 +228,49 @@ TEST(ScreenModel, BytesBecomeCellsCursorAndScrollback) {
         for (int line = -1; line >= -model.scrollbackSize(); --line)
             scrollback << cellsOf(model, line);
         EXPECT_EQ(scrollback, c.scrollback) << c.name;
+    }
+}
+
+// Random mixes of the sequences that move, erase and resize cells never leave half of a
+// wide character behind, on the screen or in the scrollback.
+TEST(ScreenModel, RandomSequencesKeepWideCharactersWhole) {
+    const char* pieces[] = {"\x1b[?1049h", "\x1b[?1049l", "\x1b[r",    "\x1b[2;5r", "\x1bM",
+                            "\x1b[L",      "\x1b[M",      "\x1b[@",    "\x1b[P",    "\x1b[2J",
+                            "\x1b[K",      "\x1b[1K",     "\x1b[X",    "\x1b[S",    "\x1b[T",
+                            "\x1b[?6h",    "\x1b[?69h",   "\x1b[3;9s", "\x1b#6",    "\x1b#8",
+                            "\x1b[1\"q",   "\x1b[0\"q",   "\x1b[?2J",  "\x1b[?1K",  "\xe6\x97\xa5",
+                            "\xcc\x81",    "\r\n",        "\n",        "\t",        "\b",
+                            "x",           "\x1b[44m",    "\x1b[0m",   "\x1b[",     ";",
+                            "3",           "H",           "d",         "G"};
+    std::mt19937 random(20261215);
+    std::vector<Cell> cells;
+    for (int round = 0; round < 60; ++round) {
+        ScreenModel model(1 + static_cast<int>(random() % 12), 1 + static_cast<int>(random() % 20));
+        QByteArray fed;
+        for (int i = 0; i < 600; ++i) {
+            if (random() % 100 == 0) {
+                const int rows = 1 + static_cast<int>(random() % 12);
+                const int columns = 1 + static_cast<int>(random() % 20);
+                model.resize(rows, columns);
+                fed += QByteArray("<resize ") + QByteArray::number(rows) + "x" +
+                       QByteArray::number(columns) + ">";
+            }
+            const char* piece = pieces[random() % std::size(pieces)];
+            model.feed(piece, std::strlen(piece));
+            fed += piece;
+        }
+        for (int line = -model.scrollbackSize(); line < model.rows(); ++line) {
+            model.lineCells(line, cells);
+            for (size_t col = 0; col < cells.size(); ++col) {
+                const bool firstHalfAlone =
+                    cells[col].width == 2 && (col + 1 == cells.size() || cells[col + 1].width != 0);
+                const bool secondHalfAlone =
+                    cells[col].width == 0 && (col == 0 || cells[col - 1].width != 2);
+                ASSERT_FALSE(firstHalfAlone || secondHalfAlone)
+                    << "line " << line << " column " << col << " after "
+                    << fed.toPercentEncoding().constData();
+            }
+        }
     }
 }
 
