@@ -130,11 +130,11 @@ std::vector<Input>& inputs() {
 }
 
 std::map<std::string, double> g_seconds; // "<path>/<input>" -> seconds of the fastest round
-std::map<std::string, int> g_frames;     // input -> frames the view painted in that round
+std::map<std::string, int> g_frames;     // input -> frames the view painted in its fastest round
 
-// Each path runs a few rounds and keeps the fastest, timed on this thread's CPU clock: other
-// work on the machine then moves the figures less.
-constexpr int kRounds = 3;
+// Rounds alternate the three paths and each keeps its fastest, timed on this thread's CPU
+// clock: other work on the machine then moves the figures, and their ratios, less.
+constexpr int kRounds = 5;
 
 double threadSeconds() {
     timespec t{};
@@ -172,23 +172,6 @@ ViewFixture& viewFixture() {
     return *g_fixture;
 }
 
-// `round` returns the seconds of one pass over the input.
-template <typename Round>
-void measure(benchmark::State& state, const std::string& path, const Input& input, Round round) {
-    const std::string key = path + "/" + input.name;
-    for (auto _ : state) {
-        double best = 0;
-        for (int i = 0; i < kRounds; ++i) {
-            const double seconds = round();
-            if (i == 0 || seconds < best)
-                best = seconds;
-        }
-        g_seconds[key] = best;
-        state.SetIterationTime(best);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.data.size()));
-}
-
 template <typename Feed> double feedAll(const std::string& data, Feed feed) {
     const double start = threadSeconds();
     for (size_t at = 0; at < data.size(); at += kChunk)
@@ -196,40 +179,36 @@ template <typename Feed> double feedAll(const std::string& data, Feed feed) {
     return threadSeconds() - start;
 }
 
-void viewPath(benchmark::State& state, const Input& input) {
+// The whole view path: screen model, scrollback and one paint per frame.
+double viewRound(const Input& input, int& frames) {
     ViewFixture& fixture = viewFixture();
-    measure(state, "view", input, [&] {
-        fixture.view.feedOutput("\x1b[H\x1b[2J", 7);
-        QApplication::processEvents();
-        fixture.paints.frames = 0;
-        const double seconds = feedAll(input.data, [&](const char* bytes, size_t size) {
-            fixture.view.feedOutput(bytes, static_cast<qsizetype>(size));
-            QApplication::processEvents(); // frames are painted here when due
-        });
-        g_frames[input.name] = fixture.paints.frames;
-        return seconds;
+    fixture.view.feedOutput("\x1b[H\x1b[2J", 7);
+    QApplication::processEvents();
+    fixture.paints.frames = 0;
+    const double seconds = feedAll(input.data, [&](const char* bytes, size_t size) {
+        fixture.view.feedOutput(bytes, static_cast<qsizetype>(size));
+        QApplication::processEvents(); // frames are painted here when due
     });
-    state.counters["frames"] = g_frames[input.name];
-    state.counters["healthy"] = fixture.model.rendererHealthy() ? 1 : 0;
+    frames = fixture.paints.frames;
+    return seconds;
 }
 
-void screenLayer(benchmark::State& state, const Input& input) {
+// libvterm's own screen layer alone.
+double screenRound(const Input& input) {
     const QSize grid = viewFixture().view.terminalSize();
-    measure(state, "screen", input, [&] {
-        VTerm* vt = vterm_new(grid.height(), grid.width());
-        vterm_set_utf8(vt, 1);
-        VTermScreen* screen = vterm_obtain_screen(vt);
-        vterm_screen_enable_altscreen(screen, 1);
-        vterm_screen_reset(screen, 1);
-        const double seconds = feedAll(input.data, [&](const char* bytes, size_t size) {
-            vterm_input_write(vt, bytes, size);
-        });
-        vterm_free(vt);
-        return seconds;
-    });
+    VTerm* vt = vterm_new(grid.height(), grid.width());
+    vterm_set_utf8(vt, 1);
+    VTermScreen* screen = vterm_obtain_screen(vt);
+    vterm_screen_enable_altscreen(screen, 1);
+    vterm_screen_reset(screen, 1);
+    const double seconds = feedAll(
+        input.data, [&](const char* bytes, size_t size) { vterm_input_write(vt, bytes, size); });
+    vterm_free(vt);
+    return seconds;
 }
 
-void stateLayer(benchmark::State& state, const Input& input) {
+// libvterm's state layer alone with empty callbacks: the ceiling of any screen on its parser.
+double stateRound(const Input& input) {
     static const VTermStateCallbacks callbacks = [] {
         VTermStateCallbacks cb{};
         cb.putglyph = [](VTermGlyphInfo*, VTermPos, void*) { return 1; };
@@ -241,43 +220,72 @@ void stateLayer(benchmark::State& state, const Input& input) {
         return cb;
     }();
     const QSize grid = viewFixture().view.terminalSize();
-    measure(state, "state", input, [&] {
-        VTerm* vt = vterm_new(grid.height(), grid.width());
-        vterm_set_utf8(vt, 1);
-        VTermState* vts = vterm_obtain_state(vt);
-        vterm_state_set_callbacks(vts, &callbacks, nullptr);
-        vterm_state_reset(vts, 1);
-        const double seconds = feedAll(input.data, [&](const char* bytes, size_t size) {
-            vterm_input_write(vt, bytes, size);
-        });
-        vterm_free(vt);
-        return seconds;
-    });
+    VTerm* vt = vterm_new(grid.height(), grid.width());
+    vterm_set_utf8(vt, 1);
+    VTermState* vts = vterm_obtain_state(vt);
+    vterm_state_set_callbacks(vts, &callbacks, nullptr);
+    vterm_state_reset(vts, 1);
+    const double seconds = feedAll(
+        input.data, [&](const char* bytes, size_t size) { vterm_input_write(vt, bytes, size); });
+    vterm_free(vt);
+    return seconds;
+}
+
+void BM_Terminal(benchmark::State& state, const Input& input) {
+    const double mib = static_cast<double>(input.data.size()) / (1 << 20);
+    for (auto _ : state) {
+        double view = 0;
+        double screen = 0;
+        double ceiling = 0;
+        int frames = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            const double s = stateRound(input);
+            const double c = screenRound(input);
+            int painted = 0;
+            const double v = viewRound(input, painted);
+            if (round == 0 || s < ceiling)
+                ceiling = s;
+            if (round == 0 || c < screen)
+                screen = c;
+            if (round == 0 || v < view) {
+                view = v;
+                frames = painted;
+            }
+        }
+        g_seconds[std::string("view/") + input.name] = view;
+        g_seconds[std::string("screen/") + input.name] = screen;
+        g_seconds[std::string("state/") + input.name] = ceiling;
+        g_frames[input.name] = frames;
+        state.SetIterationTime(view);
+        state.counters["view_MiBps"] = mib / view;
+        state.counters["screen_MiBps"] = mib / screen;
+        state.counters["state_MiBps"] = mib / ceiling;
+        state.counters["frames"] = frames;
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.data.size()));
+    state.counters["healthy"] = viewFixture().model.rendererHealthy() ? 1 : 0;
 }
 
 void registerAll() {
-    using Path = void (*)(benchmark::State&, const Input&);
-    const std::pair<const char*, Path> paths[] = {
-        {"StateLayer", &stateLayer}, {"ScreenLayer", &screenLayer}, {"View", &viewPath}};
     for (const Input& input : inputs()) {
         std::string tag = input.name;
         for (char& c : tag)
             if (c == ' ' || c == '-')
                 c = '_';
-        for (const auto& [name, path] : paths)
-            benchmark::RegisterBenchmark((std::string("BM_") + name + "/" + tag).c_str(),
-                                         [path, &input](benchmark::State& s) { path(s, input); })
-                ->Iterations(1)
-                ->UseManualTime()
-                ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("BM_Terminal/") + tag).c_str(),
+                                     [&input](benchmark::State& s) { BM_Terminal(s, input); })
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
     }
 }
 
 bool report() {
     bool allMet = true;
-    std::printf("\nMiB/s on this thread's CPU clock, fastest of %d rounds; grid %dx%d\n", kRounds,
-                viewFixture().view.terminalSize().width(),
-                viewFixture().view.terminalSize().height());
+    std::printf(
+        "\nMiB/s on this thread's CPU clock, fastest of %d alternating rounds; grid %dx%d\n",
+        kRounds, viewFixture().view.terminalSize().width(),
+        viewFixture().view.terminalSize().height());
     std::printf("%-16s %12s %12s %12s %22s %22s %7s\n", "input", "view MiB/s", "screen MiB/s",
                 "state MiB/s", "view/screen (target)", "view/state (target)", "frames");
     for (const Input& input : inputs()) {
