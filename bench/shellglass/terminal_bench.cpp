@@ -21,7 +21,8 @@
 
 namespace {
 
-// What one wake-up of the view reads from the pseudo-terminal and feeds whole.
+// What one wake-up of the view finds waiting during a flood (the kernel buffers about 64 KiB
+// of pseudo-terminal output) and feeds whole.
 constexpr size_t kChunk = 64 * 1024;
 
 std::string makeMixed(size_t total) {
