@@ -1,16 +1,19 @@
-// 32 MiB of mixed terminal output fed through a shown TerminalView (screen model, scrollback,
-// frame-coalesced painting) against libvterm alone, once each; prints both rates and the ratio.
+// Three kinds of terminal output (short `yes` lines, 80-column lines, a mixed stream with
+// colours and cursor moves), each fed through a shown TerminalView (screen model, scrollback,
+// one paint per frame) and, in the same run, through two references: libvterm's own screen
+// layer alone, and libvterm's state layer alone with empty callbacks (the ceiling of any screen
+// built on its parser). Prints every rate and each ratio against its target.
 #include "shellglass/TerminalModel.h"
 #include "shellglass/TerminalView.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QThread>
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -18,14 +21,11 @@
 
 namespace {
 
-constexpr size_t kTotalBytes = 32u << 20;
-constexpr size_t kChunk = 16 * 1024;
-constexpr int kChunksPerWakeup = 4; // the view reads this much per event-loop pass
+// What one wake-up of the view finds waiting during a flood (the kernel buffers about 64 KiB
+// of pseudo-terminal output) and feeds whole.
+constexpr size_t kChunk = 64 * 1024;
 
-double g_viewSeconds = 0;
-double g_vtermSeconds = 0;
-
-std::string makeOutput() {
+std::string makeMixed(size_t total) {
     std::mt19937 rng(20261215);
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     const char* words[] = {"render",
@@ -41,8 +41,8 @@ std::string makeOutput() {
                            "0x7f3a",
                            "--dry-run"};
     std::string out;
-    out.reserve(kTotalBytes + 256);
-    while (out.size() < kTotalBytes) {
+    out.reserve(total + 256);
+    while (out.size() < total) {
         const int kind = pick(20);
         if (kind == 0) {
             out += "\x1b[" + std::to_string(1 + pick(24)) + ";" + std::to_string(1 + pick(80)) +
@@ -81,21 +81,86 @@ std::string makeOutput() {
         }
         out += "\x1b[0m\r\n";
     }
-    out.resize(kTotalBytes);
+    out.resize(total);
     return out;
 }
 
-const std::string& output() {
-    static const std::string data = makeOutput();
-    return data;
+// `yes` through a terminal's output processing.
+std::string makeShortLines(size_t total) {
+    std::string out;
+    out.reserve(total);
+    while (out.size() + 3 <= total)
+        out += "y\r\n";
+    return out;
 }
+
+// Build-log lines that fill 80 columns exactly.
+std::string makeWideLines(size_t total) {
+    const std::string text = "[ 42%] Building CXX object shellglass/src/ScreenModel.cpp.o -- "
+                             "compiling translation units for the terminal";
+    std::string out;
+    out.reserve(total);
+    for (size_t i = 0; out.size() + 82 <= total; ++i) {
+        for (size_t c = 0; c < 80; ++c)
+            out += text[(c + i) % text.size()];
+        out += "\r\n";
+    }
+    return out;
+}
+
+struct Input {
+    const char* name;
+    std::string data;
+    // Targets: view rate over the screen layer's, and over the state layer's.
+    double overScreen;
+    double overState;
+};
+
+std::vector<Input>& inputs() {
+    static std::vector<Input> all = [] {
+        std::vector<Input> made;
+        made.reserve(3);
+        made.push_back({"short lines", makeShortLines(4u << 20), 20.0, 0.4});
+        made.push_back({"80-column lines", makeWideLines(16u << 20), 2.0, 0.6});
+        // Its first target is today's view-over-screen-layer ratio (0.86, measured before the
+        // screen model moved onto the state layer): not slower than before.
+        made.push_back({"mixed stream", makeMixed(32u << 20), 0.86, 0.0});
+        return made;
+    }();
+    return all;
+}
+
+std::map<std::string, double> g_seconds; // "<path>/<input>" -> seconds of the fastest round
+std::map<std::string, int> g_frames;     // input -> frames the view painted in its fastest round
+
+// Rounds alternate the three paths and each keeps its fastest, timed on this thread's CPU
+// clock: other work on the machine then moves the figures, and their ratios, less.
+constexpr int kRounds = 5;
+
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+class PaintCounter : public QObject {
+public:
+    int frames = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++frames;
+        return false;
+    }
+};
 
 struct ViewFixture {
     shellglass::TerminalModel model;
     shellglass::TerminalView view{QStringLiteral("exec sleep 600"), QString(), {}, &model};
+    PaintCounter paints;
     ViewFixture() {
         view.resize(1000, 600);
         view.show();
+        view.installEventFilter(&paints);
         QApplication::processEvents();
     }
 };
@@ -108,49 +173,147 @@ ViewFixture& viewFixture() {
     return *g_fixture;
 }
 
-void BM_TerminalView(benchmark::State& state) {
-    const std::string& data = output();
+template <typename Feed> double feedAll(const std::string& data, Feed feed) {
+    const double start = threadSeconds();
+    for (size_t at = 0; at < data.size(); at += kChunk)
+        feed(data.data() + at, std::min(kChunk, data.size() - at));
+    return threadSeconds() - start;
+}
+
+// The whole view path: screen model, scrollback and one paint per frame.
+double viewRound(const Input& input, int& frames) {
     ViewFixture& fixture = viewFixture();
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        int chunks = 0;
-        for (size_t at = 0; at < data.size(); at += kChunk) {
-            fixture.view.feedOutput(data.data() + at,
-                                    static_cast<qsizetype>(std::min(kChunk, data.size() - at)));
-            if (++chunks % kChunksPerWakeup == 0)
-                QApplication::processEvents();
-        }
-        QApplication::processEvents();
-        g_viewSeconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(g_viewSeconds);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
-    state.counters["healthy"] = fixture.model.rendererHealthy() ? 1 : 0;
+    fixture.view.feedOutput("\x1b[H\x1b[2J", 7);
+    QApplication::processEvents();
+    fixture.paints.frames = 0;
+    const double seconds = feedAll(input.data, [&](const char* bytes, size_t size) {
+        fixture.view.feedOutput(bytes, static_cast<qsizetype>(size));
+        QApplication::processEvents(); // frames are painted here when due
+    });
+    frames = fixture.paints.frames;
+    return seconds;
 }
 
-void BM_LibvtermAlone(benchmark::State& state) {
-    const std::string& data = output();
+// libvterm's own screen layer alone.
+double screenRound(const Input& input) {
     const QSize grid = viewFixture().view.terminalSize();
-    for (auto _ : state) {
-        VTerm* vt = vterm_new(grid.height(), grid.width());
-        vterm_set_utf8(vt, 1);
-        VTermScreen* screen = vterm_obtain_screen(vt);
-        vterm_screen_enable_altscreen(screen, 1);
-        vterm_screen_reset(screen, 1);
-        const auto start = std::chrono::steady_clock::now();
-        for (size_t at = 0; at < data.size(); at += kChunk)
-            vterm_input_write(vt, data.data() + at, std::min(kChunk, data.size() - at));
-        g_vtermSeconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(g_vtermSeconds);
-        vterm_free(vt);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
+    VTerm* vt = vterm_new(grid.height(), grid.width());
+    vterm_set_utf8(vt, 1);
+    VTermScreen* screen = vterm_obtain_screen(vt);
+    vterm_screen_enable_altscreen(screen, 1);
+    vterm_screen_reset(screen, 1);
+    const double seconds = feedAll(
+        input.data, [&](const char* bytes, size_t size) { vterm_input_write(vt, bytes, size); });
+    vterm_free(vt);
+    return seconds;
 }
 
-BENCHMARK(BM_LibvtermAlone)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TerminalView)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// libvterm's state layer alone with empty callbacks: the ceiling of any screen on its parser.
+double stateRound(const Input& input) {
+    static const VTermStateCallbacks callbacks = [] {
+        VTermStateCallbacks cb{};
+        cb.putglyph = [](VTermGlyphInfo*, VTermPos, void*) { return 1; };
+        cb.movecursor = [](VTermPos, VTermPos, int, void*) { return 1; };
+        cb.scrollrect = [](VTermRect, int, int, void*) { return 1; };
+        cb.erase = [](VTermRect, int, void*) { return 1; };
+        cb.setpenattr = [](VTermAttr, VTermValue*, void*) { return 1; };
+        cb.settermprop = [](VTermProp, VTermValue*, void*) { return 1; };
+        return cb;
+    }();
+    const QSize grid = viewFixture().view.terminalSize();
+    VTerm* vt = vterm_new(grid.height(), grid.width());
+    vterm_set_utf8(vt, 1);
+    VTermState* vts = vterm_obtain_state(vt);
+    vterm_state_set_callbacks(vts, &callbacks, nullptr);
+    vterm_state_reset(vts, 1);
+    const double seconds = feedAll(
+        input.data, [&](const char* bytes, size_t size) { vterm_input_write(vt, bytes, size); });
+    vterm_free(vt);
+    return seconds;
+}
+
+void BM_Terminal(benchmark::State& state, const Input& input) {
+    const double mib = static_cast<double>(input.data.size()) / (1 << 20);
+    for (auto _ : state) {
+        double view = 0;
+        double screen = 0;
+        double ceiling = 0;
+        int frames = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            const double s = stateRound(input);
+            const double c = screenRound(input);
+            int painted = 0;
+            const double v = viewRound(input, painted);
+            if (round == 0 || s < ceiling)
+                ceiling = s;
+            if (round == 0 || c < screen)
+                screen = c;
+            if (round == 0 || v < view) {
+                view = v;
+                frames = painted;
+            }
+        }
+        g_seconds[std::string("view/") + input.name] = view;
+        g_seconds[std::string("screen/") + input.name] = screen;
+        g_seconds[std::string("state/") + input.name] = ceiling;
+        g_frames[input.name] = frames;
+        state.SetIterationTime(view);
+        state.counters["view_MiBps"] = mib / view;
+        state.counters["screen_MiBps"] = mib / screen;
+        state.counters["state_MiBps"] = mib / ceiling;
+        state.counters["frames"] = frames;
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.data.size()));
+    state.counters["healthy"] = viewFixture().model.rendererHealthy() ? 1 : 0;
+}
+
+void registerAll() {
+    for (const Input& input : inputs()) {
+        std::string tag = input.name;
+        for (char& c : tag)
+            if (c == ' ' || c == '-')
+                c = '_';
+        benchmark::RegisterBenchmark((std::string("BM_Terminal/") + tag).c_str(),
+                                     [&input](benchmark::State& s) { BM_Terminal(s, input); })
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+}
+
+bool report() {
+    bool allMet = true;
+    std::printf(
+        "\nMiB/s on this thread's CPU clock, fastest of %d alternating rounds; grid %dx%d\n",
+        kRounds, viewFixture().view.terminalSize().width(),
+        viewFixture().view.terminalSize().height());
+    std::printf("%-16s %12s %12s %12s %22s %22s %7s\n", "input", "view MiB/s", "screen MiB/s",
+                "state MiB/s", "view/screen (target)", "view/state (target)", "frames");
+    for (const Input& input : inputs()) {
+        const double view = g_seconds[std::string("view/") + input.name];
+        const double screen = g_seconds[std::string("screen/") + input.name];
+        const double state = g_seconds[std::string("state/") + input.name];
+        if (view <= 0 || screen <= 0 || state <= 0)
+            continue;
+        const double mib = static_cast<double>(input.data.size()) / (1 << 20);
+        const double overScreen = screen / view;
+        const double overState = state / view;
+        const bool met = overScreen >= input.overScreen && overState >= input.overState;
+        allMet = allMet && met;
+        char screenTarget[32];
+        char stateTarget[32];
+        std::snprintf(screenTarget, sizeof screenTarget, "%.2fx (>= %.2fx)", overScreen,
+                      input.overScreen);
+        if (input.overState > 0)
+            std::snprintf(stateTarget, sizeof stateTarget, "%.2fx (>= %.2fx)", overState,
+                          input.overState);
+        else
+            std::snprintf(stateTarget, sizeof stateTarget, "%.2fx", overState);
+        std::printf("%-16s %12.1f %12.1f %12.1f %22s %22s  %s\n", input.name, mib / view,
+                    mib / screen, mib / state, screenTarget, stateTarget, met ? "met" : "MISSED");
+    }
+    return allMet;
+}
 
 } // namespace
 
@@ -159,15 +322,11 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    output();
+    inputs();
+    registerAll();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    report();
     g_fixture.reset();
-    if (g_viewSeconds > 0 && g_vtermSeconds > 0) {
-        const double mib = static_cast<double>(kTotalBytes) / (1 << 20);
-        std::printf("libvterm alone:   %.1f MiB/s\n", mib / g_vtermSeconds);
-        std::printf("TerminalView:     %.1f MiB/s\n", mib / g_viewSeconds);
-        std::printf("ratio:            %.2fx (target >= 0.70x)\n", g_vtermSeconds / g_viewSeconds);
-    }
     return 0;
 }

@@ -13,6 +13,7 @@ enum CellAttribute : uint8_t {
     CellStrike = 0x08,
     CellUnderlineMask = 0x30, // 1 single, 2 double, 3 curly
     CellUnderlineShift = 4,
+    CellProtected = 0x40, // kept by a selective erase (DECSCA); not drawn
 };
 
 // One character cell, colours already resolved to RGB.

@@ -25,9 +25,11 @@ namespace shellglass {
 
 namespace {
 
-constexpr size_t kReadChunk = 16 * 1024;
-// Reads per wake-up: a flood of output still leaves the event loop room for input.
-constexpr int kReadsPerWakeup = 4;
+// Output is gathered into one batch per wake-up and fed whole; the bound leaves the event loop
+// room for input during a flood.
+constexpr size_t kBatchBytes = 256 * 1024;
+// After the program ended: what it wrote last, in at most this many batches.
+constexpr int kFinalBatches = 16;
 constexpr std::chrono::milliseconds kHangupGrace{500};
 
 QString errnoText(int error) {
@@ -173,8 +175,7 @@ QString PtySession::start(const Launch& launch) {
     ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
 
     readNotifier_ = std::make_unique<QSocketNotifier>(master_, QSocketNotifier::Read);
-    QObject::connect(readNotifier_.get(), &QSocketNotifier::activated,
-                     [this] { readAvailable(kReadsPerWakeup); });
+    QObject::connect(readNotifier_.get(), &QSocketNotifier::activated, [this] { readAvailable(); });
     writeNotifier_ = std::make_unique<QSocketNotifier>(master_, QSocketNotifier::Write);
     writeNotifier_->setEnabled(false);
     QObject::connect(writeNotifier_.get(), &QSocketNotifier::activated, [this] { flushPending(); });
@@ -196,28 +197,31 @@ QString PtySession::start(const Launch& launch) {
     return {};
 }
 
-void PtySession::readAvailable(int budget) {
-    char buffer[kReadChunk];
-    while (master_ >= 0 && budget-- > 0) {
-        const ssize_t n = ::read(master_, buffer, sizeof buffer);
+// Returns false once nothing more is waiting (or the terminal is gone).
+bool PtySession::readAvailable() {
+    if (batch_.size() < kBatchBytes)
+        batch_.resize(kBatchBytes);
+    size_t filled = 0;
+    bool more = true;
+    while (master_ >= 0 && filled < batch_.size()) {
+        const ssize_t n = ::read(master_, batch_.data() + filled, batch_.size() - filled);
         if (n > 0) {
-            if (onOutput)
-                onOutput(buffer, static_cast<size_t>(n));
-            if (static_cast<size_t>(n) < sizeof buffer)
-                return;
+            filled += static_cast<size_t>(n);
             continue;
         }
-        if (n < 0 && errno == EINTR) {
-            ++budget;
+        if (n < 0 && errno == EINTR)
             continue;
-        }
+        more = false;
         if (n < 0 && errno == EAGAIN)
-            return;
+            break;
         // EIO: nobody holds the terminal any more; the exit watch reports the end.
         if (readNotifier_)
             readNotifier_->setEnabled(false);
-        return;
+        break;
     }
+    if (filled > 0 && onOutput)
+        onOutput(batch_.data(), filled);
+    return more;
 }
 
 void PtySession::write(const char* data, size_t size) {
@@ -272,7 +276,8 @@ void PtySession::checkExited() {
         exitPoll_.release()->deleteLater();
     }
     // What the program wrote just before it ended is still in the terminal's buffer.
-    readAvailable(64);
+    for (int i = 0; i < kFinalBatches && readAvailable(); ++i) {
+    }
     readNotifier_.reset();
     writeNotifier_.reset();
     pendingInput_.clear();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <sys/types.h>
+#include <vector>
 
 class QSocketNotifier;
 class QTimer;
@@ -30,7 +31,8 @@ public:
     PtySession(const PtySession&) = delete;
     PtySession& operator=(const PtySession&) = delete;
 
-    // Called with the program's output, in bounded chunks, on the GUI thread.
+    // Called with the program's output on the GUI thread: all that was waiting, in batches of
+    // up to 256 KiB.
     std::function<void(const char*, size_t)> onOutput;
     // Running -> Exited: the child was reaped and its last output delivered.
     std::function<void(int waitStatus)> onExited;
@@ -45,7 +47,7 @@ public:
     bool running() const { return pid_ > 0 && !exited_; }
 
 private:
-    void readAvailable(int budget);
+    bool readAvailable();
     void flushPending();
     void checkExited();
 
@@ -54,6 +56,7 @@ private:
     pid_t pid_ = 0;
     bool exited_ = false;
     QByteArray pendingInput_;
+    std::vector<char> batch_;
     std::unique_ptr<QSocketNotifier> readNotifier_;
     std::unique_ptr<QSocketNotifier> writeNotifier_;
     std::unique_ptr<QSocketNotifier> exitNotifier_;

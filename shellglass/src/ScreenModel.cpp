@@ -1,12 +1,12 @@
 #include "ScreenModel.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 
 namespace shellglass {
 
 namespace {
-
-constexpr uint32_t kWideContinuation = 0xFFFFFFFFu;
 
 VTermColor rgbColor(QRgb rgb) {
     VTermColor c;
@@ -15,11 +15,26 @@ VTermColor rgbColor(QRgb rgb) {
     return c;
 }
 
+constexpr uint8_t kDrawnAttributes = CellReverse | CellUnderlineMask | CellStrike;
+
 } // namespace
+
+void ScreenModel::Grid::straighten() {
+    std::rotate(lines.begin(), lines.begin() + top, lines.end());
+    top = 0;
+}
 
 ScreenModel::ScreenModel(int rows, int columns, QObject* parent)
     : QObject(parent), palette_(TerminalPalette::standard()), rows_(std::max(rows, 1)),
       columns_(std::max(columns, 1)), dirty_(static_cast<size_t>(rows_), 0) {
+    blank_ = Cell{0, 0, palette_.foreground, palette_.background, 0, 1};
+    pen_ = blank_;
+    for (Grid* grid : {&primary_, &alternate_}) {
+        grid->lines.resize(static_cast<size_t>(rows_));
+        for (Line& line : grid->lines)
+            line.cells.assign(static_cast<size_t>(columns_), blank_);
+    }
+
     vt_ = vterm_new(rows_, columns_);
     if (!vt_)
         return;
@@ -33,38 +48,37 @@ ScreenModel::ScreenModel(int rows, int columns, QObject* parent)
         },
         this);
 
-    VTermState* state = vterm_obtain_state(vt_);
+    state_ = vterm_obtain_state(vt_);
     const VTermColor fg = rgbColor(palette_.foreground);
     const VTermColor bg = rgbColor(palette_.background);
-    vterm_state_set_default_colors(state, &fg, &bg);
+    vterm_state_set_default_colors(state_, &fg, &bg);
     for (int i = 0; i < 16; ++i) {
         const VTermColor c = rgbColor(palette_.ansi[static_cast<size_t>(i)]);
-        vterm_state_set_palette_color(state, i, &c);
+        vterm_state_set_palette_color(state_, i, &c);
     }
     for (int i = 0; i < 256; ++i) {
         VTermColor c;
-        vterm_state_get_palette_color(state, i, &c);
-        vterm_state_convert_color_to_rgb(state, &c);
+        vterm_state_get_palette_color(state_, i, &c);
+        vterm_state_convert_color_to_rgb(state_, &c);
         indexed_[static_cast<size_t>(i)] = qRgb(c.rgb.red, c.rgb.green, c.rgb.blue);
     }
 
-    screen_ = vterm_obtain_screen(vt_);
-    static const VTermScreenCallbacks callbacks = [] {
-        VTermScreenCallbacks cb{};
-        cb.damage = &ScreenModel::onDamage;
-        cb.moverect = &ScreenModel::onMoveRect;
+    static const VTermStateCallbacks callbacks = [] {
+        VTermStateCallbacks cb{};
+        cb.putglyph = &ScreenModel::onPutGlyph;
         cb.movecursor = &ScreenModel::onMoveCursor;
+        cb.scrollrect = &ScreenModel::onScrollRect;
+        cb.erase = &ScreenModel::onErase;
+        cb.setpenattr = &ScreenModel::onSetPenAttr;
         cb.settermprop = &ScreenModel::onTermProp;
         cb.bell = &ScreenModel::onBell;
-        cb.sb_pushline = &ScreenModel::onPushLine;
-        cb.sb_popline = &ScreenModel::onPopLine;
+        cb.resize = &ScreenModel::onResize;
+        cb.setlineinfo = &ScreenModel::onSetLineInfo;
         return cb;
     }();
-    vterm_screen_set_callbacks(screen_, &callbacks, this);
-    vterm_screen_set_damage_merge(screen_, VTERM_DAMAGE_SCROLL);
-    vterm_screen_enable_altscreen(screen_, 1);
-    vterm_screen_reset(screen_, 1);
-    markRows(0, rows_);
+    vterm_state_set_callbacks(state_, &callbacks, this);
+    vterm_state_reset(state_, 1);
+    markAll();
 }
 
 ScreenModel::~ScreenModel() {
@@ -73,10 +87,8 @@ ScreenModel::~ScreenModel() {
 }
 
 void ScreenModel::feed(const char* data, size_t size) {
-    if (!vt_ || size == 0)
-        return;
-    vterm_input_write(vt_, data, size);
-    vterm_screen_flush_damage(screen_);
+    if (vt_ && size != 0)
+        vterm_input_write(vt_, data, size);
 }
 
 void ScreenModel::resize(int rows, int columns) {
@@ -84,12 +96,8 @@ void ScreenModel::resize(int rows, int columns) {
     columns = std::max(columns, 1);
     if (!vt_ || (rows == rows_ && columns == columns_))
         return;
+    // The state calls onResize, which reshapes the grid and says how far the cursor moves.
     vterm_set_size(vt_, rows, columns);
-    vterm_screen_flush_damage(screen_);
-    rows_ = rows;
-    columns_ = columns;
-    dirty_.assign(static_cast<size_t>(rows_), 0);
-    markRows(0, rows_);
 }
 
 QRgb ScreenModel::resolve(const VTermColor& color, bool foreground) const {
@@ -102,49 +110,22 @@ QRgb ScreenModel::resolve(const VTermColor& color, bool foreground) const {
     return qRgb(color.rgb.red, color.rgb.green, color.rgb.blue);
 }
 
-Cell ScreenModel::convert(const VTermScreenCell& cell) const {
-    Cell out;
-    if (cell.chars[0] == kWideContinuation) {
-        out.width = 0;
-    } else {
-        out.ch = cell.chars[0];
-        out.mark = cell.chars[0] ? cell.chars[1] : 0;
-        out.width = cell.width == 2 ? 2 : 1;
-    }
-    out.fg = resolve(cell.fg, true);
-    out.bg = resolve(cell.bg, false);
-    uint8_t attrs = 0;
-    if (cell.attrs.bold)
-        attrs |= CellBold;
-    if (cell.attrs.italic)
-        attrs |= CellItalic;
-    if (cell.attrs.reverse)
-        attrs |= CellReverse;
-    if (cell.attrs.strike)
-        attrs |= CellStrike;
-    attrs |= static_cast<uint8_t>((cell.attrs.underline & 3u) << CellUnderlineShift);
-    out.attrs = attrs;
-    return out;
-}
-
 void ScreenModel::lineCells(int line, std::vector<Cell>& out) const {
-    const Cell blank{0, 0, palette_.foreground, palette_.background, 0, 1};
-    if (vt_ && line >= 0 && line < rows_) {
-        // Every cell is written below: no blank fill first (this runs for each painted row).
+    if (line >= 0 && line < rows_) {
+        const Line& live = grid_->at(line);
         out.resize(static_cast<size_t>(columns_));
-        VTermScreenCell cell;
-        for (int col = 0; col < columns_; ++col)
-            out[static_cast<size_t>(col)] =
-                vterm_screen_get_cell(screen_, VTermPos{line, col}, &cell) ? convert(cell) : blank;
+        std::copy_n(live.cells.begin(), live.used, out.begin());
+        std::fill(out.begin() + live.used, out.end(), blank_);
         return;
     }
-    out.assign(static_cast<size_t>(columns_), blank);
-    if (!vt_)
-        return;
+    out.assign(static_cast<size_t>(columns_), blank_);
     const int fromNewest = -line - 1;
     if (line < 0 && fromNewest < scrollbackSize()) {
-        const std::vector<Cell>& stored = scrollback_.line(static_cast<size_t>(fromNewest));
-        std::copy_n(stored.begin(), std::min(stored.size(), out.size()), out.begin());
+        const size_t stored =
+            scrollback_.read(static_cast<size_t>(fromNewest), out.data(), out.size());
+        // A line from a wider screen may end in half a wide character.
+        if (stored == out.size() && out.back().width == 2)
+            out.back() = Cell{0, 0, out.back().fg, out.back().bg, 0, 1};
     }
 }
 
@@ -210,20 +191,25 @@ std::vector<std::pair<int, int>> ScreenModel::takeDamage() {
     std::vector<std::pair<int, int>> ranges;
     if (!anyDirty_)
         return ranges;
-    for (const int row : {reportedCursor_.row, cursor_.row})
-        if (row >= 0 && row < rows_)
-            dirty_[static_cast<size_t>(row)] = 1;
-    reportedCursor_ = cursor_;
-    for (int row = 0; row < rows_; ++row) {
-        if (!dirty_[static_cast<size_t>(row)])
-            continue;
-        int last = row;
-        while (last + 1 < rows_ && dirty_[static_cast<size_t>(last + 1)])
-            ++last;
-        ranges.emplace_back(row, last);
-        row = last;
+    if (allDirty_) {
+        ranges.emplace_back(0, rows_ - 1);
+    } else {
+        for (const int row : {reportedCursor_.row, cursor_.row})
+            if (row >= 0 && row < rows_)
+                dirty_[static_cast<size_t>(row)] = 1;
+        for (int row = 0; row < rows_; ++row) {
+            if (!dirty_[static_cast<size_t>(row)])
+                continue;
+            int last = row;
+            while (last + 1 < rows_ && dirty_[static_cast<size_t>(last + 1)])
+                ++last;
+            ranges.emplace_back(row, last);
+            row = last;
+        }
     }
+    reportedCursor_ = cursor_;
     std::fill(dirty_.begin(), dirty_.end(), 0);
+    allDirty_ = false;
     anyDirty_ = false;
     return ranges;
 }
@@ -237,33 +223,335 @@ void ScreenModel::markRows(int first, int endExclusive) {
     endExclusive = std::min(endExclusive, rows_);
     if (first >= endExclusive)
         return;
-    std::fill(dirty_.begin() + first, dirty_.begin() + endExclusive, 1);
-    if (!anyDirty_) {
-        anyDirty_ = true;
-        emit damaged();
+    if (!allDirty_)
+        std::fill(dirty_.begin() + first, dirty_.begin() + endExclusive, 1);
+    noteDirty();
+}
+
+void ScreenModel::fillGap(Line& line, int column) {
+    std::fill(line.cells.begin() + line.used, line.cells.begin() + column, blank_);
+    line.used = column;
+}
+
+void ScreenModel::clearLine(Line& line, const Cell& blank) {
+    if (blank == blank_) {
+        line.used = 0;
+    } else {
+        std::fill(line.cells.begin(), line.cells.end(), blank);
+        line.used = columns_;
     }
 }
 
-int ScreenModel::onDamage(VTermRect rect, void* user) {
-    static_cast<ScreenModel*>(user)->markRows(rect.start_row, rect.end_row);
+void ScreenModel::healWide(Line& line, int column) {
+    Cell* cells = line.cells.data();
+    if (column > 0 && column <= columns_) {
+        Cell& left = cells[column - 1];
+        if (left.width == 2 && (column == columns_ || cells[column].width != 0))
+            left = Cell{0, 0, left.fg, left.bg, 0, 1};
+    }
+    if (column >= 0 && column < line.used) {
+        Cell& right = cells[column];
+        if (right.width == 0 && (column == 0 || cells[column - 1].width != 2))
+            right = Cell{0, 0, right.fg, right.bg, 0, 1};
+    }
+}
+
+void ScreenModel::pushToScrollback(const Line& line) {
+    // Stored without trailing blanks that would look the same as no cell at all.
+    int used = line.used;
+    const Cell* cells = line.cells.data();
+    while (used > 0) {
+        const Cell& c = cells[used - 1];
+        if (c.ch != 0 || c.width != 1 || c.bg != palette_.background ||
+            (c.attrs & kDrawnAttributes))
+            break;
+        --used;
+    }
+    scrollback_.push(cells, static_cast<size_t>(used));
+}
+
+void ScreenModel::putGlyph(const VTermGlyphInfo& info, VTermPos pos) {
+    if (pos.row < 0 || pos.row >= rows_ || pos.col < 0 || pos.col >= columns_)
+        return;
+    Line& line = grid_->at(pos.row);
+    materialize(line, pos.col);
+    Cell* cells = line.cells.data();
+    const int width = info.width == 2 && pos.col + 1 < columns_ ? 2 : 1;
+    // Only a wide character, old or new, can leave half of one behind.
+    const bool wide = width == 2 || (pos.col < line.used && cells[pos.col].width != 1);
+    Cell& cell = cells[pos.col];
+    cell = pen_;
+    cell.ch = info.chars[0];
+    cell.mark = info.chars[0] ? info.chars[1] : 0;
+    cell.width = static_cast<uint8_t>(width);
+    if (info.protected_cell)
+        cell.attrs |= CellProtected;
+    if (width == 2) {
+        // Both halves share the protection, so a selective erase never splits them.
+        cells[pos.col + 1] = cell;
+        cells[pos.col + 1].ch = 0;
+        cells[pos.col + 1].mark = 0;
+        cells[pos.col + 1].width = 0;
+    }
+    line.used = std::max(line.used, pos.col + width);
+    if (wide) {
+        healWide(line, pos.col);
+        healWide(line, pos.col + width);
+    }
+    markRow(pos.row);
+}
+
+void ScreenModel::erase(VTermRect rect, bool selective) {
+    const int startRow = std::max(rect.start_row, 0);
+    const int endRow = std::min(rect.end_row, rows_);
+    const int startCol = std::clamp(rect.start_col, 0, columns_);
+    const int endCol = std::clamp(rect.end_col, startCol, columns_);
+    const Cell blank = eraseBlank();
+    const bool plain = blank == blank_;
+    for (int row = startRow; row < endRow; ++row) {
+        Line& line = grid_->at(row);
+        auto begin = line.cells.begin();
+        if (plain && !selective && endCol >= line.used) {
+            // Everything from `used` on already reads as the default blank.
+            if (startCol < line.used)
+                std::fill(begin + startCol, begin + line.used, blank);
+            line.used = std::min(line.used, startCol);
+            healWide(line, startCol);
+            continue;
+        }
+        materialize(line, endCol);
+        if (selective) {
+            for (auto it = begin + startCol; it != begin + endCol; ++it)
+                if (!(it->attrs & CellProtected))
+                    *it = blank;
+        } else {
+            std::fill(begin + startCol, begin + endCol, blank);
+        }
+        healWide(line, startCol);
+        healWide(line, endCol);
+    }
+    markRows(startRow, endRow);
+}
+
+void ScreenModel::scrollLines(int top, int bottom, int downward) {
+    const int count = std::min(std::abs(downward), bottom - top);
+    if (count <= 0)
+        return;
+    // Lines scrolled off the top of the main screen are kept, as other terminals do.
+    if (downward > 0 && top == 0 && grid_ == &primary_) {
+        for (int row = 0; row < count; ++row)
+            pushToScrollback(grid_->at(row));
+        pushedLines_ += count;
+    }
+    const Cell blank = eraseBlank();
+    Grid& grid = *grid_;
+    if (top == 0 && bottom == rows_) {
+        // The whole screen: turn the ring; the lines that come in are the ones that left.
+        if (downward > 0) {
+            grid.top += count;
+            if (grid.top >= rows_)
+                grid.top -= rows_;
+            for (int row = rows_ - count; row < rows_; ++row)
+                clearLine(grid.at(row), blank);
+        } else {
+            grid.top -= count;
+            if (grid.top < 0)
+                grid.top += rows_;
+            for (int row = 0; row < count; ++row)
+                clearLine(grid.at(row), blank);
+        }
+        markAll();
+        return;
+    }
+    // A region: hand the lines' storage along; no cell moves.
+    if (downward > 0) {
+        for (int row = top; row < bottom - count; ++row)
+            std::swap(grid.at(row), grid.at(row + count));
+        for (int row = bottom - count; row < bottom; ++row)
+            clearLine(grid.at(row), blank);
+    } else {
+        for (int row = bottom - 1; row >= top + count; --row)
+            std::swap(grid.at(row), grid.at(row - count));
+        for (int row = top; row < top + count; ++row)
+            clearLine(grid.at(row), blank);
+    }
+    markRows(top, bottom);
+}
+
+// Any other move (inserted or deleted characters, left and right margins): copies only the
+// cells that move, then blanks what they left.
+void ScreenModel::moveCells(VTermRect rect, int downward, int rightward) {
+    const int height = rect.end_row - rect.start_row;
+    const int width = rect.end_col - rect.start_col;
+    if (height <= 0 || width <= 0)
+        return;
+    if (std::abs(downward) >= height || std::abs(rightward) >= width) {
+        erase(rect, false);
+        return;
+    }
+    const int srcCol = rect.start_col + std::max(rightward, 0);
+    const int dstCol = rect.start_col + std::max(-rightward, 0);
+    const int moved = width - std::abs(rightward);
+    auto copyRow = [&](int dstRow, int srcRow) {
+        Line& dst = grid_->at(dstRow);
+        Line& src = grid_->at(srcRow);
+        materialize(src, rect.end_col);
+        materialize(dst, rect.end_col);
+        const auto from = src.cells.begin() + srcCol;
+        const auto to = dst.cells.begin() + dstCol;
+        if (&dst == &src && dstCol > srcCol)
+            std::copy_backward(from, from + moved, to + moved);
+        else
+            std::copy(from, from + moved, to);
+    };
+    if (downward >= 0) {
+        for (int row = rect.start_row; row < rect.end_row - downward; ++row)
+            copyRow(row, row + downward);
+    } else {
+        for (int row = rect.end_row - 1; row >= rect.start_row - downward; --row)
+            copyRow(row, row + downward);
+    }
+    VTermRect vacated = rect;
+    if (downward > 0)
+        vacated.start_row = rect.end_row - downward;
+    else if (downward < 0)
+        vacated.end_row = rect.start_row - downward;
+    if (rightward > 0)
+        vacated.start_col = rect.end_col - rightward;
+    else if (rightward < 0)
+        vacated.end_col = rect.start_col - rightward;
+    erase(vacated, false);
+    for (int row = rect.start_row; row < rect.end_row; ++row) {
+        healWide(grid_->at(row), rect.start_col);
+        healWide(grid_->at(row), rect.end_col);
+    }
+    markRows(rect.start_row, rect.end_row);
+}
+
+void ScreenModel::resizeGrid(int rows, int columns, VTermPos& delta) {
+    const bool onAlternate = altScreen();
+    primary_.straighten();
+    alternate_.straighten();
+
+    if (!onAlternate && rows < rows_) {
+        // Fewer rows: blank rows below the cursor go first, then lines leave at the top.
+        VTermPos cursor{0, 0};
+        vterm_state_get_cursorpos(state_, &cursor);
+        int row = rows_ - 1;
+        for (; row >= rows; --row) {
+            const Line& line = primary_.lines[static_cast<size_t>(row)];
+            const bool blank = std::all_of(line.cells.begin(), line.cells.begin() + line.used,
+                                           [](const Cell& c) { return c.ch == 0; });
+            if (!blank || cursor.row == row)
+                break;
+        }
+        const int leaving = row + 1 - rows;
+        if (leaving > 0) {
+            for (int i = 0; i < leaving; ++i)
+                pushToScrollback(primary_.lines[static_cast<size_t>(i)]);
+            pushedLines_ += leaving;
+            primary_.lines.erase(primary_.lines.begin(), primary_.lines.begin() + leaving);
+            delta.row -= leaving;
+        }
+    }
+
+    const int oldRows = rows_;
+    rows_ = rows;
+    columns_ = columns;
+    for (Grid* grid : {&primary_, &alternate_}) {
+        grid->lines.resize(static_cast<size_t>(rows));
+        for (Line& line : grid->lines) {
+            line.cells.resize(static_cast<size_t>(columns), blank_);
+            line.used = std::min(line.used, columns);
+            healWide(line, columns);
+        }
+    }
+
+    if (!onAlternate && rows > oldRows) {
+        // More rows: lines come back from the scrollback at the top.
+        for (int i = oldRows; i < rows && scrollback_.popNewest(popped_); ++i) {
+            std::rotate(primary_.lines.rbegin(), primary_.lines.rbegin() + 1,
+                        primary_.lines.rend());
+            Line& line = primary_.lines.front();
+            const size_t used = std::min(popped_.size(), line.cells.size());
+            std::copy_n(popped_.begin(), used, line.cells.begin());
+            line.used = static_cast<int>(used);
+            healWide(line, columns);
+            --pushedLines_;
+            ++delta.row;
+        }
+    }
+    dirty_.assign(static_cast<size_t>(rows_), 0);
+    markAll();
+}
+
+int ScreenModel::onPutGlyph(VTermGlyphInfo* info, VTermPos pos, void* user) {
+    static_cast<ScreenModel*>(user)->putGlyph(*info, pos);
     return 1;
 }
 
-int ScreenModel::onMoveRect(VTermRect dest, VTermRect src, void* user) {
-    auto* self = static_cast<ScreenModel*>(user);
-    self->markRows(std::min(dest.start_row, src.start_row), std::max(dest.end_row, src.end_row));
-    return 1;
-}
-
-// Called for every character printed: only note where the cursor is; takeDamage() repaints
-// the rows it left and reached.
+// Called for every character printed: only note where the cursor is; takeDamage() adds the
+// rows it left and reached.
 int ScreenModel::onMoveCursor(VTermPos pos, VTermPos, int visible, void* user) {
     auto* self = static_cast<ScreenModel*>(user);
     self->cursor_ = pos;
     self->cursorVisible_ = visible != 0;
     if (!self->anyDirty_ &&
         (pos.row != self->reportedCursor_.row || pos.col != self->reportedCursor_.col))
-        self->markRows(pos.row, pos.row + 1);
+        self->noteDirty();
+    return 1;
+}
+
+int ScreenModel::onScrollRect(VTermRect rect, int downward, int rightward, void* user) {
+    auto* self = static_cast<ScreenModel*>(user);
+    rect.start_row = std::max(rect.start_row, 0);
+    rect.end_row = std::min(rect.end_row, self->rows_);
+    rect.start_col = std::max(rect.start_col, 0);
+    rect.end_col = std::min(rect.end_col, self->columns_);
+    if (rightward == 0 && rect.start_col == 0 && rect.end_col == self->columns_)
+        self->scrollLines(rect.start_row, rect.end_row, downward);
+    else
+        self->moveCells(rect, downward, rightward);
+    return 1;
+}
+
+int ScreenModel::onErase(VTermRect rect, int selective, void* user) {
+    static_cast<ScreenModel*>(user)->erase(rect, selective != 0);
+    return 1;
+}
+
+int ScreenModel::onSetPenAttr(VTermAttr attr, VTermValue* value, void* user) {
+    auto* self = static_cast<ScreenModel*>(user);
+    Cell& pen = self->pen_;
+    auto flag = [&](uint8_t bit) {
+        pen.attrs = static_cast<uint8_t>(value->boolean ? pen.attrs | bit : pen.attrs & ~bit);
+    };
+    switch (attr) {
+    case VTERM_ATTR_BOLD:
+        flag(CellBold);
+        break;
+    case VTERM_ATTR_ITALIC:
+        flag(CellItalic);
+        break;
+    case VTERM_ATTR_REVERSE:
+        flag(CellReverse);
+        break;
+    case VTERM_ATTR_STRIKE:
+        flag(CellStrike);
+        break;
+    case VTERM_ATTR_UNDERLINE:
+        pen.attrs = static_cast<uint8_t>((pen.attrs & ~CellUnderlineMask) |
+                                         ((value->number & 3) << CellUnderlineShift));
+        break;
+    case VTERM_ATTR_FOREGROUND:
+        pen.fg = self->resolve(value->color, true);
+        break;
+    case VTERM_ATTR_BACKGROUND:
+        pen.bg = self->resolve(value->color, false);
+        break;
+    default:
+        return 0; // blink and fonts are not drawn
+    }
     return 1;
 }
 
@@ -291,15 +579,16 @@ int ScreenModel::onTermProp(VTermProp prop, VTermValue* value, void* user) {
                                                                : CursorShape::Block;
         break;
     case VTERM_PROP_ALTSCREEN:
-        self->altScreen_ = value->boolean != 0;
-        self->markRows(0, self->rows_);
+        // The state clears the alternate screen itself when it enters it.
+        self->grid_ = value->boolean ? &self->alternate_ : &self->primary_;
+        self->markAll();
         break;
     case VTERM_PROP_MOUSE:
         self->mouseMode_ = value->number;
         break;
     case VTERM_PROP_REVERSE:
         self->reverseVideo_ = value->boolean != 0;
-        self->markRows(0, self->rows_);
+        self->markAll();
         break;
     default:
         return 0;
@@ -313,51 +602,20 @@ int ScreenModel::onBell(void* user) {
     return 1;
 }
 
-int ScreenModel::onPushLine(int columns, const VTermScreenCell* cells, void* user) {
-    auto* self = static_cast<ScreenModel*>(user);
-    int used = columns;
-    while (used > 0 && cells[used - 1].chars[0] == 0 &&
-           VTERM_COLOR_IS_DEFAULT_BG(&cells[used - 1].bg) && !cells[used - 1].attrs.reverse)
-        --used;
-    std::vector<Cell>& slot = self->scrollback_.pushSlot();
-    slot.reserve(static_cast<size_t>(used));
-    for (int i = 0; i < used; ++i)
-        slot.push_back(self->convert(cells[i]));
-    ++self->pushedLines_;
+int ScreenModel::onResize(int rows, int columns, VTermPos* delta, void* user) {
+    static_cast<ScreenModel*>(user)->resizeGrid(std::max(rows, 1), std::max(columns, 1), *delta);
     return 1;
 }
 
-int ScreenModel::onPopLine(int columns, VTermScreenCell* cells, void* user) {
+// A line turned double-width shows only its left half: the rest is blanked.
+int ScreenModel::onSetLineInfo(int row, const VTermLineInfo* now, const VTermLineInfo* before,
+                               void* user) {
     auto* self = static_cast<ScreenModel*>(user);
-    if (!self->scrollback_.popNewest(self->popped_))
-        return 0;
-    --self->pushedLines_;
-    const auto& palette = self->palette_;
-    for (int i = 0; i < columns; ++i) {
-        VTermScreenCell& out = cells[i];
-        out = VTermScreenCell{};
-        Cell c{0, 0, palette.foreground, palette.background, 0, 1};
-        if (static_cast<size_t>(i) < self->popped_.size())
-            c = self->popped_[static_cast<size_t>(i)];
-        if (c.width == 0) {
-            out.chars[0] = kWideContinuation;
-        } else {
-            out.chars[0] = c.ch;
-            out.chars[1] = c.ch ? c.mark : 0;
-        }
-        out.width = static_cast<char>(c.width == 2 ? 2 : 1);
-        out.attrs.bold = (c.attrs & CellBold) != 0;
-        out.attrs.italic = (c.attrs & CellItalic) != 0;
-        out.attrs.reverse = (c.attrs & CellReverse) != 0;
-        out.attrs.strike = (c.attrs & CellStrike) != 0;
-        out.attrs.underline = static_cast<unsigned>(c.underline());
-        out.fg = rgbColor(c.fg);
-        out.bg = rgbColor(c.bg);
-        if (c.fg == palette.foreground)
-            out.fg.type |= VTERM_COLOR_DEFAULT_FG;
-        if (c.bg == palette.background)
-            out.bg.type |= VTERM_COLOR_DEFAULT_BG;
-    }
+    if (row < 0 || row >= self->rows_)
+        return 1;
+    if (now->doublewidth && !before->doublewidth)
+        self->erase(VTermRect{row, row + 1, self->columns_ / 2, self->columns_}, false);
+    self->markRow(row);
     return 1;
 }
 

@@ -14,9 +14,12 @@
 
 namespace shellglass {
 
-// The terminal's state: libvterm's screen fed with the program's bytes, the scrollback,
-// the cursor and the modes the program asked for, and which rows changed since the view
-// last painted. Lines 0..rows-1 are the live screen; -1 is the newest scrollback line.
+// The terminal's state: libvterm's parser and state machine feed our own grid of cells, the
+// scrollback, the cursor and the modes the program asked for, and which rows changed since the
+// view last painted. Lines 0..rows-1 are the live screen; -1 is the newest scrollback line.
+//
+// The visible lines sit in a ring, so a full-width scroll moves no cells: the ring turns, the
+// leaving line goes to the scrollback and only the line that comes in is cleared.
 class ScreenModel : public QObject {
     Q_OBJECT
 
@@ -45,7 +48,7 @@ public:
     bool cursorVisible() const { return cursorVisible_; }
     bool cursorBlinks() const { return cursorBlink_; }
     CursorShape cursorShape() const { return cursorShape_; }
-    bool altScreen() const { return altScreen_; }
+    bool altScreen() const { return grid_ == &alternate_; }
     int mouseMode() const { return mouseMode_; } // VTERM_PROP_MOUSE_*
     bool reverseVideo() const { return reverseVideo_; }
 
@@ -68,27 +71,88 @@ signals:
     void bell();
 
 private:
-    static int onDamage(VTermRect rect, void* user);
-    static int onMoveRect(VTermRect dest, VTermRect src, void* user);
+    // One row of cells. Cells from `used` on are stale and read as the default blank, so
+    // clearing a line touches no cell; writing past `used` fills the gap first.
+    struct Line {
+        std::vector<Cell> cells;
+        int used = 0;
+    };
+    // The rows of one screen (main or alternate); `top` is where row 0 sits in the ring.
+    struct Grid {
+        std::vector<Line> lines;
+        int top = 0;
+
+        Line& at(int row) {
+            int index = top + row;
+            if (index >= static_cast<int>(lines.size()))
+                index -= static_cast<int>(lines.size());
+            return lines[static_cast<size_t>(index)];
+        }
+        const Line& at(int row) const { return const_cast<Grid*>(this)->at(row); }
+        void straighten(); // top = 0
+    };
+
+    static int onPutGlyph(VTermGlyphInfo* info, VTermPos pos, void* user);
     static int onMoveCursor(VTermPos pos, VTermPos oldpos, int visible, void* user);
+    static int onScrollRect(VTermRect rect, int downward, int rightward, void* user);
+    static int onErase(VTermRect rect, int selective, void* user);
+    static int onSetPenAttr(VTermAttr attr, VTermValue* value, void* user);
     static int onTermProp(VTermProp prop, VTermValue* value, void* user);
     static int onBell(void* user);
-    static int onPushLine(int columns, const VTermScreenCell* cells, void* user);
-    static int onPopLine(int columns, VTermScreenCell* cells, void* user);
+    static int onResize(int rows, int columns, VTermPos* delta, void* user);
+    static int onSetLineInfo(int row, const VTermLineInfo* now, const VTermLineInfo* before,
+                             void* user);
 
+    void putGlyph(const VTermGlyphInfo& info, VTermPos pos);
+    void erase(VTermRect rect, bool selective);
+    void scrollLines(int top, int bottom, int downward);
+    void moveCells(VTermRect rect, int downward, int rightward);
+    void resizeGrid(int rows, int columns, VTermPos& delta);
+    void clearLine(Line& line, const Cell& blank);
+    // Makes the cells before `column` real.
+    void materialize(Line& line, int column) {
+        if (column > line.used)
+            fillGap(line, column);
+    }
+    void fillGap(Line& line, int column);
+    void pushToScrollback(const Line& line);
+    // Blanks half of a wide character left behind at either side of `column`.
+    void healWide(Line& line, int column);
+    Cell eraseBlank() const { return Cell{0, 0, pen_.fg, pen_.bg, 0, 1}; }
+
+    void markRow(int row) {
+        if (!allDirty_)
+            dirty_[static_cast<size_t>(row)] = 1;
+        noteDirty();
+    }
     void markRows(int first, int endExclusive);
-    Cell convert(const VTermScreenCell& cell) const;
+    void markAll() {
+        allDirty_ = true;
+        noteDirty();
+    }
+    void noteDirty() {
+        if (!anyDirty_) {
+            anyDirty_ = true;
+            emit damaged();
+        }
+    }
     QRgb resolve(const VTermColor& color, bool foreground) const;
 
     const TerminalPalette& palette_;
     VTerm* vt_ = nullptr;
-    VTermScreen* screen_ = nullptr;
+    VTermState* state_ = nullptr;
     int rows_;
     int columns_;
+    Grid primary_;
+    Grid alternate_;
+    Grid* grid_ = &primary_;
+    Cell blank_; // the default blank: no character, default colours
+    Cell pen_;   // what the next glyph is written with
     Scrollback scrollback_;
     std::vector<Cell> popped_;
     std::array<QRgb, 256> indexed_{};
     std::vector<uint8_t> dirty_;
+    bool allDirty_ = false;
     bool anyDirty_ = false;
     int pushedLines_ = 0;
 
@@ -97,7 +161,6 @@ private:
     bool cursorVisible_ = true;
     bool cursorBlink_ = true;
     CursorShape cursorShape_ = CursorShape::Block;
-    bool altScreen_ = false;
     int mouseMode_ = VTERM_PROP_MOUSE_NONE;
     bool reverseVideo_ = false;
     QString title_;

@@ -74,16 +74,17 @@ void TerminalRenderer::paintRow(QPainter& painter, int left, int top,
         if (col >= decoration.selectionStart && col < decoration.selectionEnd)
             bg = palette_.selection;
         if (col == decoration.cursorColumn && decoration.cursor == Cursor::Block) {
-            fg = palette_.cursorText;
-            bg = palette_.cursor;
+            fg = decoration.reverseVideo ? palette_.cursor : palette_.cursorText;
+            bg = decoration.reverseVideo ? palette_.cursorText : palette_.cursor;
         }
     };
 
-    // Backgrounds first, merged into runs of one colour.
+    // Backgrounds first, merged into runs of one colour; the row was cleared to `base`.
+    const QRgb base = decoration.reverseVideo ? palette_.foreground : palette_.background;
     int runStart = 0;
-    QRgb runBackground = palette_.background;
+    QRgb runBackground = base;
     auto fillRun = [&](int end) {
-        if (runBackground != palette_.background)
+        if (runBackground != base)
             painter.fillRect(left + runStart * cellWidth_, top, (end - runStart) * cellWidth_,
                              cellHeight_, QColor::fromRgb(runBackground));
     };
@@ -149,7 +150,9 @@ void TerminalRenderer::paintRow(QPainter& painter, int left, int top,
     flush();
 
     const int cx = left + decoration.cursorColumn * cellWidth_;
-    const QColor cursorColour = QColor::fromRgb(palette_.cursor);
+    // On a reversed screen the cursor takes the dark colour, to stay visible.
+    const QColor cursorColour =
+        QColor::fromRgb(decoration.reverseVideo ? palette_.cursorText : palette_.cursor);
     switch (decoration.cursor) {
     case Cursor::HollowBlock:
         painter.save();

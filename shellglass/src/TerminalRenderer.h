@@ -25,6 +25,8 @@ public:
         int selectionEnd = 0;
         int cursorColumn = -1;
         Cursor cursor = Cursor::None;
+        // Reverse screen mode, on top of each cell's own reverse; the caller cleared the row
+        // to the foreground colour.
         bool reverseVideo = false;
     };
 

@@ -99,10 +99,11 @@ void TerminalView::Private::handleOutput(const char* data, size_t size) {
     const int pushed = screen.takePushedLines();
     if (pushed != 0) {
         // Lines moved up: keep the selection on its text, and a scrolled-back view still.
+        // The frame that follows repaints: no update here, whatever the input rate.
         if (selection.active)
             selection.shift(pushed);
         if (scrollOffset > 0)
-            scrollTo(scrollOffset + pushed);
+            scrollOffset = std::min(scrollOffset + pushed, screen.scrollbackSize());
     }
 }
 
@@ -117,7 +118,9 @@ void TerminalView::Private::paintFrame() {
             blinkTimer.stop();
     }
     const auto ranges = screen.takeDamage();
-    if (scrollOffset > 0 || ranges.size() > 8) {
+    // A whole-screen change also repaints the margins (reverse screen mode colours them).
+    const bool whole = ranges.size() == 1 && ranges.front() == std::pair(0, screen.rows() - 1);
+    if (scrollOffset > 0 || whole || ranges.size() > 8) {
         q->update();
         return;
     }
@@ -205,7 +208,10 @@ void TerminalView::paintEvent(QPaintEvent* event) {
         return;
     }
     const TerminalPalette& palette = d->screen.palette();
-    painter.fillRect(event->rect(), QColor::fromRgb(palette.background));
+    // Reverse screen mode (DECSCNM) swaps the whole area, margins included.
+    const bool reverseScreen = d->screen.reverseVideo();
+    painter.fillRect(event->rect(),
+                     QColor::fromRgb(reverseScreen ? palette.foreground : palette.background));
 
     const int rows = d->screen.rows();
     const int columns = d->screen.columns();
@@ -249,7 +255,7 @@ void TerminalView::paintEvent(QPaintEvent* event) {
         const int line = row - d->scrollOffset;
         d->screen.lineCells(line, cells);
         TerminalRenderer::RowDecoration decoration;
-        decoration.reverseVideo = d->screen.reverseVideo();
+        decoration.reverseVideo = reverseScreen;
         if (line >= selStartLine && line <= selEndLine) {
             decoration.selectionStart = line == selStartLine ? selStartColumn : 0;
             decoration.selectionEnd = line == selEndLine ? selEndColumn : columns;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
 #include <QWheelEvent>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string_view>
 
 namespace shellglass::testing {
 namespace {
@@ -100,6 +102,34 @@ TEST_F(TerminalScreen, ColoursArePaintedFromTheirModes) {
     }
 }
 
+TEST_F(TerminalScreen, ReverseScreenModeSwapsTheWholeScreen) {
+    const QRgb backdrop = qRgb(0x0E, 0x0E, 0x10);
+    const QRgb text = qRgb(0xDC, 0xDF, 0xE4);
+    feed("plain \x1b[7mreversed\x1b[0m");
+    struct Case {
+        const char* name;
+        QByteArray mode;
+        QRgb blank;    // an empty cell
+        QRgb reversed; // under a cell written in reverse video
+        QRgb padding;  // the margin around the grid
+    };
+    const Case cases[] = {
+        {"reverse screen", "\x1b[?5h", text, backdrop, text},
+        {"normal screen again", "\x1b[?5l", backdrop, text, backdrop},
+    };
+    for (const Case& c : cases) {
+        feed(c.mode);
+        const QImage image = view().grab().toImage();
+        EXPECT_EQ(image.pixel(centre(30, 3).toPoint()) & 0xFFFFFF, c.blank & 0xFFFFFF) << c.name;
+        // The top-left corner of a cell stays clear of any glyph.
+        EXPECT_EQ(image.pixel(boundary(7, 0).toPoint() - QPoint(0, cell.height() / 2 - 1)) &
+                      0xFFFFFF,
+                  c.reversed & 0xFFFFFF)
+            << c.name;
+        EXPECT_EQ(image.pixel(QPoint(1, 1)) & 0xFFFFFF, c.padding & 0xFFFFFF) << c.name;
+    }
+}
+
 TEST_F(TerminalScreen, ScrollbackKeepsTenThousandLines) {
     QByteArray lines;
     for (int i = 1; i <= 12000; ++i)
@@ -124,6 +154,39 @@ TEST_F(TerminalScreen, ScrollbackKeepsTenThousandLines) {
     const QString top = view().rowText(0);
     feed("more\r\n");
     EXPECT_EQ(view().rowText(0), top);
+}
+
+TEST_F(TerminalScreen, AFloodIsPaintedAtMostOncePerFrame) {
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    };
+    QByteArray batch;
+    for (int i = 0; i < 400; ++i)
+        batch += "build output line " + QByteArray::number(i) + "\r\n";
+    const char* cases[] = {"live screen", "scrolled back"};
+    for (const char* name : cases) {
+        if (std::string_view(name) == "scrolled back") {
+            sendKey(Qt::Key_PageUp, Qt::ShiftModifier);
+            ASSERT_GT(view().scrollOffset(), 0);
+        }
+        QTest::qWait(50);
+        PaintCounter counter;
+        view().installEventFilter(&counter);
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < 300; ++i) {
+            feed(batch);
+            QCoreApplication::processEvents();
+        }
+        const qint64 elapsed = clock.elapsed();
+        view().removeEventFilter(&counter);
+        EXPECT_LE(counter.paints, elapsed / 16 + 2) << name << ": " << elapsed << " ms";
+    }
 }
 
 TEST_F(TerminalScreen, SelectionIsCopiedWithCtrlShiftC) {

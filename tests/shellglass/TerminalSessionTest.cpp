@@ -11,6 +11,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace shellglass::testing {
@@ -143,6 +144,41 @@ TEST(TerminalSession, DestroyingTheViewEndsTheSessionAndLeavesNoZombie) {
         EXPECT_TRUE(waitUntil([&] { return liveMembersOfGroup(pid) == 0; }, 5000))
             << c.name << ": the session's processes survive";
     }
+}
+
+// Fields of /proc/<pid>/stat after the command name: state is [0], session [3], tty_nr [4].
+QList<QByteArray> statFields(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray text = stat.readAll();
+    return text.mid(text.lastIndexOf(')') + 2).split(' ');
+}
+
+TEST(TerminalSession, TheChildLeadsASessionWithThePtyAsItsTerminal) {
+    Session session(QStringLiteral(
+        "trap 'echo caught INT' INT; trap 'echo caught TSTP' TSTP; "
+        "if : </dev/tty; then echo tty opens; fi; echo READY; while :; do sleep 0.05; done"));
+    ASSERT_TRUE(session.waitForText(QStringLiteral("READY"))) << session.text().toStdString();
+    EXPECT_TRUE(session.text().contains(QStringLiteral("tty opens")));
+
+    const qint64 pid = session.view->processId();
+    const QList<QByteArray> fields = statFields(pid);
+    ASSERT_GT(fields.size(), 4);
+    EXPECT_EQ(fields[3].toLongLong(), pid) << "not a session leader";
+    struct stat terminal {};
+    ASSERT_EQ(::stat(QStringLiteral("/proc/%1/fd/0").arg(pid).toLocal8Bit().constData(), &terminal),
+              0);
+    EXPECT_EQ(fields[4].toULongLong(), static_cast<unsigned long long>(terminal.st_rdev))
+        << "its controlling terminal is not the pty";
+
+    // The terminal's own line discipline turns these keys into signals for the foreground job.
+    QTest::keyClick(session.view.get(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(session.waitForText(QStringLiteral("caught INT"), 5000))
+        << session.text().toStdString();
+    QTest::keyClick(session.view.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(session.waitForText(QStringLiteral("caught TSTP"), 5000))
+        << session.text().toStdString();
 }
 
 TEST(TerminalSession, TheChildGetsNoDescriptorAboveTwo) {
