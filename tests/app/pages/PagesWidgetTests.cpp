@@ -100,6 +100,9 @@ TEST(StudioOverviewWidget, AReloadUpdatesInPlaceAndKeepsTheScrollPosition) {
     page.setSnapshot(snapshot);
     page.show();
     settle();
+    // The column is as tall as its rows, no taller: no gaps open between them.
+    QWidget* content = page.frame()->widget();
+    EXPECT_EQ(content->height(), content->heightForWidth(content->width()));
     QScrollBar* bar = page.frame()->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 100);
     bar->setValue(100);
