@@ -8,6 +8,7 @@
 #include "components/StudioPageFrame.h"
 #include "components/StudioPanel.h"
 #include "components/SymbolTransition.h"
+#include "media/ArtifactImageLoader.h"
 #include "pages/CanonGrid.h"
 #include "pages/DepartmentBoard.h"
 #include "pages/DepartmentGlyph.h"
@@ -58,6 +59,12 @@ void settle() {
     for (int i = 0; i < 5; ++i) {
         QCoreApplication::processEvents();
     }
+}
+
+// Lets the master images in flight arrive before their cards go.
+void finishDecodes() {
+    ArtifactImageLoader::shared().waitForDecodes();
+    settle();
 }
 
 TEST(NextMoveCardWidget, ApprovesTheRawGateWordAndWaitsWhileBusy) {
@@ -176,6 +183,7 @@ TEST(DevelopmentViewWidget, ShapesFollowTheSnapshotInPlace) {
     snapshot.productionPlan.reset();
     page.setSnapshot(snapshot);
     EXPECT_TRUE(page.canonGrid()->isHidden());
+    finishDecodes();
 }
 
 TEST(StudioPagesWidget, FixturesRenderWithEveryPageSymbolMapped) {
@@ -202,6 +210,7 @@ TEST(StudioPagesWidget, FixturesRenderWithEveryPageSymbolMapped) {
             for (const QString& symbol : symbols) {
                 EXPECT_TRUE(Studio::hasSymbol(symbol)) << symbol.toStdString();
             }
+            finishDecodes();
         }
     }
 }
