@@ -4,6 +4,7 @@
 #include "theme/StudioTheme.h"
 
 #include <QPainter>
+#include <QTextDocument>
 
 ElidedLabel::ElidedLabel(QWidget* parent)
     : QWidget(parent), m_color(Studio::color(Studio::Role::Secondary)) {
@@ -11,9 +12,19 @@ ElidedLabel::ElidedLabel(QWidget* parent)
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
+QString ElidedLabel::toolTipFor(const QString& text) {
+    // A tooltip is read as rich text only when it looks like markup; such a text is escaped and
+    // kept with its spaces and breaks, any other is shown as it stands.
+    if (!Qt::mightBeRichText(text)) {
+        return text;
+    }
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + text.toHtmlEscaped() +
+           QStringLiteral("</p>");
+}
+
 void ElidedLabel::setText(const QString& text) {
     m_text = text;
-    setToolTip(text.toHtmlEscaped());
+    setToolTip(toolTipFor(text));
     updateGeometry();
     update();
 }

@@ -17,6 +17,8 @@ public:
     QColor color() const { return m_color; }
     void setElideMode(Qt::TextElideMode mode);
     QString shownText() const; // the text as it fits now
+    // The tooltip that shows `text` exactly, also one that looks like markup.
+    static QString toolTipFor(const QString& text);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -2,6 +2,8 @@
 
 #include "components/EmptyStage.h"
 #include "components/StudioSnapshotView.h"
+#include "pages/DevelopmentView.h"
+#include "pages/StudioOverview.h"
 
 #include <QVBoxLayout>
 
@@ -26,10 +28,11 @@ public:
 
 QWidget* makeStudioPage(reelyard::StudioModel& studio, reelyard::StudioSection section,
                         QWidget* parent) {
-    (void)studio;
     switch (section) {
     case reelyard::StudioSection::overview:
+        return new StudioOverview(studio, parent);
     case reelyard::StudioSection::story:
+        return new DevelopmentView(parent);
     case reelyard::StudioSection::shots:
     case reelyard::StudioSection::sound:
     case reelyard::StudioSection::review:

@@ -1,3 +1,4 @@
+#include "components/ElidedLabel.h"
 #include "components/EmptyStage.h"
 #include "components/GateRail.h"
 #include "components/GateRow.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -274,6 +276,37 @@ TEST(StudioBackdropTest, GlowIsStrongestAtTheTopLeftAndGoneFarAway) {
     EXPECT_GT(corner.red(), mid.red());
     EXPECT_GE(mid.red(), far.red());
     EXPECT_EQ(far.rgb(), backdrop.rgb());
+}
+
+} // namespace
+
+namespace {
+
+// The text a tooltip shows: Qt reads it as rich text when it looks like markup.
+QString shownToolTip(const QString& tip) {
+    if (!Qt::mightBeRichText(tip)) {
+        return tip;
+    }
+    QTextDocument document;
+    document.setHtml(tip);
+    return document.toPlainText();
+}
+
+TEST(ElidedLabelTest, TooltipShowsTheStoredTextExactly) {
+    const QString texts[] = {
+        QStringLiteral("a & b"),
+        QStringLiteral("<b>bold</b> & &amp; stay as typed"),
+        QStringLiteral("/films/<i>x</i>/run.json"),
+        QStringLiteral("two  spaces and\na break <br>"),
+        QStringLiteral("plain"),
+        QString(),
+    };
+    ElidedLabel label;
+    for (const QString& text : texts) {
+        label.setText(text);
+        EXPECT_EQ(label.text(), text);
+        EXPECT_EQ(shownToolTip(label.toolTip()), text) << text.toStdString();
+    }
 }
 
 } // namespace

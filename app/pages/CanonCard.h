@@ -1,0 +1,54 @@
+#pragma once
+
+// One member of the cast or one location: the master image across the top, then the category
+// in capitals, the name, the look (three lines at most) and, when there is one, the wardrobe or
+// ambience (two lines at most). The card lifts slightly under the pointer.
+
+#include <QString>
+#include <QWidget>
+
+#include <filesystem>
+#include <optional>
+
+class ArtifactImage;
+class ClampedLabel;
+class HoverLift;
+class QLabel;
+
+class CanonCard : public QWidget {
+    Q_OBJECT
+public:
+    struct Content {
+        std::optional<std::filesystem::path> image;
+        QString category;
+        QString title;
+        QString detail;
+        QString footnote;
+        bool operator==(const Content&) const = default;
+    };
+
+    explicit CanonCard(QWidget* parent = nullptr);
+
+    // The footnote line shows unless the footnote has no characters at all.
+    static bool showsFootnote(const QString& footnote) { return !footnote.isEmpty(); }
+
+    void setContent(const Content& content);
+    ArtifactImage* image() const { return m_image; }
+    QLabel* categoryLabel() const { return m_category; }
+    QLabel* titleLabel() const { return m_title; }
+    ClampedLabel* detailLabel() const { return m_detail; }
+    ClampedLabel* footnoteLabel() const { return m_footnote; }
+    HoverLift* hoverLift() const { return m_lift; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    ArtifactImage* m_image;
+    QLabel* m_category;
+    QLabel* m_title;
+    ClampedLabel* m_detail;
+    ClampedLabel* m_footnote;
+    HoverLift* m_lift;
+};

@@ -1,0 +1,219 @@
+// The overview and development pages as widgets: wiring of the next move, updates in place on
+// a reload, and the fixtures rendering with every symbol mapped.
+#include "ModelTestSupport.h"
+
+#include "components/ElidedLabel.h"
+#include "components/EmptyStage.h"
+#include "components/StudioButton.h"
+#include "components/StudioPageFrame.h"
+#include "components/StudioPanel.h"
+#include "components/SymbolTransition.h"
+#include "media/ArtifactImageLoader.h"
+#include "pages/CanonGrid.h"
+#include "pages/DepartmentBoard.h"
+#include "pages/DepartmentGlyph.h"
+#include "pages/DepartmentTile.h"
+#include "pages/DevelopmentView.h"
+#include "pages/IssueRow.h"
+#include "pages/IssueStrip.h"
+#include "pages/NextMoveCard.h"
+#include "pages/StudioOverview.h"
+#include "pages/StudioPages.h"
+#include "theme/StudioIcons.h"
+
+#include <QPointer>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace reelyard::testing {
+namespace {
+
+reelbase::ZuzaWorkspaceSnapshot loadFixture(const char* name) {
+    return reelbase::ZuzaProjectLoader::load(fixtureProject(name) / "run.json");
+}
+
+// Every symbol the page asks for, from each kind of widget that draws one.
+QStringList symbolsIn(const QWidget& page) {
+    QStringList symbols;
+    for (auto* symbol : page.findChildren<StudioSymbol*>()) {
+        symbols << symbol->symbol();
+    }
+    for (auto* label : page.findChildren<ElidedLabel*>()) {
+        symbols << label->symbol();
+    }
+    for (auto* glyph : page.findChildren<DepartmentGlyph*>()) {
+        symbols << glyph->symbol();
+    }
+    for (auto* stage : page.findChildren<EmptyStage*>()) {
+        symbols << stage->symbol();
+    }
+    symbols.removeAll(QString());
+    return symbols;
+}
+
+void settle() {
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+    }
+}
+
+// Lets the master images in flight arrive before their cards go.
+void finishDecodes() {
+    ArtifactImageLoader::shared().waitForDecodes();
+    settle();
+}
+
+TEST(NextMoveCardWidget, ApprovesTheRawGateWordAndWaitsWhileBusy) {
+    StudioHarness harness;
+    StudioModel& model = harness.startPrepared(makeProject(harness.dir().path() / "film", "rich"));
+    ASSERT_TRUE(model.snapshot().has_value());
+    NextMoveCard card(model);
+    card.setApprovals(model.snapshot()->project.approvals);
+    card.show();
+    ASSERT_EQ(card.move().gate, "picture-lock");
+    ASSERT_TRUE(card.button()->isEnabled());
+
+    harness.hold("VORN_FILM_TOOLS");
+    const std::size_t before = harness.runs("vorn-film-tools").size();
+    card.button()->click();
+    ASSERT_TRUE(model.isBusy());
+    EXPECT_FALSE(card.button()->isEnabled());
+    card.setApprovals({}); // the ready state is held back too
+    EXPECT_EQ(card.button()->text(), "Advance");
+    EXPECT_FALSE(card.button()->isEnabled());
+    harness.release();
+    ASSERT_TRUE(harness.waitIdle());
+    EXPECT_TRUE(card.button()->isEnabled());
+
+    const auto runs = harness.runs("vorn-film-tools");
+    ASSERT_EQ(runs.size(), before + 1);
+    const auto arguments = runs.back().arguments();
+    ASSERT_GE(arguments.size(), 4u);
+    EXPECT_EQ(arguments[0], "approve");
+    EXPECT_EQ(arguments[2], "--gate");
+    EXPECT_EQ(arguments[3], "picture-lock");
+}
+
+TEST(StudioOverviewWidget, AReloadUpdatesInPlaceAndKeepsTheScrollPosition) {
+    StudioHarness harness;
+    StudioModel& model = harness.start();
+    StudioOverview page(model);
+    page.resize(640, 420);
+    auto snapshot = loadFixture("rich");
+    page.setSnapshot(snapshot);
+    page.show();
+    settle();
+    // The column is as tall as its rows, no taller: no gaps open between them.
+    QWidget* content = page.frame()->widget();
+    EXPECT_EQ(content->height(), content->heightForWidth(content->width()));
+    QScrollBar* bar = page.frame()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 100);
+    bar->setValue(100);
+    QPointer<DepartmentTile> firstTile = page.departmentBoard()->tile(0);
+    ASSERT_EQ(page.departmentBoard()->tileCount(), 4);
+
+    snapshot.project.idea = "A new idea";
+    snapshot.project.departments[0].status = "failed";
+    snapshot.project.departments.push_back(snapshot.project.departments[0]); // same id twice
+    page.setSnapshot(snapshot);
+    settle();
+    EXPECT_EQ(bar->value(), 100);
+    EXPECT_EQ(page.departmentBoard()->tile(0), firstTile.data());
+    EXPECT_EQ(page.departmentBoard()->tileCount(), 5);
+    EXPECT_EQ(page.departmentBoard()->tile(0)->glyph()->role(), Studio::Role::Fail);
+    EXPECT_FALSE(page.issueStrip()->isHidden());
+
+    snapshot.project.issues.clear();
+    snapshot.project.brief.openQuestions.clear();
+    page.setSnapshot(snapshot);
+    EXPECT_TRUE(page.issueStrip()->isHidden());
+    EXPECT_TRUE(page.questionsLabel()->isHidden());
+}
+
+TEST(StudioOverviewWidget, IssuesKeepFileOrderAndSharedCodes) {
+    IssueStrip strip;
+    std::vector<reelbase::ZuzaIssue> issues(3);
+    issues[0] = {"note_a", "first", false, {}};
+    issues[1] = {"note_a", "second", true, {}};
+    issues[2] = {"late-frame", "third & <b>last</b>", false, {}};
+    strip.setIssues(issues);
+    ASSERT_EQ(strip.rowCount(), 3);
+    EXPECT_EQ(strip.row(0)->findChildren<StudioSymbol*>().value(0)->symbol(), "info.circle.fill");
+    EXPECT_EQ(strip.row(1)->findChildren<StudioSymbol*>().value(0)->symbol(),
+              "exclamationmark.triangle.fill");
+    issues.pop_back();
+    strip.setIssues(issues);
+    EXPECT_EQ(strip.rowCount(), 2);
+}
+
+TEST(DevelopmentViewWidget, ShapesFollowTheSnapshotInPlace) {
+    DevelopmentView page;
+    page.resize(900, 700);
+    auto snapshot = loadFixture("rich");
+    page.setSnapshot(snapshot);
+    page.show();
+    settle();
+    EXPECT_TRUE(page.emptyStage()->isHidden());
+    EXPECT_FALSE(page.treatmentPanel()->isHidden());
+    EXPECT_EQ(page.beatCount(), 5);
+    EXPECT_EQ(page.dividerCount(), 4);
+    EXPECT_FALSE(page.canonGrid()->isHidden());
+    EXPECT_EQ(page.canonGrid()->cardCount(), 4);
+    QPointer<CanonCard> firstCard = page.canonGrid()->card(0);
+
+    snapshot.treatment->beats = {"Only one"};
+    snapshot.productionPlan->locations.push_back(snapshot.productionPlan->locations[0]);
+    page.setSnapshot(snapshot);
+    EXPECT_EQ(page.beatCount(), 1);
+    EXPECT_EQ(page.dividerCount(), 0);
+    EXPECT_EQ(page.canonGrid()->cardCount(), 5);
+    EXPECT_EQ(page.canonGrid()->card(0), firstCard.data());
+
+    snapshot.treatment.reset();
+    page.setSnapshot(snapshot);
+    EXPECT_FALSE(page.emptyStage()->isHidden());
+    EXPECT_TRUE(page.treatmentPanel()->isHidden());
+    EXPECT_TRUE(page.beatsPanel()->isHidden());
+    EXPECT_FALSE(page.canonGrid()->isHidden());
+
+    snapshot.productionPlan.reset();
+    page.setSnapshot(snapshot);
+    EXPECT_TRUE(page.canonGrid()->isHidden());
+    finishDecodes();
+}
+
+TEST(StudioPagesWidget, FixturesRenderWithEveryPageSymbolMapped) {
+    StudioHarness harness;
+    StudioModel& model = harness.start();
+    for (const char* fixture : {"rich", "minimal"}) {
+        const auto snapshot = loadFixture(fixture);
+        for (const auto section : {StudioSection::overview, StudioSection::story}) {
+            SCOPED_TRACE(std::string(fixture) + " " +
+                         (section == StudioSection::story ? "story" : "overview"));
+            std::unique_ptr<QWidget> page(makeStudioPage(model, section, nullptr));
+            ASSERT_NE(dynamic_cast<StudioSnapshotView*>(page.get()), nullptr);
+            EXPECT_EQ(dynamic_cast<StudioOverview*>(page.get()) != nullptr,
+                      section == StudioSection::overview);
+            EXPECT_EQ(dynamic_cast<DevelopmentView*>(page.get()) != nullptr,
+                      section == StudioSection::story);
+            dynamic_cast<StudioSnapshotView*>(page.get())->setSnapshot(snapshot);
+            page->resize(1000, 800);
+            page->show();
+            settle();
+            EXPECT_FALSE(page->grab().isNull());
+            const QStringList symbols = symbolsIn(*page);
+            EXPECT_FALSE(symbols.isEmpty());
+            for (const QString& symbol : symbols) {
+                EXPECT_TRUE(Studio::hasSymbol(symbol)) << symbol.toStdString();
+            }
+            finishDecodes();
+        }
+    }
+}
+
+} // namespace
+} // namespace reelyard::testing
