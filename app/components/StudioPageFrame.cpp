@@ -16,6 +16,10 @@ StudioPageFrame::StudioPageFrame(QWidget* parent) : QScrollArea(parent) {
     m_column->setContentsMargins(24, 24, 24, 24);
     m_column->setSpacing(20);
     m_column->setAlignment(Qt::AlignTop);
+    // The column is as tall as its rows at the page's width: a grid's one-column minimum would
+    // otherwise stretch the page and open gaps between its rows.
+    m_column->setSizeConstraint(QLayout::SetNoConstraint);
+    content->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     setWidget(content);
 }
 

@@ -100,10 +100,6 @@ StudioOverview::StudioOverview(reelyard::StudioModel& studio, QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_frame);
-    // The column is as tall as its rows at the page's width: the grids' one-column minimum
-    // would otherwise stretch the page and open gaps between its rows.
-    m_frame->widget()->layout()->setSizeConstraint(QLayout::SetNoConstraint);
-    m_frame->widget()->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
 
     // The header: the idea and its open questions, the proof dial at the trailing edge.
     auto* header = new StudioPanel(m_frame->widget());
