@@ -307,6 +307,13 @@ TEST_F(StudioWindowTest, PiRoomOpensAtItsIdealHeight) {
     studio->setTerminalVisible(true);
     QApplication::processEvents();
     EXPECT_EQ(root().workspace()->piRoomPlace()->height(), 285);
+
+    // At start-up the film is open before the window first shows.
+    StudioMainWindow started(*studio, screens.make());
+    started.show();
+    QApplication::processEvents();
+    ASSERT_NE(started.rootView()->workspace()->piRoomPlace(), nullptr);
+    EXPECT_EQ(started.rootView()->workspace()->piRoomPlace()->height(), 285);
 }
 
 TEST(StudioWindowWelcomeTest, EntrancePlaysEachTimeTheWelcomeScreenAppears) {
