@@ -76,8 +76,7 @@ QString PiRoom::statusText(bool processExited, const QString& engineName) {
 PiRoom::PiRoom(reelyard::StudioModel& studio, QWidget* parent)
     : QWidget(parent), m_studio(studio), m_engineName(shellglass::availability().engineName),
       m_header(new Header(this)), m_title(new ElidedLabel), m_dot(new Dot(this)),
-      m_status(new QLabel),
-      m_restart(new QToolButton),
+      m_status(new QLabel), m_restart(new QToolButton),
       m_notice(new EmptyStage(tr("Pi room unavailable"), {}, QStringLiteral("terminal"), this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

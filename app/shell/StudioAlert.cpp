@@ -45,8 +45,7 @@ protected:
 StudioAlert::StudioAlert(QWidget* parent)
     : QWidget(parent), m_card(new AlertCard(this)),
       m_title(Studio::makeLabel(title(), Studio::TextStyle::Headline, Studio::Role::Primary)),
-      m_message(new WrappedLabel),
-      m_ok(Studio::primaryButton(tr("OK"))) {
+      m_message(new WrappedLabel), m_ok(Studio::primaryButton(tr("OK"))) {
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::StrongFocus);
     hide();

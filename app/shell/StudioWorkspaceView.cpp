@@ -191,8 +191,8 @@ void StudioWorkspaceView::setPiRoomHeight(int total, int height) {
 }
 
 bool StudioWorkspaceView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_middle && event->type() == QEvent::Resize && m_piRoom &&
-        m_piRoomWantsIdeal && m_middle->height() >= pageMinHeight + piRoomHeight.minimum) {
+    if (watched == m_middle && event->type() == QEvent::Resize && m_piRoom && m_piRoomWantsIdeal &&
+        m_middle->height() >= pageMinHeight + piRoomHeight.minimum) {
         m_piRoomWantsIdeal = false;
         setPiRoomHeight(m_middle->height() - m_middle->handleWidth(), piRoomHeight.ideal);
     }

@@ -43,7 +43,8 @@ TEST(WrappedLabelTest, BreaksOnlyAtSpacesSlashesAndLineBreaks) {
         QStringList lines;
     };
     const Case cases[] = {
-        {"Could not read /home/me/film-project.json", 20,
+        {"Could not read /home/me/film-project.json",
+         20,
          {"Could not read /", "home/me/", "film-project.json"}},
         {"film-project.json is missing", 18, {"film-project.json", "is missing"}},
         {"a-b-c-d e-f-g-h", 10, {"a-b-c-d", "e-f-g-h"}},

@@ -1,3 +1,4 @@
+#include "ShellTestHelpers.h"
 #include "components/StudioButton.h"
 #include "components/WrappedLabel.h"
 #include "model/StudioModel.h"
@@ -8,7 +9,6 @@
 #include "shell/StudioSheetHost.h"
 #include "shell/StudioWorkspaceView.h"
 #include "shell/WelcomeView.h"
-#include "ShellTestHelpers.h"
 
 #include <reelbase/ZuzaProjectLoader.h>
 
@@ -279,10 +279,10 @@ TEST_F(StudioWindowTest, AlertFollowsTheErrorMessage) {
 }
 
 TEST_F(StudioWindowTest, AlertWrapsAtSpacesAndSlashesNeverAtHyphens) {
-    const QString error = QStringLiteral(
-        "Could not read the project at /home/someone/Videos/Vorn Films/"
-        "the-lighthouse-keepers-daughter-extended-cut/film-project.json: "
-        "No such file or directory");
+    const QString error =
+        QStringLiteral("Could not read the project at /home/someone/Videos/Vorn Films/"
+                       "the-lighthouse-keepers-daughter-extended-cut/film-project.json: "
+                       "No such file or directory");
     studio->setErrorMessage(error);
     QApplication::processEvents();
     const QStringList lines = root().alert()->messageLabel()->lines();
