@@ -1,5 +1,6 @@
 #include "shell/PiRoom.h"
 
+#include "components/ElidedLabel.h"
 #include "components/EmptyStage.h"
 #include "components/StudioPanel.h"
 #include "theme/StudioIcons.h"
@@ -8,9 +9,12 @@
 #include <shellglass/TerminalModel.h>
 #include <shellglass/TerminalView.h>
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -18,6 +22,10 @@ namespace {
 constexpr int headerHeight = 34;
 constexpr int dotSize = 7;
 constexpr qreal headerShade = 0.28;
+
+// True while this room's restart button renews the session: the room built for the new
+// identity takes the keyboard, as the user asked for it.
+bool restartRequested = false;
 
 class Dot : public QWidget {
 public:
@@ -67,8 +75,8 @@ QString PiRoom::statusText(bool processExited, const QString& engineName) {
 
 PiRoom::PiRoom(reelyard::StudioModel& studio, QWidget* parent)
     : QWidget(parent), m_studio(studio), m_engineName(shellglass::availability().engineName),
-      m_header(new Header(this)), m_title(new QLabel), m_dot(new Dot(this)), m_status(new QLabel),
-      m_restart(new QToolButton),
+      m_header(new Header(this)), m_title(new ElidedLabel), m_dot(new Dot(this)),
+      m_status(new QLabel), m_restart(new QToolButton),
       m_notice(new EmptyStage(tr("Pi room unavailable"), {}, QStringLiteral("terminal"), this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -86,9 +94,9 @@ PiRoom::PiRoom(reelyard::StudioModel& studio, QWidget* parent)
         Studio::makeLabel(tr("Pi room"), Studio::font(Studio::TextStyle::Caption, QFont::DemiBold),
                           Studio::Role::Accent);
     header->addWidget(caption);
-    Studio::style(m_title, Studio::TextStyle::Caption, Studio::Role::Secondary);
-    m_title->setTextFormat(Qt::PlainText);
-    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_title->setFont(Studio::font(Studio::TextStyle::Caption));
+    m_title->setColor(Studio::color(Studio::Role::Secondary));
+    m_title->setElideMode(Qt::ElideRight);
     header->addWidget(m_title, 1);
     header->addWidget(m_dot);
     QFont statusFont = Studio::monoFont(9, QFont::DemiBold);
@@ -103,17 +111,48 @@ PiRoom::PiRoom(reelyard::StudioModel& studio, QWidget* parent)
     layout->addWidget(m_notice, 1);
     m_notice->setMinimumHeight(0);
 
-    connect(m_restart, &QToolButton::clicked, &m_studio,
-            &reelyard::StudioModel::restartTerminalSession);
+    m_focusWhenShown = restartRequested;
+    connect(m_restart, &QToolButton::clicked, this, &PiRoom::restart);
     connect(&m_studio, &reelyard::StudioModel::changed, this, &PiRoom::sync);
     connect(&m_studio, &reelyard::StudioModel::piRoomConfigurationChanged, this, &PiRoom::sync);
     if (const auto& snapshot = m_studio.snapshot()) {
         m_snapshot = *snapshot;
     }
     sync();
+    qApp->installEventFilter(this);
 }
 
 PiRoom::~PiRoom() = default;
+
+void PiRoom::restart() {
+    const QScopedValueRollback<bool> asked(restartRequested, true);
+    m_studio.restartTerminalSession();
+}
+
+bool PiRoom::overlayIsUp() const {
+    return m_studio.showCreateZuza() || m_studio.errorMessage().has_value();
+}
+
+void PiRoom::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_focusWhenShown && m_terminal && !overlayIsUp()) {
+        m_terminal->setFocus(Qt::OtherFocusReason);
+    }
+    m_focusWhenShown = false;
+}
+
+bool PiRoom::eventFilter(QObject* watched, QEvent* event) {
+    // A click anywhere else in the window takes the keyboard away from the terminal, also on
+    // widgets that would not take the focus themselves (page, inspector, toolbar).
+    if (event->type() == QEvent::MouseButtonPress && m_terminal && m_terminal->hasFocus()) {
+        auto* target = qobject_cast<QWidget*>(watched);
+        if (target && target != m_terminal && !m_terminal->isAncestorOf(target) &&
+            target->window() == m_terminal->window()) {
+            m_terminal->clearFocus();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 void PiRoom::setSnapshot(const reelbase::ZuzaWorkspaceSnapshot& snapshot) {
     m_snapshot = snapshot;
@@ -133,12 +172,16 @@ void PiRoom::sync() {
                 &PiRoom::updateHeader);
         connect(m_model, &shellglass::TerminalModel::rendererHealthyChanged, this,
                 &PiRoom::updateHeader);
+        // The keyboard comes only by a click or by the user's own request (never by Tab or
+        // by a session that starts on its own).
+        m_terminal->setFocusPolicy(Qt::ClickFocus);
+        setFocusProxy(m_terminal);
         static_cast<QVBoxLayout*>(layout())->insertWidget(1, m_terminal, 1);
         m_notice->hide();
         m_terminal->show();
-        m_terminal->setFocus();
     } else if (!command && m_terminal) {
         // The room went unready; its session ends with its view.
+        setFocusProxy(nullptr);
         m_terminal->deleteLater();
         m_terminal = nullptr;
         m_model->deleteLater();
@@ -162,9 +205,20 @@ Studio::Role PiRoom::dotRole() const {
     return isLive(exited, healthy) ? Studio::Role::Pass : Studio::Role::Fail;
 }
 
+QString PiRoom::shownTitle() const {
+    return m_title->shownText();
+}
+
+bool PiRoom::showsLiveStatus() const {
+    return !m_dot->isHidden() || !m_status->isHidden();
+}
+
 void PiRoom::updateHeader() {
     m_title->setText(m_model ? m_model->title() : QString());
     m_status->setText(currentStatusText());
+    // Without a terminal nothing runs: no dot, no engine.
+    m_dot->setVisible(m_terminal != nullptr);
+    m_status->setVisible(m_terminal != nullptr);
     m_dot->update();
 }
 

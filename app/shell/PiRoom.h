@@ -14,6 +14,7 @@
 
 #include <optional>
 
+class ElidedLabel;
 class EmptyStage;
 class QLabel;
 class QToolButton;
@@ -43,23 +44,32 @@ public:
     QToolButton* restartButton() const { return m_restart; }
     QString currentStatusText() const;
     Studio::Role dotRole() const;
+    // The title as the header shows it now: elided to the space beside the status.
+    QString shownTitle() const;
+    // The dot and the status text; shown only while a terminal exists.
+    bool showsLiveStatus() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void sync();
     void updateHeader();
+    void restart();
+    bool overlayIsUp() const;
 
     reelyard::StudioModel& m_studio;
     std::optional<reelbase::ZuzaWorkspaceSnapshot> m_snapshot;
     QString m_engineName;
     QWidget* m_header;
-    QLabel* m_title;
+    ElidedLabel* m_title;
     QWidget* m_dot;
     QLabel* m_status;
     QToolButton* m_restart;
     QPointer<shellglass::TerminalModel> m_model;
     QPointer<shellglass::TerminalView> m_terminal;
     EmptyStage* m_notice;
+    bool m_focusWhenShown = false;
 };

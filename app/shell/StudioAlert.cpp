@@ -3,9 +3,11 @@
 #include "components/StudioButton.h"
 #include "components/StudioPanel.h"
 #include "components/SymbolTransition.h"
+#include "components/WrappedLabel.h"
 #include "theme/StudioTheme.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -43,8 +45,7 @@ protected:
 StudioAlert::StudioAlert(QWidget* parent)
     : QWidget(parent), m_card(new AlertCard(this)),
       m_title(Studio::makeLabel(title(), Studio::TextStyle::Headline, Studio::Role::Primary)),
-      m_message(Studio::makeLabel({}, Studio::TextStyle::Callout, Studio::Role::Secondary)),
-      m_ok(Studio::primaryButton(tr("OK"))) {
+      m_message(new WrappedLabel), m_ok(Studio::primaryButton(tr("OK"))) {
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::StrongFocus);
     hide();
@@ -59,9 +60,9 @@ StudioAlert::StudioAlert(QWidget* parent)
     m_title->setAlignment(Qt::AlignHCenter);
     column->addWidget(m_title);
     column->addSpacing(6);
+    m_message->setFont(Studio::font(Studio::TextStyle::Callout));
+    m_message->setColor(Studio::color(Studio::Role::Secondary));
     m_message->setAlignment(Qt::AlignHCenter);
-    m_message->setWordWrap(true);
-    m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(m_message);
     column->addSpacing(20);
     m_ok->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -129,6 +130,10 @@ bool StudioAlert::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void StudioAlert::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy)) {
+        QGuiApplication::clipboard()->setText(m_message->text());
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -2,7 +2,8 @@
 
 // The application's one error alert, "Couldn’t complete that", drawn over the window's
 // content. It never runs an event loop of its own: it is shown and hidden by the model's
-// errorMessage, and its OK button (or Return, Enter, Escape) clears that message.
+// errorMessage, and its OK button (or Return, Enter, Escape) clears that message; Ctrl+C
+// copies the message.
 
 #include <QPointer>
 #include <QWidget>
@@ -11,6 +12,7 @@
 
 class QLabel;
 class StudioButton;
+class WrappedLabel;
 
 class StudioAlert : public QWidget {
     Q_OBJECT
@@ -27,6 +29,7 @@ public:
     bool isPresented() const { return !isHidden(); }
     QString message() const;
     StudioButton* okButton() const { return m_ok; }
+    WrappedLabel* messageLabel() const { return m_message; }
 
 signals:
     // OK or a dismissing key: the owner clears the error.
@@ -44,7 +47,7 @@ private:
 
     QWidget* m_card;
     QLabel* m_title;
-    QLabel* m_message;
+    WrappedLabel* m_message;
     StudioButton* m_ok;
     QPointer<QWidget> m_returnFocus;
 };

@@ -12,12 +12,7 @@ StudioRootView::StudioRootView(reelyard::StudioModel& studio, StudioSlots screen
       m_workspace(new StudioWorkspaceView(studio, m_slots, this)),
       m_sheet(new StudioSheetHost(this)), m_alert(new StudioAlert(this)) {
     m_stack->setContentsMargins(0, 0, 0, 0);
-    m_welcome = m_slots.welcome ? m_slots.welcome(studio, this) : nullptr;
-    if (!m_welcome) {
-        m_welcome = new QWidget(this);
-    }
-    m_welcome->setAttribute(Qt::WA_TranslucentBackground);
-    m_stack->addWidget(m_welcome);
+    buildWelcome();
     m_stack->addWidget(m_workspace);
 
     using M = reelyard::StudioModel;
@@ -38,9 +33,27 @@ bool StudioRootView::isShowingWorkspace() const {
     return m_stack->currentWidget() == m_workspace;
 }
 
+void StudioRootView::buildWelcome() {
+    if (m_welcome) {
+        m_stack->removeWidget(m_welcome);
+        m_welcome->hide();
+        m_welcome->deleteLater();
+    }
+    m_welcome = m_slots.welcome ? m_slots.welcome(m_studio, this) : nullptr;
+    if (!m_welcome) {
+        m_welcome = new QWidget(this);
+    }
+    m_welcome->setAttribute(Qt::WA_TranslucentBackground);
+    m_stack->insertWidget(0, m_welcome);
+}
+
 void StudioRootView::syncContent() {
     const bool open = m_studio.snapshot().has_value();
-    m_stack->setCurrentWidget(open ? static_cast<QWidget*>(m_workspace) : m_welcome);
+    if (!open && isShowingWorkspace()) {
+        // A fresh welcome screen each time it comes back, so its entrance plays again.
+        buildWelcome();
+    }
+    m_stack->setCurrentWidget(open ? static_cast<QWidget*>(m_workspace) : m_welcome.data());
     if (!open && window() != this) {
         window()->setWindowTitle(QStringLiteral("Reelyard"));
     } else if (open && window() != this) {

@@ -20,12 +20,13 @@ public:
     StudioRootView(reelyard::StudioModel& studio, StudioSlots screens, QWidget* parent = nullptr);
 
     bool isShowingWorkspace() const;
-    QWidget* welcome() const { return m_welcome; }
+    QWidget* welcome() const { return m_welcome.data(); }
     StudioWorkspaceView* workspace() const { return m_workspace; }
     StudioSheetHost* sheet() const { return m_sheet; }
     StudioAlert* alert() const { return m_alert; }
 
 private:
+    void buildWelcome();
     void syncContent();
     void syncSheet();
     void syncAlert();
@@ -33,7 +34,7 @@ private:
     reelyard::StudioModel& m_studio;
     StudioSlots m_slots;
     QStackedLayout* m_stack;
-    QWidget* m_welcome;
+    QPointer<QWidget> m_welcome;
     StudioWorkspaceView* m_workspace;
     StudioSheetHost* m_sheet;
     StudioAlert* m_alert;

@@ -114,6 +114,28 @@ void StudioSheetHost::mousePressEvent(QMouseEvent* event) {
     event->accept();
 }
 
+// Tab and Backtab walk the sheet's own controls round and round, never the workspace behind.
+bool StudioSheetHost::focusNextPrevChild(bool next) {
+    if (!m_content) {
+        return true;
+    }
+    QWidget* start = QApplication::focusWidget();
+    if (!start || !m_content->isAncestorOf(start)) {
+        start = m_content;
+    }
+    for (QWidget* w = start;;) {
+        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == start) {
+            return true;
+        }
+        if (m_content->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus &&
+            w->isVisible() && w->isEnabled() && !w->focusProxy()) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+}
+
 void StudioSheetHost::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

@@ -30,7 +30,6 @@ StudioSidebar::StudioSidebar(reelyard::StudioModel& studio, QWidget* parent)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(22);
@@ -54,6 +53,8 @@ StudioSidebar::StudioSidebar(reelyard::StudioModel& studio, QWidget* parent)
     column->addLayout(gates);
     column->addStretch(1);
     scroll->setWidget(content);
+    // setWidget() turns the fill on; the column's own tint must show through.
+    content->setAutoFillBackground(false);
     outer->addWidget(scroll, 1);
     outer->addWidget(m_health);
 

@@ -6,6 +6,7 @@
 
 #include <reelbase/ZuzaProjectLoader.h>
 
+#include <QEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -36,7 +37,12 @@ StudioWorkspaceView::StudioWorkspaceView(reelyard::StudioModel& studio, StudioSl
             rebuildPage(true);
         }
     });
-    connect(&studio, &M::terminalVisibleChanged, this, [this] { syncPiRoom(false); });
+    connect(&studio, &M::terminalVisibleChanged, this, [this] {
+        const bool built = syncPiRoom(false);
+        if (built) {
+            focusPiRoom(); // the user showed it
+        }
+    });
     connect(&studio, &M::terminalSessionIdChanged, this, [this] { syncPiRoom(true); });
     connect(&studio, &M::inspectorVisibleChanged, this, &StudioWorkspaceView::syncInspector);
     sync();
@@ -94,6 +100,7 @@ void StudioWorkspaceView::build() {
         pushSnapshot(m_sidebar->content());
     }
     m_middle = new StudioSplitter(Qt::Vertical, m_columns);
+    m_middle->installEventFilter(this);
     m_pages = new StudioPageStack(m_middle);
     m_pages->setMinimumSize(pageMinWidth, pageMinHeight);
     m_pages->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -140,9 +147,9 @@ void StudioWorkspaceView::rebuildPage(bool animated) {
     pushSnapshot(page);
 }
 
-void StudioWorkspaceView::syncPiRoom(bool newSession) {
+bool StudioWorkspaceView::syncPiRoom(bool newSession) {
     if (!m_middle) {
-        return;
+        return false;
     }
     const bool wanted = m_studio.terminalVisible();
     const bool renew = newSession && m_studio.terminalSessionId() != m_piRoomSession;
@@ -161,8 +168,45 @@ void StudioWorkspaceView::syncPiRoom(bool newSession) {
         }
         m_middle->addWidget(m_piRoom);
         m_middle->setStretchFactor(1, 0);
-        const int total = std::max(m_middle->height(), pageMinHeight + piRoomHeight.ideal);
-        m_middle->setSizes({total - piRoomHeight.ideal, piRoomHeight.ideal});
+        givePiRoomIdealHeight();
+        return true;
+    }
+    return false;
+}
+
+void StudioWorkspaceView::givePiRoomIdealHeight() {
+    // Before the column has its height the splitter would squeeze the room to its minimum
+    // on the first layout: wait for a real height.
+    m_piRoomWantsIdeal = m_middle->height() < pageMinHeight + piRoomHeight.ideal;
+    const int total = std::max(m_middle->height(), pageMinHeight + piRoomHeight.ideal);
+    setPiRoomHeight(total, piRoomHeight.ideal);
+}
+
+void StudioWorkspaceView::setPiRoomHeight(int total, int height) {
+    // A room being replaced may still sit in the splitter, hidden, until it is deleted.
+    QList<int> sizes(m_middle->count(), 0);
+    sizes[0] = total - height;
+    sizes[m_middle->indexOf(m_piRoom)] = height;
+    m_middle->setSizes(sizes);
+}
+
+bool StudioWorkspaceView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_middle && event->type() == QEvent::Resize && m_piRoom && m_piRoomWantsIdeal &&
+        m_middle->height() >= pageMinHeight + piRoomHeight.minimum) {
+        m_piRoomWantsIdeal = false;
+        setPiRoomHeight(m_middle->height() - m_middle->handleWidth(), piRoomHeight.ideal);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void StudioWorkspaceView::focusPiRoom() {
+    // Never under the new-film sheet or the alert: those keep the keyboard.
+    if (!m_piRoom || m_studio.showCreateZuza() || m_studio.errorMessage()) {
+        return;
+    }
+    QWidget* room = m_piRoom->content();
+    if (room && room->focusProxy()) {
+        room->setFocus(Qt::OtherFocusReason);
     }
 }
 

@@ -40,12 +40,19 @@ public:
 signals:
     void titlesChanged(const QString& title, const QString& subtitle);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void sync();
     void build();
     void tearDown();
     void rebuildPage(bool animated);
-    void syncPiRoom(bool newSession);
+    // Returns whether it built a new Pi room.
+    bool syncPiRoom(bool newSession);
+    void givePiRoomIdealHeight();
+    void setPiRoomHeight(int total, int height);
+    void focusPiRoom();
     void syncInspector();
     void pushSnapshot();
     void pushSnapshot(QWidget* view);
@@ -63,6 +70,7 @@ private:
     StudioSlotFrame* m_inspector = nullptr;
     reelyard::StudioSection m_pageSection = reelyard::StudioSection::overview;
     QUuid m_piRoomSession;
+    bool m_piRoomWantsIdeal = false;
     QString m_title;
     QString m_subtitle;
 };

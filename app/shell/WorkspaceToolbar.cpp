@@ -1,11 +1,14 @@
 #include "shell/WorkspaceToolbar.h"
 
 #include "components/BusySpinner.h"
+#include "components/ElidedLabel.h"
 #include "components/StatusBadge.h"
 #include "components/StudioPanel.h"
 #include "shell/StudioWorkspaceView.h"
 #include "theme/StudioIcons.h"
+#include "theme/StudioMotion.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -17,6 +20,7 @@ using reelyard::StudioModel;
 
 namespace {
 constexpr int activityMaxWidth = 260;
+constexpr double busyFadeSeconds = 0.2;
 
 QToolButton* toolButton(const QString& title, QWidget* parent) {
     auto* button = new QToolButton(parent);
@@ -49,7 +53,7 @@ WorkspaceToolbar::WorkspaceToolbar(StudioModel& studio, QWidget* parent)
           Studio::makeLabel({}, Studio::font(Studio::TextStyle::Headline), Studio::Role::Primary)),
       m_subtitle(Studio::makeLabel({}, Studio::TextStyle::Caption, Studio::Role::Secondary)),
       m_badge(new StatusBadge), m_busy(new QWidget), m_spinner(new BusySpinner),
-      m_activity(Studio::makeLabel({}, Studio::TextStyle::Caption, Studio::Role::Secondary)),
+      m_activity(new ElidedLabel), m_busyFade(new AnimatedValue(this, 0.0)),
       m_refresh(toolButton(tr("Refresh"), this)), m_piRoom(toolButton(tr("Pi room"), this)),
       m_inspector(toolButton(tr("Inspector"), this)), m_more(toolButton(tr("More"), this)),
       m_menu(new QMenu(this)) {
@@ -69,10 +73,24 @@ WorkspaceToolbar::WorkspaceToolbar(StudioModel& studio, QWidget* parent)
     busy->setContentsMargins(0, 0, 0, 0);
     busy->setSpacing(8);
     busy->addWidget(m_spinner);
+    m_activity->setFont(Studio::font(Studio::TextStyle::Caption));
+    m_activity->setColor(Studio::color(Studio::Role::Secondary));
+    m_activity->setElideMode(Qt::ElideRight);
+    // Its own width up to the frame's; shorter only when the toolbar runs out of room.
+    m_activity->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_activity->setMaximumWidth(activityMaxWidth);
-    m_activity->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     busy->addWidget(m_activity);
     layout->addWidget(m_busy);
+    auto* fade = new QGraphicsOpacityEffect(m_busy);
+    fade->setOpacity(0);
+    m_busy->setGraphicsEffect(fade);
+    m_busy->hide();
+    connect(m_busyFade, &AnimatedValue::valueChanged, this, [this, fade](qreal opacity) {
+        fade->setOpacity(opacity);
+        if (opacity <= 0 && !m_studio.isBusy()) {
+            m_busy->hide();
+        }
+    });
 
     setSymbol(m_refresh, QStringLiteral("arrow.clockwise"));
     m_refresh->setToolTip(tr("Refresh project"));
@@ -118,9 +136,26 @@ void WorkspaceToolbar::setSnapshot(const reelbase::ZuzaWorkspaceSnapshot& snapsh
     m_badge->setStatus(QString::fromStdString(snapshot.project.status));
 }
 
+qreal WorkspaceToolbar::busyOpacity() const {
+    return m_busy->isHidden() ? 0.0 : m_busyFade->value();
+}
+
+void WorkspaceToolbar::fadeBusy(bool busy) {
+    if (busy == (m_busyFade->target() > 0)) {
+        return;
+    }
+    if (busy) {
+        m_busy->show();
+    }
+    m_busyFade->animateTo(busy ? 1.0 : 0.0, Studio::easeOut(busyFadeSeconds));
+}
+
 void WorkspaceToolbar::sync() {
-    m_busy->setVisible(m_studio.isBusy());
-    m_activity->setText(m_studio.activity());
+    // The activity text stays during the fade-out, so the row does not empty as it goes.
+    if (m_studio.isBusy()) {
+        m_activity->setText(m_studio.activity());
+    }
+    fadeBusy(m_studio.isBusy());
     const Toggle pi = piRoomToggle(m_studio.terminalVisible());
     setSymbol(m_piRoom, pi.symbol);
     m_piRoom->setToolTip(pi.help);

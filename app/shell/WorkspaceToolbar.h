@@ -7,7 +7,9 @@
 
 #include <QWidget>
 
+class AnimatedValue;
 class BusySpinner;
+class ElidedLabel;
 class QLabel;
 class QMenu;
 class QToolButton;
@@ -37,7 +39,8 @@ public:
     QToolButton* inspectorButton() const { return m_inspector; }
     QMenu* moreMenu() const { return m_menu; }
     QWidget* busyIndicator() const { return m_busy; }
-    QLabel* activityLabel() const { return m_activity; }
+    ElidedLabel* activityLabel() const { return m_activity; }
+    qreal busyOpacity() const;
     StatusBadge* badge() const { return m_badge; }
 
 protected:
@@ -45,6 +48,7 @@ protected:
 
 private:
     void sync();
+    void fadeBusy(bool busy);
 
     reelyard::StudioModel& m_studio;
     QLabel* m_title;
@@ -52,7 +56,8 @@ private:
     StatusBadge* m_badge;
     QWidget* m_busy;
     BusySpinner* m_spinner;
-    QLabel* m_activity;
+    ElidedLabel* m_activity;
+    AnimatedValue* m_busyFade;
     QToolButton* m_refresh;
     QToolButton* m_piRoom;
     QToolButton* m_inspector;

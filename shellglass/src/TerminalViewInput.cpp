@@ -108,9 +108,6 @@ int controlByteFor(int key) {
 bool isLetter(int key) {
     return key >= Qt::Key_A && key <= Qt::Key_Z;
 }
-bool isDigit(int key) {
-    return key >= Qt::Key_0 && key <= Qt::Key_9;
-}
 
 bool isWordCharacter(char32_t c) {
     if (c == 0)
@@ -251,10 +248,11 @@ bool TerminalView::event(QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
         const int k = key->key();
+        // Plain Ctrl+letter belongs to the program (Ctrl+R, Ctrl+C…); Ctrl+digit, Ctrl with
+        // Return or punctuation, and every Ctrl+Shift and Ctrl+Alt chord go to the window's
+        // shortcuts first, and come here only when none takes them.
         const bool ours =
-            (mods == Qt::ControlModifier && (isLetter(k) || isDigit(k))) ||
-            (mods == (Qt::ControlModifier | Qt::ShiftModifier) &&
-             (k == Qt::Key_C || k == Qt::Key_V)) ||
+            (mods == Qt::ControlModifier && isLetter(k)) ||
             (mods == Qt::ShiftModifier && (k == Qt::Key_PageUp || k == Qt::Key_PageDown)) ||
             mods == Qt::NoModifier ||
             (mods == Qt::ShiftModifier && !key->text().isEmpty() && key->text().at(0).isPrint());

@@ -115,12 +115,21 @@ TEST(TerminalInput, TakesPlainControlKeysAndLeavesMenuShortcuts) {
     const Case cases[] = {
         {Qt::Key_R, Qt::ControlModifier, true},
         {Qt::Key_N, Qt::ControlModifier, true},
-        {Qt::Key_5, Qt::ControlModifier, true},
-        {Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier, true},  // copy
-        {Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier, true},  // paste
+        {Qt::Key_5, Qt::ControlModifier, false},      // Go menu
+        {Qt::Key_Return, Qt::ControlModifier, false}, // approve
+        {Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier, false},
+        {Qt::Key_Comma, Qt::ControlModifier, false}, // settings
+        // Copy and paste arrive as key presses when no shortcut of the window takes them.
+        {Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier, false},
+        {Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier, false},
         {Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier, false}, // a menu's
+        {Qt::Key_J, Qt::ControlModifier | Qt::ShiftModifier, false},
+        {Qt::Key_I, Qt::ControlModifier | Qt::AltModifier, false},
         {Qt::Key_F, Qt::AltModifier, false},
         {Qt::Key_1, Qt::ControlModifier | Qt::AltModifier, false},
+        {Qt::Key_A, Qt::NoModifier, true},
+        {Qt::Key_Return, Qt::NoModifier, true},
+        {Qt::Key_PageUp, Qt::ShiftModifier, true}, // scrollback
     };
     for (const Case& c : cases) {
         QKeyEvent event(QEvent::ShortcutOverride, c.key, c.modifiers);

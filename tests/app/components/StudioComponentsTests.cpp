@@ -9,9 +9,12 @@
 #include "components/StatusBadge.h"
 #include "components/StudioBackdrop.h"
 #include "components/StudioTextEditor.h"
+#include "components/WrappedLabel.h"
 #include "theme/StudioIcons.h"
+#include "theme/StudioTheme.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -19,6 +22,8 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using Studio::Role;
 
@@ -28,6 +33,45 @@ reelbase::ZuzaApproval approval(const std::string& status) {
     reelbase::ZuzaApproval a;
     a.status = status;
     return a;
+}
+
+TEST(WrappedLabelTest, BreaksOnlyAtSpacesSlashesAndLineBreaks) {
+    // A monospaced font makes a line exactly `columns` characters wide.
+    const QFontMetricsF metrics(Studio::monoFont(12));
+    const qreal cell = metrics.horizontalAdvance(QStringLiteral("x"));
+    struct Case {
+        const char* text;
+        int columns;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"Could not read /home/me/film-project.json",
+         20,
+         {"Could not read /", "home/me/", "film-project.json"}},
+        {"film-project.json is missing", 18, {"film-project.json", "is missing"}},
+        {"a-b-c-d e-f-g-h", 10, {"a-b-c-d", "e-f-g-h"}},
+        {"one   two", 5, {"one", "two"}},
+        {"stderr:\nline two\n\nend", 30, {"stderr:", "line two", "", "end"}},
+        {"abcdefghij", 4, {"abcd", "efgh", "ij"}},
+        {"fits on one line", 40, {"fits on one line"}},
+        {"", 10, {""}},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(WrappedLabel::wrap(text, metrics, cell * c.columns + 0.5), c.lines) << c.text;
+    }
+}
+
+TEST(WrappedLabelTest, TakesTheHeightOfItsLines) {
+    WrappedLabel label;
+    label.setFont(Studio::monoFont(12));
+    const QFontMetricsF metrics(label.font());
+    const int width = int(metrics.horizontalAdvance(QStringLiteral("x")) * 20 + 0.5);
+    label.setText(QStringLiteral("Could not read /home/me/film-project.json"));
+    EXPECT_TRUE(label.hasHeightForWidth());
+    EXPECT_EQ(label.heightForWidth(width), int(std::ceil(3 * metrics.lineSpacing())));
+    label.resize(width, label.heightForWidth(width));
+    EXPECT_EQ(label.lines().size(), 3);
 }
 
 TEST(StatusBadgeTest, DotAndLabelFollowTheWord) {

@@ -1,13 +1,19 @@
 #include "FakeTools.h"
 #include "ShellTestHelpers.h"
 
+#include "components/ElidedLabel.h"
 #include "components/EmptyStage.h"
 #include "components/StudioButton.h"
 #include "components/StudioTextField.h"
 #include "model/SettingsStore.h"
 #include "shell/ExecutableField.h"
 #include "shell/PiRoom.h"
+#include "shell/StudioAlert.h"
+#include "shell/StudioMainWindow.h"
+#include "shell/StudioRootView.h"
 #include "shell/StudioSettingsView.h"
+#include "shell/StudioSheetHost.h"
+#include "shell/StudioSidebar.h"
 #include "shell/StudioWorkspaceView.h"
 #include "shell/ToolStatusRow.h"
 #include "shell/WelcomeView.h"
@@ -15,13 +21,18 @@
 
 #include <shellglass/Availability.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 using reelyard::StudioModel;
 using reelyard::testing::fakeProgram;
@@ -175,6 +186,7 @@ TEST_F(OpenFilm, PiRoomWithoutCommandShowsWhy) {
     room.show();
     EXPECT_EQ(room.terminal(), nullptr);
     EXPECT_FALSE(room.unavailableNotice()->isHidden());
+    EXPECT_FALSE(room.showsLiveStatus());
     EXPECT_EQ(room.restartButton()->toolTip(), "Restart Pi session");
     const QUuid before = studio.model.terminalSessionId();
     room.restartButton()->click();
@@ -206,6 +218,220 @@ TEST_F(OpenFilm, ToolbarTogglesFlipTheirFlagsAndRevealSelectsTheManifest) {
     EXPECT_EQ(studio.platform->revealed, QStringList{manifest()});
     toolbar.moreMenu()->actions()[3]->trigger();
     EXPECT_FALSE(studio.model.snapshot().has_value());
+}
+
+// The whole window on the open film: the application's own screens, with a page that takes
+// no focus and a sheet of two fields.
+class OpenFilmWindow : public OpenFilm {
+protected:
+    void SetUp() override {
+        StudioSlots screens = StudioSlots::standard();
+        screens.page = [](StudioModel&, reelyard::StudioSection, QWidget* parent) -> QWidget* {
+            return new QLabel(QStringLiteral("page"), parent);
+        };
+        screens.createZuza = [](StudioModel&, std::function<void()>, QWidget* parent) {
+            auto* sheet = new QWidget(parent);
+            auto* layout = new QVBoxLayout(sheet);
+            layout->addWidget(new QLineEdit(sheet));
+            layout->addWidget(new QLineEdit(sheet));
+            sheet->setFixedSize(680, 300);
+            return sheet;
+        };
+        window = std::make_unique<StudioMainWindow>(studio.model, screens);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_TRUE(waitUntil([&] { return terminal() != nullptr; }, 10000))
+            << studio.model.terminalUnavailableReason().toStdString();
+    }
+    PiRoom* room() const {
+        QWidget* place = window->rootView()->workspace()->piRoomPlace();
+        return place ? place->findChild<PiRoom*>() : nullptr;
+    }
+    shellglass::TerminalView* terminal() const { return room() ? room()->terminal() : nullptr; }
+    bool terminalHasFocus() const { return terminal() && terminal()->hasFocus(); }
+    void showPiRoomAgain() {
+        studio.model.setTerminalVisible(false);
+        studio.model.setTerminalVisible(true);
+        ASSERT_NE(terminal(), nullptr);
+    }
+
+    std::unique_ptr<StudioMainWindow> window;
+};
+
+TEST_F(OpenFilmWindow, TerminalTakesTheKeyboardOnlyWhenTheUserAsks) {
+    EXPECT_FALSE(terminalHasFocus()) << "a session that starts does not take the keyboard";
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(),
+                        Qt::Key_Tab);
+        EXPECT_FALSE(terminalHasFocus()) << "Tab never walks into the terminal";
+    }
+    studio.model.restartTerminalSession();
+    ASSERT_NE(terminal(), nullptr);
+    EXPECT_FALSE(terminalHasFocus()) << "a new identity from elsewhere";
+
+    QTest::mouseClick(terminal(), Qt::LeftButton);
+    EXPECT_TRUE(terminalHasFocus()) << "a click";
+    // A click on the page, which takes no focus itself, still takes it from the terminal.
+    QWidget* page = window->rootView()->workspace()->page();
+    ASSERT_NE(page, nullptr);
+    QTest::mouseClick(page, Qt::LeftButton);
+    EXPECT_FALSE(terminalHasFocus());
+
+    showPiRoomAgain();
+    EXPECT_TRUE(terminalHasFocus()) << "showing the Pi room";
+    QTest::mouseClick(page, Qt::LeftButton);
+    room()->restartButton()->click();
+    ASSERT_NE(terminal(), nullptr);
+    shelltest::spinFor(20);
+    EXPECT_TRUE(terminalHasFocus()) << "its restart button";
+
+    // Under the alert or the sheet, neither showing nor restarting takes the keyboard.
+    QTest::mouseClick(page, Qt::LeftButton);
+    studio.model.setErrorMessage(QStringLiteral("Something failed."));
+    showPiRoomAgain();
+    EXPECT_FALSE(terminalHasFocus());
+    EXPECT_TRUE(window->rootView()->alert()->hasFocus());
+    studio.model.setErrorMessage(std::nullopt);
+
+    studio.model.setShowCreateZuza(true);
+    QWidget* sheet = window->rootView()->sheet()->content();
+    ASSERT_NE(sheet, nullptr);
+    room()->restartButton()->click();
+    shelltest::spinFor(20);
+    showPiRoomAgain();
+    EXPECT_FALSE(terminalHasFocus());
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_TRUE(sheet->isAncestorOf(QApplication::focusWidget()));
+}
+
+TEST_F(OpenFilmWindow, TabStaysInsideTheNewFilmSheet) {
+    studio.model.setShowCreateZuza(true);
+    QWidget* sheet = window->rootView()->sheet()->content();
+    ASSERT_NE(sheet, nullptr);
+    const auto fields = sheet->findChildren<QLineEdit*>();
+    ASSERT_EQ(fields.size(), 2);
+    ASSERT_EQ(QApplication::focusWidget(), fields[0]);
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), fields[(i + 1) % 2]) << "Tab " << i + 1;
+    }
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_TRUE(sheet->isAncestorOf(QApplication::focusWidget())) << "Shift+Tab " << i + 1;
+    }
+}
+
+TEST_F(OpenFilmWindow, MenuShortcutsReachTheMenusFromTheTerminal) {
+    QTest::mouseClick(terminal(), Qt::LeftButton);
+    ASSERT_TRUE(terminalHasFocus());
+    QTest::keyClick(terminal(), Qt::Key_3, Qt::ControlModifier);
+    EXPECT_EQ(studio.model.section(), reelyard::StudioSection::shots);
+    QTest::keyClick(terminal(), Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(studio.model.section(), reelyard::StudioSection::overview);
+    QTest::keyClick(terminal(), Qt::Key_I, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_FALSE(studio.model.inspectorVisible());
+
+    // Plain Ctrl+letter stays with the shell: Ctrl+N opens no sheet.
+    QTest::keyClick(terminal(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_FALSE(studio.model.showCreateZuza());
+
+    QTest::keyClick(terminal(), Qt::Key_J, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(studio.model.terminalVisible());
+}
+
+TEST_F(OpenFilm, PiRoomHeaderElidesTheTitleAndShowsStatusOnlyWithATerminal) {
+    PiRoom room(studio.model);
+    room.resize(520, 240);
+    room.show();
+    ASSERT_TRUE(waitUntil([&] { return room.terminal() != nullptr; }, 10000));
+    EXPECT_TRUE(room.showsLiveStatus());
+    const QString title = QStringLiteral("pi \u2014 ") + QString(200, u'w');
+    room.terminalModel()->setTitle(title);
+    QApplication::processEvents();
+    const QString shown = room.shownTitle();
+    EXPECT_TRUE(shown.endsWith(u'\u2026')) << shown.toStdString();
+    EXPECT_TRUE(title.startsWith(shown.chopped(1)));
+    auto* label = room.findChild<ElidedLabel*>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->width());
+    EXPECT_GT(label->width(), 100) << "the title takes the room the status leaves";
+
+    studio.model.setVornlineExecutable("/nowhere/vornline");
+    ASSERT_TRUE(waitUntil([&] { return room.terminal() == nullptr; }, 10000));
+    EXPECT_FALSE(room.showsLiveStatus()) << "no dot and no engine under the unavailable notice";
+}
+
+TEST_F(OpenFilm, ToolbarShowsTheBusyTextElidedFadingInAndOut) {
+    ASSERT_TRUE(waitUntil([&] { return studio.model.hasPiRoomConfiguration(); }, 10000));
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* toolbar = new WorkspaceToolbar(studio.model);
+    layout->addWidget(toolbar);
+    layout->addStretch(1);
+    window.resize(1200, 120);
+    window.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(toolbar->busyIndicator()->isHidden());
+
+    const auto gate = dir.path() / "go";
+    ScopedEnv hold("FAKE_VORN_FILM_TOOLS_WAIT_FOR", gate.string());
+    bool hiddenWhenIdle = true;
+    QString textWhenIdle;
+    QObject::connect(&studio.model, &StudioModel::isBusyChanged, toolbar, [&] {
+        if (!studio.model.isBusy()) {
+            hiddenWhenIdle = toolbar->busyIndicator()->isHidden();
+            textWhenIdle = toolbar->activityLabel()->text();
+        }
+    });
+    studio.model.review();
+    ASSERT_TRUE(studio.model.isBusy());
+    EXPECT_LT(toolbar->busyOpacity(), 1.0) << "it fades in";
+    ASSERT_TRUE(waitUntil([&] { return toolbar->busyOpacity() == 1.0; }, 2000));
+    QApplication::processEvents();
+
+    ElidedLabel* label = toolbar->activityLabel();
+    const QString text = QStringLiteral("Running technical and independent creative review\u2026");
+    EXPECT_EQ(label->text(), text);
+    EXPECT_GT(label->width(), 120) << "the busy text takes its room";
+    EXPECT_LE(label->width(), 260);
+    const QString shown = label->shownText();
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->width());
+    if (label->fontMetrics().horizontalAdvance(text) > label->width()) {
+        EXPECT_NE(shown, text);
+    }
+
+    std::ofstream(gate).put('\n');
+    ASSERT_TRUE(waitUntil([&] { return !studio.model.isBusy(); }, 10000));
+    EXPECT_FALSE(hiddenWhenIdle) << "it fades out instead of vanishing";
+    EXPECT_EQ(textWhenIdle, text) << "keeping its text while it goes";
+    ASSERT_TRUE(waitUntil([&] { return toolbar->busyIndicator()->isHidden(); }, 2000));
+}
+
+TEST_F(OpenFilm, SidebarScrollingPartShowsTheColumnTint) {
+    QWidget backdrop;
+    QPalette palette = backdrop.palette();
+    const QColor behind(200, 100, 50);
+    palette.setColor(QPalette::Window, behind);
+    backdrop.setPalette(palette);
+    backdrop.setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(&backdrop);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new StudioSidebar(studio.model));
+    backdrop.resize(230, 700);
+    backdrop.show();
+    QApplication::processEvents();
+    const QImage image = backdrop.grab().toImage();
+    // Black at 16 % over what lies behind, in the rows' margin and in the gap under the gates.
+    const QColor tinted = Studio::mix(behind, Qt::black, 0.16);
+    for (const QPoint point : {QPoint(4, 4), QPoint(115, 520)}) {
+        const QColor seen = image.pixelColor(point);
+        EXPECT_NEAR(seen.red(), tinted.red(), 3) << point.x() << "," << point.y();
+        EXPECT_NEAR(seen.green(), tinted.green(), 3) << point.x() << "," << point.y();
+        EXPECT_NEAR(seen.blue(), tinted.blue(), 3) << point.x() << "," << point.y();
+    }
 }
 
 TEST(WelcomeView, EntranceThenReturnStartsAFilmUnlessTheSheetIsUp) {

@@ -1,4 +1,6 @@
+#include "ShellTestHelpers.h"
 #include "components/StudioButton.h"
+#include "components/WrappedLabel.h"
 #include "model/StudioModel.h"
 #include "shell/StudioAlert.h"
 #include "shell/StudioMainWindow.h"
@@ -6,6 +8,7 @@
 #include "shell/StudioRootView.h"
 #include "shell/StudioSheetHost.h"
 #include "shell/StudioWorkspaceView.h"
+#include "shell/WelcomeView.h"
 
 #include <reelbase/ZuzaProjectLoader.h>
 
@@ -273,6 +276,68 @@ TEST_F(StudioWindowTest, AlertFollowsTheErrorMessage) {
     studio->setErrorMessage(QStringLiteral("again"));
     QTest::keyClick(alert, Qt::Key_Return);
     EXPECT_EQ(studio->errorMessage(), std::nullopt);
+}
+
+TEST_F(StudioWindowTest, AlertWrapsAtSpacesAndSlashesNeverAtHyphens) {
+    const QString error =
+        QStringLiteral("Could not read the project at /home/someone/Videos/Vorn Films/"
+                       "the-lighthouse-keepers-daughter-extended-cut/film-project.json: "
+                       "No such file or directory");
+    studio->setErrorMessage(error);
+    QApplication::processEvents();
+    const QStringList lines = root().alert()->messageLabel()->lines();
+    ASSERT_GT(lines.size(), 2);
+    for (const QString& line : lines) {
+        EXPECT_FALSE(line.endsWith(u'-')) << line.toStdString();
+    }
+    // Nothing is lost: the lines rejoin into the message.
+    QString rejoined = lines.join(QString());
+    QString compact = error;
+    EXPECT_EQ(rejoined.remove(u' '), compact.remove(u' '));
+}
+
+TEST_F(StudioWindowTest, PiRoomOpensAtItsIdealHeight) {
+    ASSERT_TRUE(studio->terminalVisible());
+    open("rich");
+    QApplication::processEvents();
+    QWidget* place = root().workspace()->piRoomPlace();
+    ASSERT_NE(place, nullptr);
+    EXPECT_EQ(place->height(), 285);
+    studio->setTerminalVisible(false);
+    studio->setTerminalVisible(true);
+    QApplication::processEvents();
+    EXPECT_EQ(root().workspace()->piRoomPlace()->height(), 285);
+
+    // At start-up the film is open before the window first shows.
+    StudioMainWindow started(*studio, screens.make());
+    started.show();
+    QApplication::processEvents();
+    ASSERT_NE(started.rootView()->workspace()->piRoomPlace(), nullptr);
+    EXPECT_EQ(started.rootView()->workspace()->piRoomPlace()->height(), 285);
+}
+
+TEST(StudioWindowWelcomeTest, EntrancePlaysEachTimeTheWelcomeScreenAppears) {
+    auto studio = makeModel();
+    Screens fakes;
+    StudioSlots screens = fakes.make();
+    screens.welcome = [](StudioModel& model, QWidget* parent) -> QWidget* {
+        return new WelcomeView(model, parent);
+    };
+    StudioMainWindow window(*studio, screens);
+    window.show();
+    auto welcome = [&] { return qobject_cast<WelcomeView*>(window.rootView()->welcome()); };
+    ASSERT_NE(welcome(), nullptr);
+    ASSERT_TRUE(shelltest::waitUntil([&] { return welcome()->blockProgress(4) == 1.0; }, 3000));
+
+    studio->openProject(fixture("rich"), true);
+    ASSERT_TRUE(window.rootView()->isShowingWorkspace());
+    studio->closeProject();
+    ASSERT_FALSE(window.rootView()->isShowingWorkspace());
+    ASSERT_NE(welcome(), nullptr);
+    EXPECT_TRUE(welcome()->isVisible());
+    EXPECT_LT(welcome()->blockProgress(4), 1.0) << "the card waits for its turn again";
+    ASSERT_TRUE(shelltest::waitUntil([&] { return welcome()->blockProgress(4) == 1.0; }, 3000));
+    EXPECT_EQ(welcome()->blockProgress(0), 1.0);
 }
 
 TEST_F(StudioWindowTest, ABrokenProjectReachesTheAlertAndTheWindowKeepsItsProject) {

@@ -90,6 +90,35 @@ int inkPixels(const QImage& image, QColor rgb) {
     return count;
 }
 
+TEST(StudioPaletteTest, RolesHoldTheirStatedColours) {
+    struct Case {
+        Studio::Role role;
+        const char* name;
+        double red, green, blue, alpha;
+    };
+    // The eight palette colours, as sRGB components with their opacity.
+    const Case cases[] = {
+        {Studio::Role::Accent, "accent", 0.93, 0.67, 0.30, 1},
+        {Studio::Role::Pass, "pass", 0.38, 0.79, 0.55, 1},
+        {Studio::Role::Fail, "fail", 0.93, 0.42, 0.42, 1},
+        {Studio::Role::Backdrop, "backdrop", 0.055, 0.055, 0.063, 1},
+        {Studio::Role::Raised, "raised", 1, 1, 1, 0.05},
+        {Studio::Role::Recessed, "recessed", 0, 0, 0, 0.16},
+        {Studio::Role::Stroke, "stroke", 1, 1, 1, 0.08},
+        {Studio::Role::StrokeStrong, "strokeStrong", 1, 1, 1, 0.18},
+    };
+    constexpr double tolerance = 0.5 / 255;
+    for (const Case& c : cases) {
+        const QColor color = Studio::color(c.role);
+        EXPECT_EQ(color.spec(), QColor::Rgb) << c.name;
+        EXPECT_NEAR(color.redF(), c.red, tolerance) << c.name;
+        EXPECT_NEAR(color.greenF(), c.green, tolerance) << c.name;
+        EXPECT_NEAR(color.blueF(), c.blue, tolerance) << c.name;
+        EXPECT_NEAR(color.alphaF(), c.alpha, tolerance) << c.name;
+        EXPECT_EQ(Studio::color(c.role), color) << c.name << ": the same value every time";
+    }
+}
+
 TEST(StudioIconsTest, EveryUsedSymbolHasAGlyphThatRendersInTheAskedColour) {
     const QColor accent = Studio::color(Studio::Role::Accent);
     for (const char* name : usedSymbols) {
