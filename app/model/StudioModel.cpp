@@ -6,7 +6,9 @@
 #include <QPointer>
 #include <QThread>
 
+#include <algorithm>
 #include <array>
+#include <utility>
 
 namespace reelyard {
 
@@ -66,8 +68,13 @@ void StudioModel::assertGuiThread() const {
     Q_ASSERT_X(QThread::currentThread() == thread(), "StudioModel", "used off the GUI thread");
 }
 
-void StudioModel::announce(void (StudioModel::*signal)()) {
-    (this->*signal)();
+void StudioModel::announce(Signal signal) {
+    if (batchDepth_ > 0) {
+        if (std::find(heldSignals_.begin(), heldSignals_.end(), signal) == heldSignals_.end())
+            heldSignals_.push_back(signal);
+    } else {
+        (this->*signal)();
+    }
     if (!changedTimer_.isActive())
         changedTimer_.start();
 }
@@ -279,7 +286,18 @@ bool StudioModel::openProjectChecked(const QString& path, bool reportErrors) {
             setErrorMessage(QString::fromUtf8(error.what()));
         return false;
     }
+    // This load read the folder after every event seen so far: a background
+    // load still running read it earlier, and one that is due is not needed.
+    ++state_->loadGeneration;
+    state_->reloadDue = false;
+    publishLoaded(std::move(loaded));
+    return true;
+}
 
+void StudioModel::publishLoaded(reelbase::ZuzaWorkspaceSnapshot loaded) {
+    // A switch of film changes session, Pi room, snapshot and selection at
+    // once; nothing may see the new session with the old film's Pi room.
+    PublishBatch batch(*this);
     const bool changed = !state_->snapshot || state_->snapshot->runManifest != loaded.runManifest;
     if (changed) {
         setTerminalSessionId(QUuid::createUuid());
@@ -298,19 +316,68 @@ bool StudioModel::openProjectChecked(const QString& path, bool reportErrors) {
     if (!selectedShotId_)
         setSelectedShotId(firstShot);
     services_.settings->setString(settingsKeys::lastZuzaRunManifest, runManifestText);
-
-    // Each event reloads once, later, on this thread; the handler holds the model weakly.
-    QPointer<StudioModel> weak(this);
-    auto next = ZuzaWorkspaceWatcher::create(toText(root), [weak] {
-        if (StudioModel* model = weak.data())
-            QMetaObject::invokeMethod(model, &StudioModel::refresh, Qt::QueuedConnection);
-    });
-    state_->watcher = std::move(next); // the previous watch ends only now
+    watchFolder(root);
 
     if (changed || !state_->piRoomConfiguration)
         preparePiRoom();
     setErrorMessage(std::nullopt);
-    return true;
+}
+
+void StudioModel::watchFolder(const std::filesystem::path& root) {
+    // The watch of the same folder is kept: its unread events are exactly the
+    // changes this load may have missed.
+    const QString folder = toText(root);
+    if (state_->watcher && state_->watcher->watches(folder))
+        return;
+    const bool renewed = state_->watcher && state_->watcher->folder() == folder;
+    QPointer<StudioModel> weak(this);
+    auto next = ZuzaWorkspaceWatcher::create(folder, [weak] {
+        if (StudioModel* model = weak.data())
+            model->scheduleReload();
+    });
+    state_->watcher = std::move(next); // the previous watch ends only now
+    // The folder was moved or replaced under the old watch, whose unread
+    // events are gone with it: read the folder once more.
+    if (renewed)
+        scheduleReload();
+}
+
+void StudioModel::scheduleReload() {
+    assertGuiThread();
+    if (!state_->snapshot)
+        return;
+    if (state_->reloadRunning) {
+        state_->reloadDue = true;
+        return;
+    }
+    startReload();
+}
+
+void StudioModel::startReload() {
+    state_->reloadRunning = true;
+    const std::filesystem::path manifest = state_->snapshot->runManifest;
+    const std::uint64_t generation = state_->loadGeneration;
+    runInBackground(
+        this, CancelToken(),
+        [manifest](const CancelToken&) { return reelbase::ZuzaProjectLoader::load(manifest); },
+        [this, manifest, generation](TaskOutcome<reelbase::ZuzaWorkspaceSnapshot> outcome) {
+            // Changes already on disk count before this result is judged: a
+            // writer may have finished the file this load read half of.
+            if (state_->watcher)
+                state_->watcher->readPending();
+            state_->reloadRunning = false;
+            const bool due = std::exchange(state_->reloadDue, false);
+            const bool current = generation == state_->loadGeneration && state_->snapshot &&
+                                 state_->snapshot->runManifest == manifest;
+            if (due && state_->snapshot)
+                startReload();
+            if (!current)
+                return;
+            if (outcome.succeeded())
+                publishLoaded(std::move(*outcome.value));
+            else if (outcome.failed() && !due)
+                setErrorMessage(outcome.error); // a newer load is coming: no flash of errors
+        });
 }
 
 void StudioModel::refresh() {
@@ -335,7 +402,10 @@ void StudioModel::chooseProject() {
 
 void StudioModel::closeProject() {
     assertGuiThread();
+    PublishBatch batch(*this);
     state_->watcher.reset();
+    ++state_->loadGeneration;
+    state_->reloadDue = false;
     setSnapshot(std::nullopt);
     setSelectedShotId(std::nullopt);
     setPiRoomConfiguration(std::nullopt);
