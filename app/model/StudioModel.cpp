@@ -31,6 +31,7 @@ StudioModel::StudioModel(StudioServices services, QObject* parent)
         services_.chooser = std::make_shared<CancellingProjectChooser>();
     if (!services_.platform)
         services_.platform = std::make_shared<HeadlessPlatformServices>();
+    releasePool(); // its thread exists before the first project is replaced
     changedTimer_.setSingleShot(true);
     changedTimer_.setInterval(0);
     connect(&changedTimer_, &QTimer::timeout, this, &StudioModel::changed);
@@ -90,10 +91,14 @@ bool StudioModel::hasProject() const {
 }
 
 void StudioModel::setSnapshot(std::optional<reelbase::ZuzaWorkspaceSnapshot> snapshot) {
-    if (state_->snapshot == snapshot)
-        return;
-    state_->snapshot = std::move(snapshot);
-    announce(&StudioModel::snapshotChanged);
+    const bool same = state_->snapshot == snapshot;
+    if (!same)
+        std::swap(state_->snapshot, snapshot);
+    // What is left is the old or the unneeded copy of a possibly large project.
+    if (snapshot)
+        releaseInBackground(std::move(*snapshot));
+    if (!same)
+        announce(&StudioModel::snapshotChanged);
 }
 
 template <typename T> static bool assign(T& field, T value) {
@@ -355,6 +360,7 @@ void StudioModel::scheduleReload() {
 
 void StudioModel::startReload() {
     state_->reloadRunning = true;
+    ++state_->reloadsStarted;
     const std::filesystem::path manifest = state_->snapshot->runManifest;
     const std::uint64_t generation = state_->loadGeneration;
     runInBackground(
@@ -376,8 +382,20 @@ void StudioModel::startReload() {
             if (outcome.succeeded())
                 publishLoaded(std::move(*outcome.value));
             else if (outcome.failed() && !due)
-                setErrorMessage(outcome.error); // a newer load is coming: no flash of errors
+                showReloadError(outcome.error);
         });
+}
+
+void StudioModel::showReloadError(const QString& error) {
+    // A file rewritten in place is half written for a moment, and its writer's
+    // close starts the next load: show the failure only when nothing followed.
+    const std::uint64_t generation = state_->loadGeneration;
+    const std::uint64_t started = state_->reloadsStarted;
+    QTimer::singleShot(reloadErrorGraceMs, this, [this, error, generation, started] {
+        if (generation == state_->loadGeneration && started == state_->reloadsStarted &&
+            !state_->reloadRunning && state_->snapshot)
+            setErrorMessage(error);
+    });
 }
 
 void StudioModel::refresh() {

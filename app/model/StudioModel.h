@@ -241,6 +241,7 @@ private:
     // A folder event: one background reload now, or one due after the running one.
     void scheduleReload();
     void startReload();
+    void showReloadError(const QString& error);
     void perform(const QString& busyText, std::function<Applier(const CancelToken&)> operation);
     void setBusy(bool busy);
     void setActivity(const QString& activity);

@@ -43,6 +43,7 @@ struct StudioModel::State {
     bool reloadRunning = false;
     bool reloadDue = false;
     std::uint64_t loadGeneration = 0;
+    std::uint64_t reloadsStarted = 0;
     std::optional<CancelToken> commandTask;
     std::optional<CancelToken> piSetupTask;
     std::shared_ptr<PiRoomPreparation> preparation;
@@ -65,6 +66,9 @@ public:
 private:
     StudioModel& model_;
 };
+
+// How long a failed folder reload waits for a further change before it is shown.
+inline constexpr int reloadErrorGraceMs = 200;
 
 inline constexpr const char* approvalNote =
     "Explicitly approved in Reelyard after reviewing the current evidence.";
