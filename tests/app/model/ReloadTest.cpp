@@ -56,6 +56,11 @@ public:
             std::chrono::steady_clock::now() - start);
     }
 
+    // How long to wait for reloads: many loads' time, and never under five seconds.
+    int patienceMs() const {
+        return static_cast<int>(std::max<long long>(5000, 40 * loadTime().count()));
+    }
+
 private:
     fs::path folder_;
     fs::path manifest_;
@@ -91,6 +96,7 @@ protected:
 TEST_F(Reload, AChangeThatLandsWhileAReloadRunsIsShown) {
     StudioModel& model = open();
     const auto landing = std::max(film.loadTime() / 3, std::chrono::milliseconds(5));
+    const int patience = film.patienceMs();
     for (int round = 1; round <= 3; ++round) {
         SCOPED_TRACE(round);
         const std::string first = "First " + std::to_string(round);
@@ -102,7 +108,7 @@ TEST_F(Reload, AChangeThatLandsWhileAReloadRunsIsShown) {
             film.write(last, true);
         });
         const bool shown =
-            waitUntil([&] { return titleOf(model) == QString::fromStdString(last); }, 5000);
+            waitUntil([&] { return titleOf(model) == QString::fromStdString(last); }, patience);
         writer.join();
         ASSERT_TRUE(shown) << "still showing " << titleOf(model).toStdString();
     }
@@ -111,11 +117,12 @@ TEST_F(Reload, AChangeThatLandsWhileAReloadRunsIsShown) {
 TEST_F(Reload, AReloadLeavesTheGuiThreadFree) {
     StudioModel& model = open();
     const auto load = film.loadTime();
+    const int patience = film.patienceMs();
     film.write("Changed", true);
     std::chrono::steady_clock::duration longest{};
     QElapsedTimer timer;
     timer.start();
-    while (titleOf(model) != "Changed" && timer.elapsed() < 5000) {
+    while (titleOf(model) != "Changed" && timer.elapsed() < patience) {
         const auto start = std::chrono::steady_clock::now();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         longest = std::max(longest, std::chrono::steady_clock::now() - start);
@@ -167,6 +174,7 @@ TEST_F(Reload, AReloadLandingAfterTheFilmClosedOrSwitchedPublishesNothing) {
 
 TEST_F(Reload, AFileRewrittenInPlaceNeverFlashesTheAlert) {
     StudioModel& model = open();
+    const int patience = film.patienceMs();
     int shown = 0;
     QObject::connect(&model, &StudioModel::errorMessageChanged, [&] {
         if (model.errorMessage())
@@ -176,7 +184,7 @@ TEST_F(Reload, AFileRewrittenInPlaceNeverFlashesTheAlert) {
         for (int n = 1; n <= 40; ++n)
             film.write("Take " + std::to_string(n), false);
     });
-    const bool last = waitUntil([&] { return titleOf(model) == "Take 40"; }, 10000);
+    const bool last = waitUntil([&] { return titleOf(model) == "Take 40"; }, 2 * patience);
     writer.join();
     spin(400);
     EXPECT_TRUE(last) << "showing " << titleOf(model).toStdString();
