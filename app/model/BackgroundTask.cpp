@@ -21,6 +21,18 @@ QThreadPool& backgroundPool() {
     return *pool;
 }
 
+QThreadPool& releasePool() {
+    static QThreadPool* const pool = [] {
+        auto* created = new QThreadPool;
+        created->setObjectName(QStringLiteral("reelyard.release"));
+        created->setMaxThreadCount(1);
+        created->setExpiryTimeout(-1);
+        created->start([] {}); // its one thread lives from now on
+        return created;
+    }();
+    return *pool;
+}
+
 QObject& deliveryRelay() {
     static QObject* const relay = [] {
         auto* created = new QObject;

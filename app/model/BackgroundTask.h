@@ -56,6 +56,16 @@ QObject& deliveryRelay();
 // The user-facing text of an exception caught in a job.
 QString errorText(std::exception_ptr error);
 
+// One thread, started with the pool and never ended, that frees large values.
+QThreadPool& releasePool();
+
+// Frees `value` off the GUI thread: a large project takes milliseconds to
+// free, which the GUI thread would otherwise spend frozen.
+template <typename T> void releaseInBackground(T value) {
+    auto held = std::make_shared<T>(std::move(value));
+    releasePool().start([held = std::move(held)]() mutable { held.reset(); });
+}
+
 // Runs work(token) on the background pool and calls done(outcome) on the GUI
 // thread through a queued call, only while context still exists. The outcome
 // is "cancelled" when the token was cancelled before the work started, when

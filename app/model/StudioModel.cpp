@@ -8,7 +8,9 @@
 
 #include <reelbase/ZuzaGates.h>
 
+#include <algorithm>
 #include <array>
+#include <utility>
 
 namespace reelyard {
 
@@ -31,6 +33,7 @@ StudioModel::StudioModel(StudioServices services, QObject* parent)
         services_.chooser = std::make_shared<CancellingProjectChooser>();
     if (!services_.platform)
         services_.platform = std::make_shared<HeadlessPlatformServices>();
+    releasePool(); // its thread exists before the first project is replaced
     changedTimer_.setSingleShot(true);
     changedTimer_.setInterval(0);
     connect(&changedTimer_, &QTimer::timeout, this, &StudioModel::changed);
@@ -68,8 +71,13 @@ void StudioModel::assertGuiThread() const {
     Q_ASSERT_X(QThread::currentThread() == thread(), "StudioModel", "used off the GUI thread");
 }
 
-void StudioModel::announce(void (StudioModel::*signal)()) {
-    (this->*signal)();
+void StudioModel::announce(Signal signal) {
+    if (batchDepth_ > 0) {
+        if (std::find(heldSignals_.begin(), heldSignals_.end(), signal) == heldSignals_.end())
+            heldSignals_.push_back(signal);
+    } else {
+        (this->*signal)();
+    }
     if (!changedTimer_.isActive())
         changedTimer_.start();
 }
@@ -85,10 +93,14 @@ bool StudioModel::hasProject() const {
 }
 
 void StudioModel::setSnapshot(std::optional<reelbase::ZuzaWorkspaceSnapshot> snapshot) {
-    if (state_->snapshot == snapshot)
-        return;
-    state_->snapshot = std::move(snapshot);
-    announce(&StudioModel::snapshotChanged);
+    const bool same = state_->snapshot == snapshot;
+    if (!same)
+        std::swap(state_->snapshot, snapshot);
+    // What is left is the old or the unneeded copy of a possibly large project.
+    if (snapshot)
+        releaseInBackground(std::move(*snapshot));
+    if (!same)
+        announce(&StudioModel::snapshotChanged);
 }
 
 template <typename T> static bool assign(T& field, T value) {
@@ -275,7 +287,18 @@ bool StudioModel::openProjectChecked(const QString& path, bool reportErrors) {
             setErrorMessage(QString::fromUtf8(error.what()));
         return false;
     }
+    // This load read the folder after every event seen so far: a background
+    // load still running read it earlier, and one that is due is not needed.
+    ++state_->loadGeneration;
+    state_->reloadDue = false;
+    publishLoaded(std::move(loaded));
+    return true;
+}
 
+void StudioModel::publishLoaded(reelbase::ZuzaWorkspaceSnapshot loaded) {
+    // A switch of film changes session, Pi room, snapshot and selection at
+    // once; nothing may see the new session with the old film's Pi room.
+    PublishBatch batch(*this);
     const bool changed = !state_->snapshot || state_->snapshot->runManifest != loaded.runManifest;
     if (changed) {
         setTerminalSessionId(QUuid::createUuid());
@@ -294,19 +317,81 @@ bool StudioModel::openProjectChecked(const QString& path, bool reportErrors) {
     if (!selectedShotId_)
         setSelectedShotId(firstShot);
     services_.settings->setString(settingsKeys::lastZuzaRunManifest, runManifestText);
-
-    // Each event reloads once, later, on this thread; the handler holds the model weakly.
-    QPointer<StudioModel> weak(this);
-    auto next = ZuzaWorkspaceWatcher::create(toText(root), [weak] {
-        if (StudioModel* model = weak.data())
-            QMetaObject::invokeMethod(model, &StudioModel::refresh, Qt::QueuedConnection);
-    });
-    state_->watcher = std::move(next); // the previous watch ends only now
+    watchFolder(root);
 
     if (changed || !state_->piRoomConfiguration)
         preparePiRoom();
     setErrorMessage(std::nullopt);
-    return true;
+}
+
+void StudioModel::watchFolder(const std::filesystem::path& root) {
+    // The watch of the same folder is kept: its unread events are exactly the
+    // changes this load may have missed.
+    const QString folder = toText(root);
+    if (state_->watcher && state_->watcher->watches(folder))
+        return;
+    const bool renewed = state_->watcher && state_->watcher->folder() == folder;
+    QPointer<StudioModel> weak(this);
+    auto next = ZuzaWorkspaceWatcher::create(folder, [weak] {
+        if (StudioModel* model = weak.data())
+            model->scheduleReload();
+    });
+    state_->watcher = std::move(next); // the previous watch ends only now
+    // The folder was moved or replaced under the old watch, whose unread
+    // events are gone with it: read the folder once more.
+    if (renewed)
+        scheduleReload();
+}
+
+void StudioModel::scheduleReload() {
+    assertGuiThread();
+    if (!state_->snapshot)
+        return;
+    if (state_->reloadRunning) {
+        state_->reloadDue = true;
+        return;
+    }
+    startReload();
+}
+
+void StudioModel::startReload() {
+    state_->reloadRunning = true;
+    ++state_->reloadsStarted;
+    const std::filesystem::path manifest = state_->snapshot->runManifest;
+    const std::uint64_t generation = state_->loadGeneration;
+    runInBackground(
+        this, CancelToken(),
+        [manifest](const CancelToken&) { return reelbase::ZuzaProjectLoader::load(manifest); },
+        [this, manifest, generation](TaskOutcome<reelbase::ZuzaWorkspaceSnapshot> outcome) {
+            // Changes already on disk count before this result is judged: a
+            // writer may have finished the file this load read half of.
+            if (state_->watcher)
+                state_->watcher->readPending();
+            state_->reloadRunning = false;
+            const bool due = std::exchange(state_->reloadDue, false);
+            const bool current = generation == state_->loadGeneration && state_->snapshot &&
+                                 state_->snapshot->runManifest == manifest;
+            if (due && state_->snapshot)
+                startReload();
+            if (!current)
+                return;
+            if (outcome.succeeded())
+                publishLoaded(std::move(*outcome.value));
+            else if (outcome.failed() && !due)
+                showReloadError(outcome.error);
+        });
+}
+
+void StudioModel::showReloadError(const QString& error) {
+    // A file rewritten in place is half written for a moment, and its writer's
+    // close starts the next load: show the failure only when nothing followed.
+    const std::uint64_t generation = state_->loadGeneration;
+    const std::uint64_t started = state_->reloadsStarted;
+    QTimer::singleShot(reloadErrorGraceMs, this, [this, error, generation, started] {
+        if (generation == state_->loadGeneration && started == state_->reloadsStarted &&
+            !state_->reloadRunning && state_->snapshot)
+            setErrorMessage(error);
+    });
 }
 
 void StudioModel::refresh() {
@@ -331,7 +416,10 @@ void StudioModel::chooseProject() {
 
 void StudioModel::closeProject() {
     assertGuiThread();
+    PublishBatch batch(*this);
     state_->watcher.reset();
+    ++state_->loadGeneration;
+    state_->reloadDue = false;
     setSnapshot(std::nullopt);
     setSelectedShotId(std::nullopt);
     setPiRoomConfiguration(std::nullopt);

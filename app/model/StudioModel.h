@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace reelbase {
 class ZuzaToolClient;
@@ -227,9 +228,20 @@ private:
     // whether the wrapper should reload the project.
     using Applier = std::function<bool(StudioModel&)>;
 
+    using Signal = void (StudioModel::*)();
+    // Holds back the announcements of the fields it changes until the
+    // outermost batch ends, so observers only ever see a consistent state.
+    class PublishBatch;
+
     void assertGuiThread() const;
-    void announce(void (StudioModel::*signal)());
+    void announce(Signal signal);
     bool openProjectChecked(const QString& path, bool reportErrors);
+    void publishLoaded(reelbase::ZuzaWorkspaceSnapshot loaded);
+    void watchFolder(const std::filesystem::path& root);
+    // A folder event: one background reload now, or one due after the running one.
+    void scheduleReload();
+    void startReload();
+    void showReloadError(const QString& error);
     void perform(const QString& busyText, std::function<Applier(const CancelToken&)> operation);
     void setBusy(bool busy);
     void setActivity(const QString& activity);
@@ -251,6 +263,8 @@ private:
     StudioServices services_;
     std::unique_ptr<State> state_;
     QTimer changedTimer_;
+    int batchDepth_ = 0;
+    std::vector<Signal> heldSignals_;
 
     StudioSection section_ = StudioSection::overview;
     bool terminalVisible_ = true;

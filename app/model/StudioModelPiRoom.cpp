@@ -116,6 +116,8 @@ void StudioModel::finishPiRoomPreparation(const std::shared_ptr<PiRoomPreparatio
             QString::fromUtf8(StudioError(StudioError::Kind::noInstalledAgentModel).what()));
         return;
     }
+    // The new session and the configuration it runs are seen together.
+    PublishBatch batch(*this);
     setTerminalSessionId(QUuid::createUuid());
     setPiRoomConfiguration(PiRoomConfiguration{*launch.value, preparation->vornlineExecutable,
                                                preparation->piExecutable, std::move(*model)});

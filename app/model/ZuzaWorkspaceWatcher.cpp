@@ -4,6 +4,7 @@
 #include <QSocketNotifier>
 
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,14 +29,36 @@ std::unique_ptr<ZuzaWorkspaceWatcher> ZuzaWorkspaceWatcher::create(const QString
         ::close(descriptor);
         return nullptr;
     }
+    // Taken after the watch is added: a folder swapped in between is not
+    // mistaken for the watched one later.
+    const std::optional<Identity> identity = identityOf(folder);
+    if (!identity) {
+        ::close(descriptor);
+        return nullptr;
+    }
     return std::unique_ptr<ZuzaWorkspaceWatcher>(
-        new ZuzaWorkspaceWatcher(descriptor, std::move(onChange)));
+        new ZuzaWorkspaceWatcher(descriptor, folder, *identity, std::move(onChange)));
 }
 
-ZuzaWorkspaceWatcher::ZuzaWorkspaceWatcher(int descriptor, std::function<void()> onChange)
-    : descriptor_(descriptor), onChange_(std::move(onChange)),
+std::optional<ZuzaWorkspaceWatcher::Identity>
+ZuzaWorkspaceWatcher::identityOf(const QString& folder) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(folder).constData(), &status) != 0)
+        return std::nullopt;
+    return Identity{static_cast<unsigned long long>(status.st_dev),
+                    static_cast<unsigned long long>(status.st_ino)};
+}
+
+bool ZuzaWorkspaceWatcher::watches(const QString& folder) const {
+    return live_ && folder == folder_ && identityOf(folder) == identity_;
+}
+
+ZuzaWorkspaceWatcher::ZuzaWorkspaceWatcher(int descriptor, QString folder, Identity identity,
+                                           std::function<void()> onChange)
+    : descriptor_(descriptor), folder_(std::move(folder)), identity_(identity),
+      onChange_(std::move(onChange)),
       notifier_(new QSocketNotifier(descriptor, QSocketNotifier::Read, this)) {
-    connect(notifier_, &QSocketNotifier::activated, this, &ZuzaWorkspaceWatcher::readEvents);
+    connect(notifier_, &QSocketNotifier::activated, this, &ZuzaWorkspaceWatcher::readPending);
 }
 
 ZuzaWorkspaceWatcher::~ZuzaWorkspaceWatcher() {
@@ -44,7 +67,7 @@ ZuzaWorkspaceWatcher::~ZuzaWorkspaceWatcher() {
     ::close(descriptor_);
 }
 
-void ZuzaWorkspaceWatcher::readEvents() {
+void ZuzaWorkspaceWatcher::readPending() {
     alignas(inotify_event) char buffer[8192];
     int events = 0;
     for (;;) {
@@ -58,6 +81,8 @@ void ZuzaWorkspaceWatcher::readEvents() {
             std::memcpy(&event, buffer + offset, sizeof event);
             offset += static_cast<ssize_t>(sizeof(inotify_event) + event.len);
             // IN_IGNORED only follows the removal of the watch that was already reported.
+            if ((event.mask & (IN_IGNORED | IN_DELETE_SELF | IN_UNMOUNT)) != 0)
+                live_ = false;
             if ((event.mask & (eventMask | IN_Q_OVERFLOW)) != 0)
                 ++events;
         }

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QSocketNotifier;
 
@@ -29,12 +30,28 @@ public:
     ZuzaWorkspaceWatcher& operator=(const ZuzaWorkspaceWatcher&) = delete;
 
     int descriptor() const { return descriptor_; }
+    // Reads the events already queued now, calling the handler for each,
+    // without waiting for the event loop to notice them.
+    void readPending();
+    const QString& folder() const { return folder_; }
+    // Whether the watch still follows the folder now at `folder`: the same
+    // path, the same folder on disk, and not removed since.
+    bool watches(const QString& folder) const;
 
 private:
-    ZuzaWorkspaceWatcher(int descriptor, std::function<void()> onChange);
-    void readEvents();
+    struct Identity {
+        unsigned long long device = 0, inode = 0;
+        bool operator==(const Identity&) const = default;
+    };
+    static std::optional<Identity> identityOf(const QString& folder);
+
+    ZuzaWorkspaceWatcher(int descriptor, QString folder, Identity identity,
+                         std::function<void()> onChange);
 
     int descriptor_;
+    QString folder_;
+    Identity identity_;
+    bool live_ = true;
     std::function<void()> onChange_;
     QSocketNotifier* notifier_;
 };

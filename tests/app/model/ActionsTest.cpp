@@ -178,6 +178,32 @@ TEST_F(Actions, ReceiptsBelongToTheirFilm) {
     EXPECT_FALSE(model().hasHandoffValidation());
 }
 
+TEST_F(Actions, AReceiptArrivingAfterAnotherFilmWasOpenedIsNotStoredForIt) {
+    drainBackground();
+    harness.hold("STORYREEL");
+    model().publishToStoryreel();
+    ASSERT_TRUE(waitUntil([&] { return harness.runs("storyreel").size() == 1; }));
+    const auto other = makeProject(harness.dir().path() / "other");
+    model().openProject(qs(other), true);
+    harness.release();
+    ASSERT_TRUE(harness.waitIdle());
+    EXPECT_EQ(model().errorMessage(), std::nullopt);
+    EXPECT_EQ(model().snapshot()->runManifest, other);
+    EXPECT_FALSE(model().hasHandoffReceipt());
+}
+
+TEST_F(Actions, StartingAnActionClearsTheErrorBeforeTheProgramRuns) {
+    drainBackground();
+    harness.hold("VORN_FILM_TOOLS");
+    model().setErrorMessage(QStringLiteral("from before"));
+    model().recover();
+    EXPECT_EQ(model().errorMessage(), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return harness.runs("vorn-film-tools").size() >= 2; }));
+    EXPECT_EQ(model().errorMessage(), std::nullopt) << "while the program runs";
+    harness.release();
+    ASSERT_TRUE(harness.waitIdle());
+}
+
 TEST_F(Actions, FailureTextsReachTheErrorMessage) {
     const struct {
         const char* name;

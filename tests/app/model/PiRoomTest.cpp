@@ -206,6 +206,74 @@ TEST_F(PiRoom, AnotherProjectOpenedWhileRequestsRunGetsOnlyItsOwnRoom) {
     EXPECT_NE(launches[0].arguments().at(2), launches[1].arguments().at(2));
 }
 
+// Reacts to the model as the workspace and its Pi room panel do: a new room
+// for every session identity, which starts its terminal in the open project's
+// folder as soon as the model has a command; a replaced room hears no more.
+class PiRoomStandIn {
+public:
+    struct Launch {
+        QString command;
+        std::filesystem::path folder;
+        QString runManifest;
+    };
+
+    explicit PiRoomStandIn(StudioModel& model) : model_(model) {
+        QObject::connect(&model, &StudioModel::terminalSessionIdChanged, &context_,
+                         [this] { renew(); });
+        for (auto signal : {&StudioModel::piRoomConfigurationChanged, &StudioModel::snapshotChanged,
+                            &StudioModel::changed})
+            QObject::connect(&model, signal, &context_, [this] { sync(); });
+        renew();
+    }
+
+    std::vector<Launch> launches;
+
+private:
+    void renew() {
+        launched_ = false;
+        sync();
+    }
+    void sync() {
+        const auto command = model_.terminalCommand();
+        if (launched_ || !command || !model_.snapshot())
+            return;
+        launched_ = true;
+        launches.push_back({*command, model_.snapshot()->root, qs(model_.snapshot()->runManifest)});
+    }
+
+    StudioModel& model_;
+    QObject context_;
+    bool launched_ = false;
+};
+
+TEST_F(PiRoom, OpeningAnotherFilmNeverLaunchesWithTheFirstFilmsConfiguration) {
+    const auto reply = [](const std::filesystem::path& folder, const std::string& prompt) {
+        return R"({"command": ["pi", ")" + prompt + R"("], "cwd": ")" + folder.string() +
+               R"(", "environment": {}})";
+    };
+    harness.dir().write("replies-tools/agent.json", reply(manifest.parent_path(), "Film A"));
+    StudioModel& model = harness.startPrepared(manifest);
+    ASSERT_TRUE(model.hasPiRoomConfiguration());
+    drainBackground();
+    harness.dir().write("replies-tools/agent.json", reply(other.parent_path(), "Film B"));
+
+    PiRoomStandIn room(model);
+    ASSERT_EQ(room.launches.size(), 1u) << "the first film's room is running";
+    room.launches.clear();
+
+    model.openProject(qs(other), true);
+    ASSERT_TRUE(harness.waitForPiRoom());
+    ASSERT_TRUE(model.hasPiRoomConfiguration());
+    drainBackground();
+
+    ASSERT_EQ(room.launches.size(), 1u);
+    const auto& launch = room.launches.front();
+    EXPECT_EQ(launch.folder, other.parent_path());
+    EXPECT_EQ(launch.runManifest, qs(other));
+    EXPECT_TRUE(launch.command.contains("'Film B'")) << launch.command.toStdString();
+    EXPECT_FALSE(launch.command.contains(qs(manifest.parent_path())));
+}
+
 TEST_F(PiRoom, RestartingTheSessionGivesANewIdentity) {
     StudioModel& model = harness.startPrepared(manifest);
     QSignalSpy sessions(&model, &StudioModel::terminalSessionIdChanged);

@@ -49,6 +49,14 @@ TEST_F(WatcherTest, AFileCreatedInTheFolderIsAnEvent) {
     ASSERT_TRUE(waitUntil([&] { return events > 0; }));
 }
 
+TEST_F(WatcherTest, AFileRenamedIntoTheFolderFromOutsideIsAnEvent) {
+    const std::filesystem::path outside = dir.write("elsewhere/film-project.json", "{}");
+    settle();
+    ASSERT_EQ(events, 0);
+    std::filesystem::rename(outside, folder / "film-project.json");
+    ASSERT_TRUE(waitUntil([&] { return events > 0; }));
+}
+
 TEST_F(WatcherTest, ChangesInsideASubfolderAreNotWatched) {
     dir.write("film/clips/S01.mp4", "frames");
     std::filesystem::remove(folder / "clips" / "S01.mp4");
