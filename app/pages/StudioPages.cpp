@@ -2,6 +2,9 @@
 
 #include "components/EmptyStage.h"
 #include "components/StudioSnapshotView.h"
+#include "pages/DeliveryView.h"
+#include "pages/ReviewView.h"
+#include "pages/SoundView.h"
 
 #include <QVBoxLayout>
 
@@ -26,15 +29,17 @@ public:
 
 QWidget* makeStudioPage(reelyard::StudioModel& studio, reelyard::StudioSection section,
                         QWidget* parent) {
-    (void)studio;
     switch (section) {
     case reelyard::StudioSection::overview:
     case reelyard::StudioSection::story:
     case reelyard::StudioSection::shots:
-    case reelyard::StudioSection::sound:
-    case reelyard::StudioSection::review:
-    case reelyard::StudioSection::delivery:
         break;
+    case reelyard::StudioSection::sound:
+        return new SoundView(parent);
+    case reelyard::StudioSection::review:
+        return new ReviewView(studio, parent);
+    case reelyard::StudioSection::delivery:
+        return new DeliveryView(studio, parent);
     }
     return new UnbuiltPage(section, parent);
 }
