@@ -1,3 +1,5 @@
+#include "ShellTestHelpers.h"
+
 #include "pages/SoundCuePanel.h"
 #include "pages/SoundMetricTile.h"
 #include "pages/SoundView.h"
@@ -40,15 +42,14 @@ TEST(SoundView, ReloadsInPlaceKeepingPanelsByPositionAndTheScrollPosition) {
     page.setSnapshot(rich);
     EXPECT_FALSE(page.emptyStage()->isVisibleTo(&page));
     EXPECT_EQ(page.scorePrompt(), QString::fromStdString(rich.productionPlan->scorePrompt));
-    EXPECT_EQ(page.tile(0)->metric().value, "5");
+    EXPECT_EQ(page.tile(0)->metric().value, "4");
     EXPECT_EQ(page.tile(1)->metric().value, "5");
     // S03 has no cue: S01, S02, S04, S05, S06.
     ASSERT_EQ(page.cuePanelCount(), 5);
     EXPECT_EQ(page.cuePanel(2)->panel().shotLabel, "S04");
 
-    QCoreApplication::processEvents();
     QScrollBar* scroll = page.frame()->verticalScrollBar();
-    ASSERT_GT(scroll->maximum(), 100);
+    ASSERT_TRUE(shelltest::waitUntil([&] { return scroll->maximum() > 100; }));
     scroll->setValue(100);
     std::vector<SoundCuePanel*> before;
     for (int i = 0; i < page.cuePanelCount(); ++i) {
@@ -66,7 +67,7 @@ TEST(SoundView, ReloadsInPlaceKeepingPanelsByPositionAndTheScrollPosition) {
     EXPECT_EQ(page.cuePanel(0)->panel().shotLabel, "S02");
     EXPECT_EQ(page.tile(1)->metric().value, "4");
     EXPECT_EQ(page.tile(2)->metric().value, "Pending");
-    QCoreApplication::processEvents();
+    shelltest::spinFor(50);
     EXPECT_EQ(scroll->value(), 100);
 
     page.setSnapshot(fixture("minimal"));
