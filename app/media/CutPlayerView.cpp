@@ -53,8 +53,7 @@ std::optional<CutPlayerView::CutFile> CutPlayerView::identify(const std::filesys
 }
 
 CutPlayerView::CutPlayerView(QWidget* parent)
-    : QWidget(parent), m_controls(new QWidget(this)),
-      m_play(new QToolButton(m_controls)),
+    : QWidget(parent), m_controls(new QWidget(this)), m_play(new QToolButton(m_controls)),
       m_slider(new QSlider(Qt::Horizontal, m_controls)), m_time(new QLabel(m_controls)) {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setFocusPolicy(Qt::StrongFocus);
@@ -148,8 +147,9 @@ void CutPlayerView::setCut(const std::optional<std::filesystem::path>& path) {
                 &CutPlayerView::showState);
         connect(m_player.get(), &QMediaPlayer::errorOccurred, this,
                 [this](QMediaPlayer::Error, const QString& message) {
-                    m_problem = message.isEmpty() ? tr("This cut cannot be played.")
-                                                  : tr("This cut cannot be played: %1").arg(message);
+                    m_problem = message.isEmpty()
+                                    ? tr("This cut cannot be played.")
+                                    : tr("This cut cannot be played: %1").arg(message);
                     showState();
                     update();
                 });
@@ -200,9 +200,9 @@ void CutPlayerView::showState() {
     m_play->setText(action);
     m_play->setToolTip(action + tr(" (Space)"));
     m_play->setAccessibleName(action);
-    m_play->setIcon(Studio::symbolIcon(playing ? QStringLiteral("pause.fill")
-                                               : QStringLiteral("play.fill"),
-                                       Studio::color(Studio::Role::Primary)));
+    m_play->setIcon(
+        Studio::symbolIcon(playing ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"),
+                           Studio::color(Studio::Role::Primary)));
     m_play->setEnabled(m_player != nullptr);
     m_slider->setEnabled(m_player != nullptr);
     update();

@@ -9,6 +9,7 @@
 #include "model/StudioModel.h"
 #include "pages/DeliveryPlan.h"
 #include "pages/DeliveryReceiptLine.h"
+#include "pages/SideBySideRow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,9 +23,9 @@ constexpr int storyreelSymbolSize = 34;
 } // namespace
 
 DeliveryView::DeliveryView(reelyard::StudioModel& studio, QWidget* parent)
-    : QWidget(parent), m_studio(studio), m_frame(new StudioPageFrame(this)),
-      m_headline(new QLabel), m_dial(new ProofDial), m_checklist(new ProofChecklist),
-      m_buttons(new QWidget), m_verify(Studio::secondaryButton(tr("Verify"), {}, m_buttons)),
+    : QWidget(parent), m_studio(studio), m_frame(new StudioPageFrame(this)), m_headline(new QLabel),
+      m_dial(new ProofDial), m_checklist(new ProofChecklist), m_buttons(new QWidget),
+      m_verify(Studio::secondaryButton(tr("Verify"), {}, m_buttons)),
       m_push(Studio::primaryButton(tr("Push to Storyreel"), QStringLiteral("arrow.up.forward.app"),
                                    m_buttons)),
       m_verification(new DeliveryReceiptLine), m_import(new DeliveryReceiptLine) {
@@ -57,7 +58,7 @@ DeliveryView::DeliveryView(reelyard::StudioModel& studio, QWidget* parent)
 
     auto* storyreel = new StudioPanel(nullptr, 14);
     storyreel->setFixedWidth(storyreelColumnWidth + 2 * Studio::Metrics::panelPadding);
-    storyreel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    storyreel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     storyreel->body()->addWidget(Studio::makePanelTitle(tr("Continue in Storyreel"), storyreel));
     storyreel->body()->addWidget(new StudioSymbol(QStringLiteral("timeline.selection"),
                                                   Studio::color(Studio::Role::Accent),
@@ -82,20 +83,14 @@ DeliveryView::DeliveryView(reelyard::StudioModel& studio, QWidget* parent)
     storyreel->body()->addWidget(m_verification);
     storyreel->body()->addWidget(m_import);
 
-    auto* proofRow = new QWidget;
-    auto* row = new QHBoxLayout(proofRow);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(16);
-    row->addWidget(m_checklist, 1, Qt::AlignTop);
-    row->addWidget(storyreel, 0, Qt::AlignTop);
-    m_frame->addRow(proofRow);
+    m_frame->addRow(new SideBySideRow(m_checklist, storyreel, SideBySideRow::checklistWidth));
 
     connect(m_verify, &QAbstractButton::clicked, this,
             [this] { m_studio.validateStoryreelHandoff(); });
     connect(m_push, &QAbstractButton::clicked, this, [this] { m_studio.publishToStoryreel(); });
-    for (auto signal : {&reelyard::StudioModel::isBusyChanged,
-                        &reelyard::StudioModel::handoffReceiptChanged,
-                        &reelyard::StudioModel::handoffValidationChanged}) {
+    for (auto signal :
+         {&reelyard::StudioModel::isBusyChanged, &reelyard::StudioModel::handoffReceiptChanged,
+          &reelyard::StudioModel::handoffValidationChanged}) {
         connect(&m_studio, signal, this, &DeliveryView::updateFromStudio);
     }
     updateFromStudio();

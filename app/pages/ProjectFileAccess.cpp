@@ -20,8 +20,8 @@ bool liesInside(const std::filesystem::path& file, const std::filesystem::path& 
     const auto [folderEnd, fileAt] =
         std::mismatch(folder.begin(), folder.end(), file.begin(), file.end());
     // A trailing separator leaves an empty last component on the folder.
-    const bool folderUsedUp = folderEnd == folder.end() ||
-                              (std::next(folderEnd) == folder.end() && folderEnd->empty());
+    const bool folderUsedUp =
+        folderEnd == folder.end() || (std::next(folderEnd) == folder.end() && folderEnd->empty());
     return folderUsedUp && fileAt != file.end();
 }
 

@@ -10,6 +10,7 @@
 #include "model/StudioModel.h"
 #include "pages/ProjectFileAccess.h"
 #include "pages/ReviewRequestRow.h"
+#include "pages/SideBySideRow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,11 +23,11 @@ constexpr int reviewColumnWidth = 320;
 
 ReviewView::ReviewView(reelyard::StudioModel& studio, QWidget* parent)
     : QWidget(parent), m_studio(studio), m_frame(new StudioPageFrame(this)),
-      m_player(new CutPlayerView), m_empty(new EmptyStage(
-                                       tr("No cut yet"),
-                                       tr("A playable cut appears here once production and "
-                                          "assembly succeed."),
-                                       QStringLiteral("play.rectangle"))),
+      m_player(new CutPlayerView),
+      m_empty(new EmptyStage(tr("No cut yet"),
+                             tr("A playable cut appears here once production and "
+                                "assembly succeed."),
+                             QStringLiteral("play.rectangle"))),
       m_checklist(new ProofChecklist), m_review(Studio::primaryButton(tr("Run studio review"))),
       m_package(Studio::secondaryButton(tr("Open review package"))),
       m_rerolls(new StudioPanel(nullptr, 12)) {
@@ -40,7 +41,7 @@ ReviewView::ReviewView(reelyard::StudioModel& studio, QWidget* parent)
 
     auto* panel = new StudioPanel(nullptr, 14);
     panel->setFixedWidth(reviewColumnWidth + 2 * Studio::Metrics::panelPadding);
-    panel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    panel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     panel->body()->addWidget(Studio::makePanelTitle(tr("Review"), panel));
     auto* headline = Studio::makeLabel(tr("Machines provide evidence. You lock the picture."),
                                        Studio::font(Studio::TextStyle::Title3, QFont::DemiBold),
@@ -56,13 +57,7 @@ ReviewView::ReviewView(reelyard::StudioModel& studio, QWidget* parent)
     panel->body()->addWidget(m_review, 0, Qt::AlignLeft);
     panel->body()->addWidget(m_package, 0, Qt::AlignLeft);
 
-    auto* proofRow = new QWidget;
-    auto* row = new QHBoxLayout(proofRow);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(16);
-    row->addWidget(m_checklist, 1, Qt::AlignTop);
-    row->addWidget(panel, 0, Qt::AlignTop);
-    m_frame->addRow(proofRow);
+    m_frame->addRow(new SideBySideRow(m_checklist, panel, SideBySideRow::checklistWidth));
 
     m_rerolls->body()->addWidget(Studio::makePanelTitle(tr("Targeted rerolls"), m_rerolls));
     m_rerolls->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -17,7 +17,8 @@ constexpr int symbolSize = 18;
 SoundMetricTile::SoundMetricTile(QWidget* parent)
     : QWidget(parent),
       m_symbol(new StudioSymbol({}, Studio::color(Studio::Role::Accent), symbolSize, this)),
-      m_value(Studio::makeLabel({}, Studio::monospacedDigits(Studio::font(Studio::TextStyle::Headline)),
+      m_value(Studio::makeLabel({},
+                                Studio::monospacedDigits(Studio::font(Studio::TextStyle::Headline)),
                                 Studio::Role::Primary, this)),
       m_label(Studio::makeLabel({}, Studio::TextStyle::Caption2, Studio::Role::Secondary, this)) {
     setAttribute(Qt::WA_TranslucentBackground);

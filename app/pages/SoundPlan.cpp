@@ -13,7 +13,8 @@ std::vector<SoundMetric> soundMetrics(const reelbase::ZuzaProductionPlan& plan,
         effects += shot.soundEffects.size();
     }
     return {
-        {QStringLiteral("quote.bubble"), QString::number(dialogue), QStringLiteral("dialogue cues")},
+        {QStringLiteral("quote.bubble"), QString::number(dialogue),
+         QStringLiteral("dialogue cues")},
         {QStringLiteral("waveform.badge.plus"), QString::number(effects),
          QStringLiteral("sound cues")},
         {QStringLiteral("captions.bubble"),

@@ -68,8 +68,8 @@ void SoundView::setSnapshot(const reelbase::ZuzaWorkspaceSnapshot& snapshot) {
 
     m_empty->setVisible(!plan);
     m_score->setVisible(plan.has_value());
-    const std::vector<pages::CuePanel> panels = plan ? pages::cuePanels(*plan)
-                                                     : std::vector<pages::CuePanel>{};
+    const std::vector<pages::CuePanel> panels =
+        plan ? pages::cuePanels(*plan) : std::vector<pages::CuePanel>{};
     if (plan) {
         m_prompt->setText(QString::fromStdString(plan->scorePrompt));
         const std::vector<pages::SoundMetric> metrics = pages::soundMetrics(*plan, proof);

@@ -80,8 +80,8 @@ std::vector<Fixture>& fixtures() {
         const Snapshot rich = reelbase::ZuzaProjectLoader::load(
             std::filesystem::path(REELYARD_FIXTURES_DIR) / "projects/rich/run.json");
         list.push_back({"rich", rich, changed(rich), 5});
-        const Snapshot large = reelbase::ZuzaProjectLoader::load(
-            benchgen::generatedProject().folder / "run.json");
+        const Snapshot large =
+            reelbase::ZuzaProjectLoader::load(benchgen::generatedProject().folder / "run.json");
         list.push_back({"large", large, changed(large), 3});
         return list;
     }();
@@ -174,7 +174,8 @@ int main(int argc, char** argv) {
     }
     for (const PageKind& kind : kPages) {
         for (const Fixture& fixture : fixtures()) {
-            for (auto [how, body] : {std::pair{"fresh", &freshBuild}, std::pair{"in_place", &inPlace}}) {
+            for (auto [how, body] :
+                 {std::pair{"fresh", &freshBuild}, std::pair{"in_place", &inPlace}}) {
                 benchmark::RegisterBenchmark(benchName(kind, fixture, how).c_str(), body, &kind,
                                              &fixture)
                     ->Unit(benchmark::kMillisecond)
@@ -200,8 +201,7 @@ int main(int argc, char** argv) {
             const double ratio = place / fresh;
             const bool frame = fixture.name != "rich" || place < 0.016;
             std::printf("%-10s %-6s %12.3f %12.3f %7.3f  %s\n", kind.name, fixture.name.c_str(),
-                        fresh * 1e3, place * 1e3, ratio,
-                        ratio <= 0.5 && frame ? "met" : "MISSED");
+                        fresh * 1e3, place * 1e3, ratio, ratio <= 0.5 && frame ? "met" : "MISSED");
         }
     }
     benchmark::Shutdown();

@@ -2,6 +2,7 @@
 #include "ModelTestSupport.h"
 
 #include "components/EmptyStage.h"
+#include "components/ProofChecklist.h"
 #include "components/ProofDial.h"
 #include "components/StudioButton.h"
 #include "components/StudioPanel.h"
@@ -187,8 +188,7 @@ TEST_F(ActionPages, DeliveryVerifiesAndPushesAndShowsWhatStoryreelAnswered) {
               (Strings{"production", "import-film", handoff().string(), "--dry-run", "--output",
                        "json"}));
     ASSERT_TRUE(page.verificationLine()->isVisibleTo(&page));
-    EXPECT_EQ(page.verificationLine()->line().text,
-              QString::fromUtf8("Verified \u2014 12 assets"));
+    EXPECT_EQ(page.verificationLine()->line().text, QString::fromUtf8("Verified \u2014 12 assets"));
     EXPECT_FALSE(page.importLine()->isVisibleTo(&page));
 
     click(page.pushButton());
@@ -199,7 +199,8 @@ TEST_F(ActionPages, DeliveryVerifiesAndPushesAndShowsWhatStoryreelAnswered) {
     EXPECT_EQ(page.importLine()->line().text, "Imported as p1");
     EXPECT_TRUE(page.verificationLine()->isVisibleTo(&page)) << "neither run clears the other";
 
-    harness.dir().write("replies-storyreel/production.json", R"({"ok": false, "project_id": "p1"})");
+    harness.dir().write("replies-storyreel/production.json",
+                        R"({"ok": false, "project_id": "p1"})");
     click(page.verifyButton());
     ASSERT_TRUE(harness.waitIdle());
     click(page.pushButton());

@@ -44,8 +44,15 @@ TEST(SoundPlan, EffectLevelIsAWholeNumberTruncatedTowardZero) {
         double level;
         const char* text;
     } cases[] = {
-        {-12.7, "-12"}, {-0.4, "0"}, {-0.0, "0"}, {0.9, "0"}, {3.9, "3"}, {-16, "-16"},
-        {nan, "0"},     {inf, "9223372036854775807"}, {-inf, "-9223372036854775808"},
+        {-12.7, "-12"},
+        {-0.4, "0"},
+        {-0.0, "0"},
+        {0.9, "0"},
+        {3.9, "3"},
+        {-16, "-16"},
+        {nan, "0"},
+        {inf, "9223372036854775807"},
+        {-inf, "-9223372036854775808"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(pages::effectLevelText(c.level), QString::fromLatin1(c.text)) << c.level;
