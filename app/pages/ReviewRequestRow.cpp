@@ -30,6 +30,9 @@ ReviewRequestRow::ReviewRequestRow(QWidget* parent)
 }
 
 void ReviewRequestRow::setRow(const pages::RerollRow& row) {
+    if (row == m_row && !m_shot->text().isEmpty()) {
+        return;
+    }
     m_row = row;
     m_shot->setText(row.shotLabel);
     m_note->setText(QString::fromStdString(row.note));
