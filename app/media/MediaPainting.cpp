@@ -20,6 +20,18 @@ QRectF fillSource(const QSizeF& imageSize, const QSizeF& target) {
         shown);
 }
 
+QRectF fitRect(const QSizeF& imageSize, const QRectF& target) {
+    if (imageSize.isEmpty() || target.isEmpty()) {
+        return {};
+    }
+    const qreal scale =
+        std::min(target.width() / imageSize.width(), target.height() / imageSize.height());
+    const QSizeF shown(imageSize.width() * scale, imageSize.height() * scale);
+    return QRectF(QPointF(target.x() + (target.width() - shown.width()) / 2,
+                          target.y() + (target.height() - shown.height()) / 2),
+                  shown);
+}
+
 void fillRounded(QPainter& painter, const QRectF& target, qreal radius, const QImage& image,
                  qreal opacity) {
     const QRectF source = fillSource(QSizeF(image.size()), target.size());

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QRectF>
 
-// Painting shared by the artifact picture and the looping clip.
+// Painting shared by the artifact picture, the looping clip and the cut player.
 namespace MediaPainting {
 
 // Draws `image` scaled to cover `target` with its aspect ratio kept, centred,
@@ -14,5 +14,9 @@ void fillRounded(QPainter& painter, const QRectF& target, qreal radius, const QI
 
 // The source rectangle of `imageSize` that aspect-fill shows in `target`.
 QRectF fillSource(const QSizeF& imageSize, const QSizeF& target);
+
+// The rectangle of `target` that an image of `imageSize` covers under aspect-fit: as large as
+// fits whole, centred, the rest of `target` left bare.
+QRectF fitRect(const QSizeF& imageSize, const QRectF& target);
 
 } // namespace MediaPainting

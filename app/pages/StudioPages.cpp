@@ -4,6 +4,9 @@
 #include "components/StudioSnapshotView.h"
 #include "pages/DevelopmentView.h"
 #include "pages/StudioOverview.h"
+#include "pages/DeliveryView.h"
+#include "pages/ReviewView.h"
+#include "pages/SoundView.h"
 
 #include <QVBoxLayout>
 
@@ -34,10 +37,13 @@ QWidget* makeStudioPage(reelyard::StudioModel& studio, reelyard::StudioSection s
     case reelyard::StudioSection::story:
         return new DevelopmentView(parent);
     case reelyard::StudioSection::shots:
-    case reelyard::StudioSection::sound:
-    case reelyard::StudioSection::review:
-    case reelyard::StudioSection::delivery:
         break;
+    case reelyard::StudioSection::sound:
+        return new SoundView(parent);
+    case reelyard::StudioSection::review:
+        return new ReviewView(studio, parent);
+    case reelyard::StudioSection::delivery:
+        return new DeliveryView(studio, parent);
     }
     return new UnbuiltPage(section, parent);
 }

@@ -28,6 +28,7 @@ set(REELYARD_ICON_TABLE
   "lock.fill=lock-fill"
   "megaphone=megaphone"
   "music.note.list=music-note-list"
+  "pause.fill=pause-fill"
   "person.badge.shield.checkmark=person-check"
   "person.crop.rectangle.stack=person-vcard"
   "person.fill=person-fill"

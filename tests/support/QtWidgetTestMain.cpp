@@ -9,6 +9,17 @@
 
 #include <cstdlib>
 
+// Read by LeakSanitizer in the sanitizer build: the media stack's one-time allocations
+// (GLib's load-time buffer, GStreamer's PulseAudio device monitor, both started with Qt
+// Multimedia's first sink) are never freed, and are not ours to free.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libglib-2.0.so\n"
+           "leak:libgstpulseaudio.so\n"
+           "leak:libpulse.so\n"
+           "leak:libpulsecommon\n"
+           "leak:libgstreamer-1.0.so\n";
+}
+
 int main(int argc, char** argv) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);

@@ -1,0 +1,294 @@
+#include "media/CutPlayerView.h"
+
+#include "media/MediaPainting.h"
+#include "theme/StudioIcons.h"
+#include "theme/StudioText.h"
+#include "theme/StudioTheme.h"
+
+#include <QAudioDevice>
+#include <QAudioOutput>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMediaDevices>
+#include <QMediaPlayer>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSlider>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QVideoSink>
+
+#include <system_error>
+
+namespace {
+constexpr qreal radius = 14;
+constexpr int controlsMargin = 12;
+constexpr int minimumVideoHeight = 200;
+constexpr int playSymbolSize = 44;
+constexpr int playButtonSize = 34;
+constexpr int playButtonIcon = 20;
+
+QString fileText(const std::filesystem::path& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path.string()));
+}
+} // namespace
+
+std::optional<CutPlayerView::CutFile> CutPlayerView::identify(const std::filesystem::path& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return std::nullopt;
+    }
+    CutFile file{path, std::filesystem::last_write_time(path, error), 0};
+    if (error) {
+        return std::nullopt;
+    }
+    file.size = std::filesystem::file_size(path, error);
+    if (error) {
+        return std::nullopt;
+    }
+    return file;
+}
+
+CutPlayerView::CutPlayerView(QWidget* parent)
+    : QWidget(parent), m_controls(new QWidget(this)), m_play(new QToolButton(m_controls)),
+      m_slider(new QSlider(Qt::Horizontal, m_controls)), m_time(new QLabel(m_controls)) {
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+
+    m_play->setAutoRaise(true);
+    m_play->setFocusPolicy(Qt::StrongFocus);
+    m_play->setIconSize(QSize(playButtonIcon, playButtonIcon));
+    m_play->setFixedSize(playButtonSize, playButtonSize);
+    m_slider->setFocusPolicy(Qt::StrongFocus);
+    m_slider->setSingleStep(1000);
+    m_slider->setPageStep(5000);
+    m_slider->setAccessibleName(tr("Position"));
+    QPalette sliderPalette = m_slider->palette();
+    sliderPalette.setColor(QPalette::Highlight, Studio::color(Studio::Role::Accent));
+    m_slider->setPalette(sliderPalette);
+    Studio::timecodeStyle(m_time);
+    Studio::setTextColor(m_time, Studio::color(Studio::Role::Secondary));
+
+    auto* row = new QHBoxLayout(m_controls);
+    row->setContentsMargins(controlsMargin, 10, controlsMargin + 4, 10);
+    row->setSpacing(14);
+    row->addWidget(m_play);
+    row->addWidget(m_slider, 1);
+    row->addWidget(m_time);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addStretch(1);
+    column->addWidget(m_controls);
+
+    connect(m_play, &QAbstractButton::clicked, this, &CutPlayerView::togglePlayback);
+    connect(m_slider, &QSlider::valueChanged, this, [this](int value) {
+        if (!m_seeking && m_player) {
+            m_player->setPosition(value);
+        }
+    });
+    showPosition();
+    showState();
+}
+
+CutPlayerView::~CutPlayerView() {
+    release();
+}
+
+void CutPlayerView::release() {
+    if (m_player) {
+        m_player->stop();
+        // The player lets go of the sink and the output before they go.
+        m_player->setVideoSink(nullptr);
+        m_player->setAudioOutput(nullptr);
+    }
+    m_player.reset();
+    m_audio.reset();
+    m_sink.reset();
+    m_frame = QVideoFrame();
+    m_image = QImage();
+}
+
+void CutPlayerView::setCut(const std::optional<std::filesystem::path>& path) {
+    const std::optional<CutFile> next = path ? identify(*path) : std::nullopt;
+    if (m_player && next == m_cut) {
+        return;
+    }
+    release();
+    m_cut = next;
+    m_problem.clear();
+    if (path && !next) {
+        m_problem = tr("The cut is no longer on disk.");
+    }
+    if (next) {
+        ++m_playerCount;
+        m_sink = std::make_unique<QVideoSink>();
+        m_player = std::make_unique<QMediaPlayer>();
+        // Without an audio device the cut still plays, silently.
+        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+        if (!device.isNull()) {
+            m_audio = std::make_unique<QAudioOutput>(device);
+            m_player->setAudioOutput(m_audio.get());
+        }
+        m_player->setVideoSink(m_sink.get());
+        connect(
+            m_sink.get(), &QVideoSink::videoFrameChanged, this,
+            [this, generation = m_playerCount](const QVideoFrame& frame) {
+                showFrame(generation, frame);
+            },
+            Qt::QueuedConnection);
+        connect(m_player.get(), &QMediaPlayer::positionChanged, this, &CutPlayerView::showPosition);
+        connect(m_player.get(), &QMediaPlayer::durationChanged, this, &CutPlayerView::showPosition);
+        connect(m_player.get(), &QMediaPlayer::playbackStateChanged, this,
+                &CutPlayerView::showState);
+        connect(m_player.get(), &QMediaPlayer::errorOccurred, this,
+                [this](QMediaPlayer::Error, const QString& message) {
+                    m_problem = message.isEmpty()
+                                    ? tr("This cut cannot be played.")
+                                    : tr("This cut cannot be played: %1").arg(message);
+                    showState();
+                    update();
+                });
+        m_player->setSource(QUrl::fromLocalFile(fileText(next->path)));
+    }
+    showPosition();
+    showState();
+    update();
+}
+
+void CutPlayerView::togglePlayback() {
+    if (!m_player) {
+        return;
+    }
+    if (isPlaying()) {
+        m_player->pause();
+    } else {
+        m_player->play();
+    }
+}
+
+bool CutPlayerView::isPlaying() const {
+    return m_player && m_player->playbackState() == QMediaPlayer::PlayingState;
+}
+
+QString CutPlayerView::timeText() const {
+    const qint64 position = m_player ? m_player->position() : 0;
+    const qint64 duration = m_player ? m_player->duration() : 0;
+    return Studio::timecode(double(position) / 1000.0) + QStringLiteral(" / ") +
+           Studio::timecode(double(duration) / 1000.0);
+}
+
+void CutPlayerView::showPosition() {
+    const qint64 duration = m_player ? m_player->duration() : 0;
+    const qint64 position = m_player ? m_player->position() : 0;
+    m_seeking = true;
+    m_slider->setRange(0, int(std::min<qint64>(duration, std::numeric_limits<int>::max())));
+    if (!m_slider->isSliderDown()) {
+        m_slider->setValue(int(std::min<qint64>(position, std::numeric_limits<int>::max())));
+    }
+    m_seeking = false;
+    m_time->setText(timeText());
+}
+
+void CutPlayerView::showState() {
+    const bool playing = isPlaying();
+    const QString action = playing ? tr("Pause") : tr("Play");
+    m_play->setText(action);
+    m_play->setToolTip(action + tr(" (Space)"));
+    m_play->setAccessibleName(action);
+    m_play->setIcon(
+        Studio::symbolIcon(playing ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"),
+                           Studio::color(Studio::Role::Primary)));
+    m_play->setEnabled(m_player != nullptr);
+    m_slider->setEnabled(m_player != nullptr);
+    update();
+}
+
+void CutPlayerView::showFrame(int generation, const QVideoFrame& frame) {
+    // A frame of a replaced player may still be queued.
+    if (!frame.isValid() || generation != m_playerCount || !m_player) {
+        return;
+    }
+    m_frame = frame;
+    update(videoRect().toAlignedRect());
+}
+
+QRectF CutPlayerView::videoRect() const {
+    return QRectF(0, 0, width(), height() - m_controls->height());
+}
+
+QSize CutPlayerView::sizeHint() const {
+    return {640, 390};
+}
+
+QSize CutPlayerView::minimumSizeHint() const {
+    return {m_controls->minimumSizeHint().width(),
+            minimumVideoHeight + m_controls->minimumSizeHint().height()};
+}
+
+void CutPlayerView::paintEvent(QPaintEvent*) {
+    if (m_frame.isValid()) {
+        QImage converted = m_frame.toImage();
+        if (!converted.isNull()) {
+            m_image = std::move(converted);
+        }
+        m_frame = QVideoFrame();
+    }
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds(rect());
+    QPainterPath shape;
+    shape.addRoundedRect(bounds, radius, radius);
+    painter.fillPath(shape, Studio::color(Studio::Role::Shadow));
+
+    const QRectF video = videoRect();
+    painter.save();
+    painter.setClipPath(shape);
+    if (!m_image.isNull()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(MediaPainting::fitRect(QSizeF(m_image.size()), video), m_image);
+    }
+    painter.fillRect(QRectF(0, video.bottom(), width(), height() - video.bottom()),
+                     Studio::color(Studio::Role::Raised));
+    painter.restore();
+
+    if (!m_problem.isEmpty()) {
+        painter.setPen(Studio::color(Studio::Role::Secondary));
+        painter.setFont(Studio::font(Studio::TextStyle::Callout));
+        painter.drawText(video.adjusted(24, 24, -24, -24), Qt::AlignCenter | Qt::TextWordWrap,
+                         m_problem);
+    } else if (m_player && !isPlaying() && m_image.isNull()) {
+        const QRectF mark(video.center() - QPointF(playSymbolSize / 2.0, playSymbolSize / 2.0),
+                          QSizeF(playSymbolSize, playSymbolSize));
+        Studio::paintSymbol(painter, mark, QStringLiteral("play.circle.fill"),
+                            Studio::color(Studio::Role::Secondary));
+    }
+    if (hasFocus()) {
+        Studio::strokeInside(painter, bounds, radius, Studio::color(Studio::Role::Accent), 2);
+    } else {
+        Studio::strokeInside(painter, bounds, radius, Studio::color(Studio::Role::Stroke));
+    }
+}
+
+void CutPlayerView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
+        togglePlayback();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void CutPlayerView::mousePressEvent(QMouseEvent* event) {
+    if (videoRect().contains(event->position())) {
+        setFocus(Qt::MouseFocusReason);
+        togglePlayback();
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+// The film's cut with sound, painted by this widget: the video fitted whole (letterboxed) in a
+// rounded surface above a play/pause button, a position slider and the elapsed and total time.
+// Space toggles playback while the player has focus. It never starts by itself.
+//
+// Frames arrive through a QVideoSink (visible under any platform plugin and in grab()); the
+// sound goes to the default audio device, and without one the cut plays silently.
+
+#include <QImage>
+#include <QVideoFrame>
+#include <QWidget>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+class QAudioOutput;
+class QLabel;
+class QMediaPlayer;
+class QSlider;
+class QVideoSink;
+class QToolButton;
+
+class CutPlayerView : public QWidget {
+    Q_OBJECT
+public:
+    // Which file a player plays: a cut re-rendered at the same path is another file (the old
+    // inode would otherwise keep playing), so the time and size count too.
+    struct CutFile {
+        std::filesystem::path path;
+        std::filesystem::file_time_type modified;
+        std::uintmax_t size = 0;
+        bool operator==(const CutFile&) const = default;
+    };
+    // The file at `path` as it is now; none when nothing readable is there.
+    static std::optional<CutFile> identify(const std::filesystem::path& path);
+
+    explicit CutPlayerView(QWidget* parent = nullptr);
+    ~CutPlayerView() override;
+
+    // The same file keeps its player untouched (position and play state included); another
+    // file gets a fresh, paused player; none releases the player.
+    void setCut(const std::optional<std::filesystem::path>& path);
+    const std::optional<CutFile>& cut() const { return m_cut; }
+
+    void togglePlayback();
+    bool isPlaying() const;
+
+    QMediaPlayer* player() const { return m_player.get(); }
+    // How many players this view has made; each new file makes one.
+    int playerCount() const { return m_playerCount; }
+    bool hasFrame() const { return m_frame.isValid() || !m_image.isNull(); }
+    QString problem() const { return m_problem; }
+    QToolButton* playButton() const { return m_play; }
+    QSlider* positionSlider() const { return m_slider; }
+    QString timeText() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void release();
+    void showFrame(int generation, const QVideoFrame& frame);
+    void showPosition();
+    void showState();
+    QRectF videoRect() const;
+
+    std::optional<CutFile> m_cut;
+    std::unique_ptr<QMediaPlayer> m_player;
+    std::unique_ptr<QAudioOutput> m_audio;
+    std::unique_ptr<QVideoSink> m_sink;
+    QVideoFrame m_frame;
+    QImage m_image;
+    QString m_problem;
+    int m_playerCount = 0;
+    bool m_seeking = false;
+
+    QWidget* m_controls;
+    QToolButton* m_play;
+    QSlider* m_slider;
+    QLabel* m_time;
+};

@@ -1,0 +1,143 @@
+#include "FakeTools.h"
+#include "ShellTestHelpers.h"
+
+#include "media/CutPlayerView.h"
+
+#include <QImage>
+#include <QKeyEvent>
+#include <QMediaPlayer>
+#include <QSlider>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using shelltest::waitUntil;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path fixtureMedia(const char* relative) {
+    return fs::path(REELYARD_FIXTURES_DIR) / "projects/rich/media" / relative;
+}
+
+int distinctColours(const QImage& image, const QRect& area) {
+    std::set<QRgb> colours;
+    for (int y = area.top(); y <= area.bottom(); y += 4) {
+        for (int x = area.left(); x <= area.right(); x += 4) {
+            colours.insert(image.pixel(x, y));
+        }
+    }
+    return int(colours.size());
+}
+
+TEST(CutPlayerView, IdentityIsPathTimeAndSize) {
+    reelyard::testing::TempDir dir;
+    const fs::path cut = dir.write("cut.mp4", "first");
+    const auto first = CutPlayerView::identify(cut);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(CutPlayerView::identify(cut), first);
+
+    fs::last_write_time(cut, first->modified + std::chrono::seconds(2));
+    EXPECT_NE(CutPlayerView::identify(cut), first) << "re-rendered with the same size";
+    dir.write("cut.mp4", "second take");
+    EXPECT_NE(CutPlayerView::identify(cut)->size, first->size);
+
+    EXPECT_EQ(CutPlayerView::identify(dir.path() / "missing.mp4"), std::nullopt);
+    EXPECT_EQ(CutPlayerView::identify(dir.path()), std::nullopt) << "a folder is no cut";
+}
+
+TEST(CutPlayerView, NeverStartsByItselfThenPlaysFramesVisibleToGrab) {
+    CutPlayerView view;
+    view.resize(480, 420); // taller than the 16:9 cut: letterboxed above and below
+    view.show();
+    view.setCut(fixtureMedia("delivery/delivery-master.mp4"));
+    ASSERT_NE(view.player(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return view.player()->duration() > 0; }, 8000));
+    shelltest::spinFor(200);
+    EXPECT_FALSE(view.isPlaying());
+    EXPECT_EQ(view.player()->position(), 0);
+    EXPECT_TRUE(view.playButton()->isEnabled());
+
+    QTest::mouseClick(view.playButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return view.hasFrame() && view.player()->position() > 200; }, 8000))
+        << "no video frame arrived";
+    EXPECT_TRUE(view.isPlaying());
+    EXPECT_GT(view.positionSlider()->maximum(), 0);
+    EXPECT_GT(view.positionSlider()->value(), 0);
+
+    const QImage shot = view.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const int controls = view.playButton()->parentWidget()->height();
+    const QRect video(0, 0, shot.width(), shot.height() - controls);
+    EXPECT_GT(distinctColours(shot, video.adjusted(20, 120, -20, -120)), 20);
+    // Aspect fit: a band above the picture stays the letterbox fill.
+    const QRgb top = shot.pixel(shot.width() / 2, 12);
+    EXPECT_EQ(shot.pixel(shot.width() / 3, 14), top);
+    EXPECT_EQ(distinctColours(shot, QRect(24, 8, shot.width() - 48, 20)), 1);
+}
+
+TEST(CutPlayerView, SpaceTogglesPlaybackWhileFocused) {
+    CutPlayerView view;
+    view.resize(400, 300);
+    view.show();
+    view.setCut(fixtureMedia("clips/S01.mp4"));
+    view.setFocus();
+    ASSERT_TRUE(waitUntil([&] { return view.hasFocus(); }));
+    QTest::keyClick(&view, Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return view.isPlaying(); }, 8000));
+    QTest::keyClick(view.positionSlider(), Qt::Key_Space); // reaches the player from its slider
+    ASSERT_TRUE(waitUntil([&] { return !view.isPlaying(); }, 8000));
+    EXPECT_EQ(view.playerCount(), 1);
+}
+
+TEST(CutPlayerView, SameFileKeepsPlayingAnotherFileStartsPausedNoneReleases) {
+    reelyard::testing::TempDir dir;
+    const fs::path cut = dir.path() / "cut.mp4";
+    fs::copy_file(fixtureMedia("clips/S02.mp4"), cut);
+
+    CutPlayerView view;
+    view.resize(400, 300);
+    view.show();
+    view.setCut(cut);
+    view.togglePlayback();
+    ASSERT_TRUE(waitUntil([&] { return view.player()->position() > 300; }, 8000));
+    QMediaPlayer* first = view.player();
+
+    view.setCut(cut);
+    EXPECT_EQ(view.player(), first);
+    EXPECT_TRUE(view.isPlaying());
+    EXPECT_GT(view.player()->position(), 300);
+
+    // Re-rendered at the same path.
+    fs::copy_file(fixtureMedia("clips/S04.mp4"), cut, fs::copy_options::overwrite_existing);
+    view.setCut(cut);
+    EXPECT_EQ(view.playerCount(), 2);
+    EXPECT_FALSE(view.isPlaying());
+    EXPECT_EQ(view.player()->position(), 0);
+
+    view.setCut(std::nullopt);
+    EXPECT_EQ(view.player(), nullptr);
+    EXPECT_FALSE(view.playButton()->isEnabled());
+    EXPECT_FALSE(view.hasFrame());
+}
+
+TEST(CutPlayerView, AnUnplayableFileSaysSoAndAVanishedOneToo) {
+    reelyard::testing::TempDir dir;
+    const fs::path broken = dir.write("broken.mp4", "not a film");
+    CutPlayerView view;
+    view.resize(400, 300);
+    view.show();
+    view.setCut(broken);
+    view.togglePlayback();
+    EXPECT_TRUE(waitUntil([&] { return !view.problem().isEmpty(); }, 8000));
+    EXPECT_FALSE(view.hasFrame());
+
+    view.setCut(dir.path() / "gone.mp4");
+    EXPECT_EQ(view.player(), nullptr);
+    EXPECT_FALSE(view.problem().isEmpty());
+}
+
+} // namespace

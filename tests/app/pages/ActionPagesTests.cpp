@@ -1,0 +1,226 @@
+// The review and delivery pages against a studio model whose outside programs are stand-ins.
+#include "ModelTestSupport.h"
+
+#include "components/EmptyStage.h"
+#include "components/ProofChecklist.h"
+#include "components/ProofDial.h"
+#include "components/StudioButton.h"
+#include "components/StudioPanel.h"
+#include "media/CutPlayerView.h"
+#include "pages/DeliveryReceiptLine.h"
+#include "pages/DeliveryView.h"
+#include "pages/ReviewRequestRow.h"
+#include "pages/ReviewView.h"
+
+#include <QMediaPlayer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace reelyard::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Strings = std::vector<std::string>;
+
+class ActionPages : public ::testing::Test {
+protected:
+    void open(const char* fixture) {
+        manifest = makeProject(harness.dir().path() / "film", fixture);
+        harness.writeExportReply(handoff());
+        harness.startPrepared(manifest);
+        ASSERT_TRUE(studio().snapshot());
+    }
+    StudioModel& studio() { return harness.model(); }
+    const reelbase::ZuzaWorkspaceSnapshot& snapshot() { return *studio().snapshot(); }
+    fs::path folder() const { return manifest.parent_path(); }
+    fs::path handoff() const { return folder() / "exports/storyreel/zuza-storyreel-handoff.json"; }
+    void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+    StudioHarness harness;
+    fs::path manifest;
+};
+
+TEST_F(ActionPages, ReviewRunsTheStudioReviewAndPreparesEachRequestAsStored) {
+    open("rich");
+    ReviewView page(studio());
+    page.resize(1000, 800);
+    page.show();
+    page.setSnapshot(snapshot());
+    ASSERT_TRUE(page.reviewButton()->isEnabled());
+    ASSERT_EQ(page.requestRowCount(), 2);
+    EXPECT_TRUE(page.rerollsPanel()->isVisibleTo(&page));
+
+    harness.hold("VORN_FILM_TOOLS");
+    click(page.reviewButton());
+    ASSERT_TRUE(studio().isBusy());
+    EXPECT_FALSE(page.reviewButton()->isEnabled());
+    EXPECT_FALSE(page.requestRow(0)->prepareButton()->isEnabled());
+    EXPECT_FALSE(page.requestRow(1)->prepareButton()->isEnabled());
+    harness.release();
+    ASSERT_TRUE(harness.waitIdle());
+    EXPECT_EQ(studio().errorMessage(), std::nullopt);
+    EXPECT_EQ(harness.runs("vorn-film-tools").back().arguments(),
+              (Strings{"review", manifest.string(), "--pi-command", fakeProgram("pi").string()}));
+    EXPECT_TRUE(page.reviewButton()->isEnabled());
+    EXPECT_TRUE(page.requestRow(1)->prepareButton()->isEnabled());
+
+    click(page.requestRow(1)->prepareButton());
+    ASSERT_TRUE(harness.waitIdle());
+    EXPECT_EQ(harness.runs("vorn-film-tools").back().arguments(),
+              (Strings{"reroll", manifest.string(), "--shot", "S05", "--note",
+                       "Hold on the foghorn a beat longer."}));
+
+    // An applied request is listed too; an empty list hides the panel.
+    reelbase::ZuzaWorkspaceSnapshot none = snapshot();
+    none.project.reviewRequests.clear();
+    page.setSnapshot(none);
+    EXPECT_FALSE(page.rerollsPanel()->isVisibleTo(&page));
+    EXPECT_EQ(page.requestRowCount(), 0);
+}
+
+TEST_F(ActionPages, ReviewPlayerKeepsTheSameCutAcrossReloadsAndLetsGoOfAnotherOne) {
+    open("rich");
+    const fs::path cut = folder() / "media/delivery/delivery-master.mp4";
+    ReviewView page(studio());
+    page.resize(1000, 900);
+    page.show();
+    page.setSnapshot(snapshot());
+    CutPlayerView* player = page.player();
+    ASSERT_TRUE(player->isVisibleTo(&page));
+    ASSERT_EQ(player->playerCount(), 1);
+    EXPECT_FALSE(player->isPlaying()) << "never starts by itself";
+
+    player->togglePlayback();
+    ASSERT_TRUE(waitUntil([&] { return player->player()->position() > 300; }));
+    QMediaPlayer* playing = player->player();
+    studio().refresh();
+    page.setSnapshot(snapshot());
+    EXPECT_EQ(player->player(), playing);
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_GT(player->player()->position(), 300);
+
+    fs::copy_file(folder() / "media/clips/S03.mp4", cut, fs::copy_options::overwrite_existing);
+    page.setSnapshot(snapshot());
+    EXPECT_EQ(player->playerCount(), 2) << "a re-rendered cut gets a fresh player";
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_EQ(player->player()->position(), 0);
+
+    fs::remove(cut); // the older cut records point at missing files
+    page.setSnapshot(snapshot());
+    EXPECT_EQ(player->player(), nullptr);
+    EXPECT_FALSE(player->isVisibleTo(&page));
+    EXPECT_TRUE(page.emptyStage()->isVisibleTo(&page));
+    EXPECT_FALSE(page.reviewButton()->isEnabled());
+}
+
+struct RecordingPlatform : HeadlessPlatformServices {
+    std::vector<QString> opened;
+    void openFile(const QString& path) override { opened.push_back(path); }
+};
+
+TEST(ReviewPackage, OpensOnlyARegularFileInsideTheProjectAndReportsTheRest) {
+    TempDir dir;
+    const fs::path manifest = makeProject(dir.path() / "film", "rich");
+    auto platform = std::make_shared<RecordingPlatform>();
+    StudioServices services;
+    services.platform = platform;
+    services.environment.arguments = {QStringLiteral("reelyard"), QStringLiteral("--run-manifest"),
+                                      qs(manifest)};
+    StudioModel studio(std::move(services));
+    ASSERT_TRUE(studio.snapshot());
+    ReviewView page(studio);
+    page.setSnapshot(*studio.snapshot());
+    ASSERT_TRUE(page.packageButton()->isVisibleTo(&page));
+
+    page.packageButton()->click();
+    EXPECT_EQ(studio.errorMessage(),
+              QString::fromUtf8("\u201creview-package.json\u201d does not exist."));
+    EXPECT_TRUE(platform->opened.empty());
+
+    const fs::path package = manifest.parent_path() / "media/review/review-package.json";
+    fs::create_directories(package.parent_path());
+    std::ofstream(package) << "{}";
+    page.packageButton()->click();
+    EXPECT_EQ(platform->opened, std::vector<QString>{qs(fs::canonical(package))});
+
+    reelbase::ZuzaWorkspaceSnapshot elsewhere = *studio.snapshot();
+    reelbase::ZuzaArtifact outside;
+    outside.kind = "review-package";
+    outside.path = "/etc/passwd";
+    elsewhere.project.artifacts.push_back(outside);
+    page.setSnapshot(elsewhere);
+    page.packageButton()->click();
+    EXPECT_EQ(studio.errorMessage(),
+              QString::fromUtf8("\u201cpasswd\u201d is outside the project folder."));
+    EXPECT_EQ(platform->opened.size(), 1u);
+
+    reelbase::ZuzaWorkspaceSnapshot without = *studio.snapshot();
+    without.project.artifacts.clear();
+    page.setSnapshot(without);
+    EXPECT_FALSE(page.packageButton()->isVisibleTo(&page));
+    EXPECT_TRUE(page.emptyStage()->isVisibleTo(&page));
+}
+
+TEST_F(ActionPages, DeliveryVerifiesAndPushesAndShowsWhatStoryreelAnswered) {
+    open("rich");
+    DeliveryView page(studio());
+    page.resize(1000, 800);
+    page.show();
+    page.setSnapshot(snapshot());
+    EXPECT_EQ(page.headline(), "Delivery locks when every check passes.");
+    EXPECT_EQ(page.dial()->completed(), 7);
+    EXPECT_EQ(page.dial()->total(), 10);
+    ASSERT_TRUE(page.verifyButton()->isEnabled());
+    EXPECT_FALSE(page.verificationLine()->isVisibleTo(&page));
+    EXPECT_FALSE(page.importLine()->isVisibleTo(&page));
+
+    harness.hold("STORYREEL");
+    click(page.verifyButton());
+    ASSERT_TRUE(waitUntil([&] { return !harness.runs("storyreel").empty(); }));
+    EXPECT_FALSE(page.verifyButton()->isEnabled());
+    EXPECT_FALSE(page.pushButton()->isEnabled());
+    harness.release();
+    ASSERT_TRUE(harness.waitIdle());
+    EXPECT_EQ(harness.runs("vorn-film-tools").back().arguments(),
+              (Strings{"export-storyreel", manifest.string(), "--output", handoff().string()}));
+    EXPECT_EQ(harness.runs("storyreel").back().arguments(),
+              (Strings{"production", "import-film", handoff().string(), "--dry-run", "--output",
+                       "json"}));
+    ASSERT_TRUE(page.verificationLine()->isVisibleTo(&page));
+    EXPECT_EQ(page.verificationLine()->line().text, QString::fromUtf8("Verified \u2014 12 assets"));
+    EXPECT_FALSE(page.importLine()->isVisibleTo(&page));
+
+    click(page.pushButton());
+    ASSERT_TRUE(harness.waitIdle());
+    EXPECT_EQ(harness.runs("storyreel").back().arguments(),
+              (Strings{"production", "import-film", handoff().string(), "--output", "json"}));
+    ASSERT_TRUE(page.importLine()->isVisibleTo(&page));
+    EXPECT_EQ(page.importLine()->line().text, "Imported as p1");
+    EXPECT_TRUE(page.verificationLine()->isVisibleTo(&page)) << "neither run clears the other";
+
+    harness.dir().write("replies-storyreel/production.json",
+                        R"({"ok": false, "project_id": "p1"})");
+    click(page.verifyButton());
+    ASSERT_TRUE(harness.waitIdle());
+    click(page.pushButton());
+    ASSERT_TRUE(harness.waitIdle());
+    EXPECT_EQ(page.verificationLine()->line().text, "Storyreel did not verify the handoff");
+    EXPECT_EQ(page.verificationLine()->line().role, Studio::Role::Fail);
+    EXPECT_EQ(page.importLine()->line().text, "Storyreel did not accept the import");
+    EXPECT_EQ(page.importLine()->line().symbol, "xmark.circle.fill");
+}
+
+TEST_F(ActionPages, DeliveryActionsNeedAProductionPlan) {
+    open("minimal");
+    DeliveryView page(studio());
+    page.setSnapshot(snapshot());
+    EXPECT_FALSE(studio().isBusy());
+    EXPECT_FALSE(page.verifyButton()->isEnabled());
+    EXPECT_FALSE(page.pushButton()->isEnabled());
+    click(page.pushButton());
+    EXPECT_TRUE(harness.runs("storyreel").empty());
+}
+
+} // namespace
+} // namespace reelyard::testing
