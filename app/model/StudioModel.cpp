@@ -282,6 +282,8 @@ bool StudioModel::openProjectChecked(const QString& path, bool reportErrors) {
         setPiRoomConfiguration(std::nullopt);
         if (state_->receiptsRunManifest != loaded.runManifest)
             clearReceipts();
+        // The previous film's shot ids mean nothing in this one.
+        setSelectedShotId(std::nullopt);
     }
 
     const std::filesystem::path root = loaded.root;

@@ -2,6 +2,7 @@
 
 #include "components/EmptyStage.h"
 #include "components/StudioSnapshotView.h"
+#include "pages/ShotBoardView.h"
 
 #include <QVBoxLayout>
 
@@ -30,11 +31,12 @@ QWidget* makeStudioPage(reelyard::StudioModel& studio, reelyard::StudioSection s
     switch (section) {
     case reelyard::StudioSection::overview:
     case reelyard::StudioSection::story:
-    case reelyard::StudioSection::shots:
     case reelyard::StudioSection::sound:
     case reelyard::StudioSection::review:
     case reelyard::StudioSection::delivery:
         break;
+    case reelyard::StudioSection::shots:
+        return new ShotBoardView(studio, parent);
     }
     return new UnbuiltPage(section, parent);
 }
