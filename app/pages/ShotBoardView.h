@@ -12,6 +12,7 @@
 
 #include <reelbase/ZuzaProjectLoader.h>
 
+#include <QMenu>
 #include <QPointer>
 #include <QWidget>
 
@@ -20,7 +21,6 @@
 
 class ArtifactImageLoader;
 class EmptyStage;
-class QMenu;
 class QScrollArea;
 class ShotBoardGrid;
 

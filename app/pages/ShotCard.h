@@ -6,6 +6,7 @@
 // one button that selects the shot; the selected card is outlined in the accent, a hovered one
 // more brightly, and a hovered card lifts slightly. Every card has the same height.
 
+#include "media/LoopingClipView.h"
 #include "theme/StudioMotion.h"
 
 #include <QAbstractButton>
@@ -14,7 +15,6 @@
 
 class ArtifactImage;
 class ArtifactImageLoader;
-class LoopingClipView;
 class ShotSlateShade;
 
 // What a card shows, as values.

@@ -1,6 +1,8 @@
 // Loading a large generated project against nlohmann::json::parse alone on the
 // same bytes. The loader should cost at most 1.5x the bare parse.
 
+#include "GeneratedZuzaProject.h"
+
 #include <reelbase/ZuzaProjectLoader.h>
 
 #include <benchmark/benchmark.h>
@@ -19,169 +21,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-constexpr int kShots = 2000;
-constexpr int kArtifacts = 20000;
-constexpr int kReviewRequests = 5000;
-
-std::string shotId(int i) {
-    char id[16];
-    std::snprintf(id, sizeof id, "S%04d", i + 1);
-    return id;
-}
-
-json makeProject() {
-    json artifacts = json::array();
-    const char* kinds[] = {"shot-keyframe", "shot-clip", "dialogue", "sound-effect",
-                           "review-frame"};
-    for (int i = 0; i < kArtifacts; ++i) {
-        std::string kind = kinds[i % 5];
-        artifacts.push_back({{"bytes", 1000000 + i * 37},
-                             {"contentType", i % 5 == 0 ? "image/png" : "video/mp4"},
-                             {"createdAt", "2026-02-03T11:00:00Z"},
-                             {"kind", kind},
-                             {"path", "media/" + kind + "/" + shotId(i % kShots) + "-" +
-                                          std::to_string(i) + ".bin"},
-                             {"sha256", "sha256:" + std::string(64, "0123456789abcdef"[i % 16])},
-                             {"source", "generator"}});
-    }
-    json requests = json::array();
-    for (int i = 0; i < kReviewRequests; ++i) {
-        requests.push_back(
-            {{"shotId", shotId(i % kShots)},
-             {"note", "Tighten the framing and keep the lamp lit in the background."},
-             {"status", i % 3 == 0 ? "applied" : "pending"},
-             {"recordedAt", "2026-02-04T08:00:00Z"},
-             {"archivedTake", i % 4}});
-    }
-    json shots = json::array();
-    for (int i = 0; i < kShots; ++i) {
-        shots.push_back(
-            {{"id", shotId(i)}, {"status", "accepted"}, {"take", 1}, {"selectedCandidate", 0}});
-    }
-    json models = {
-        {"imageMaster", "m"}, {"imageShot", "m"}, {"video", "m"}, {"visionInspector", "m"},
-        {"speechAsr", "m"},   {"speechTts", "m"}, {"sfx", "m"},   {"music", "m"}};
-    json proof = json::object();
-    for (const char* flag : {"creation", "clips", "assembly", "dialogue", "sound", "captions",
-                             "inspection", "review", "humanReview", "delivery"}) {
-        proof[flag] = true;
-    }
-    return {{"contractVersion", "vornline/zuza-project.v1"},
-            {"projectId", "bench"},
-            {"title", "Bench"},
-            {"idea", "A very long film."},
-            {"createdAt", "2026-02-01T08:00:00Z"},
-            {"updatedAt", "2026-02-04T15:00:00Z"},
-            {"status", "running"},
-            {"phase", "production"},
-            {"brief", {{"target", {{"audience", "all"}}}, {"openQuestions", {"none"}}}},
-            {"approvals",
-             {{"brief", {{"status", "approved"}}}, {"treatment", {{"status", "pending"}}}}},
-            {"departments", json::array()},
-            {"shots", shots},
-            {"reviewRequests", requests},
-            {"jobs", json::array()},
-            {"production",
-             {{"mode", "studio"},
-              {"takesPerShot", 2},
-              {"generateScore", true},
-              {"inspectGeneratedMedia", true},
-              {"maxParallelAgents", 4},
-              {"piTimeoutSeconds", 600},
-              {"mediaTimeoutSeconds", 900},
-              {"models", models}}},
-            {"artifacts", artifacts},
-            {"proof", proof},
-            {"issues", json::array()}};
-}
-
-json makePlan() {
-    json shots = json::array();
-    for (int i = 0; i < kShots; ++i) {
-        shots.push_back(
-            {{"id", shotId(i)},
-             {"purpose", "Move the story one beat on"},
-             {"framePrompt", "Wide shot of the harbour at dusk, rain, lamp light on wet stone"},
-             {"prompt", "Slow push in as the boat rounds the point"},
-             {"durationSeconds", 4.5},
-             {"seed", 1000 + i},
-             {"characters", {"mara", "tomas"}},
-             {"location", "harbour"},
-             {"dialogue",
-              {{{"speaker", "mara"},
-                {"text", "Not tonight."},
-                {"startSeconds", 1.25},
-                {"delivery", "whispered"}}}},
-             {"soundEffects",
-              {{{"prompt", "Waves on stone"},
-                {"startSeconds", 0},
-                {"durationSeconds", 4.5},
-                {"levelDb", -12.5},
-                {"seed", 7}}}},
-             {"transition", "cut"},
-             {"status", "accepted"},
-             {"take", 1},
-             {"selectedSeed", 2000 + i}});
-    }
-    return {
-        {"contractVersion", "vornline/zuza-production-plan.v1"},
-        {"projectId", "bench"},
-        {"title", "Bench"},
-        {"createdAt", "2026-02-01T12:00:00Z"},
-        {"target", {{"fps", 24}, {"width", 1920}, {"height", 1080}}},
-        {"scorePrompt", "Cello"},
-        {"cast",
-         {{{"id", "mara"}, {"name", "Mara"}, {"visual", "v"}, {"wardrobe", "w"}, {"voice", "v"}},
-          {{"id", "tomas"},
-           {"name", "Tomas"},
-           {"visual", "v"},
-           {"wardrobe", "w"},
-           {"voice", "v"}}}},
-        {"locations",
-         {{{"id", "harbour"}, {"name", "Harbour"}, {"visual", "v"}, {"ambience", "a"}}}},
-        {"shots", shots},
-        {"plannedDurationSeconds", 4.5 * kShots}};
-}
-
-json makeTreatment() {
-    return {{"title", "Bench"},    {"logline", "l"},           {"synopsis", "s"},
-            {"theme", "t"},        {"beats", {"a", "b", "c"}}, {"visualLanguage", "v"},
-            {"soundLanguage", "s"}};
-}
-
-// The generated project, written once, removed at exit.
-struct BenchProject {
-    fs::path folder;
-    std::vector<std::string> files; // the bytes of the three JSON files
-
-    BenchProject() {
-        std::string pattern = (fs::temp_directory_path() / "reelbase-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        folder = pattern;
-        std::ofstream(folder / "run.json") << "{}";
-        write("film-project.json", makeProject());
-        write("production-plan.json", makePlan());
-        write("treatment.json", makeTreatment());
-    }
-    ~BenchProject() {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
-    void write(const std::string& name, const json& value) {
-        files.push_back(value.dump(2));
-        std::ofstream(folder / name, std::ios::binary) << files.back();
-    }
-    std::size_t bytes() const {
-        std::size_t total = 0;
-        for (const auto& file : files) {
-            total += file.size();
-        }
-        return total;
-    }
-};
+using benchproject::BenchProject;
+using benchproject::kArtifacts;
+using benchproject::kReviewRequests;
+using benchproject::kShots;
 
 BenchProject& project() {
     static BenchProject instance;

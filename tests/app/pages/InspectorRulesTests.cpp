@@ -1,5 +1,7 @@
 #include "pages/InspectorRules.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 namespace {

@@ -28,8 +28,15 @@ protected:
     ShotInspector* shot() { return inspector.shotInspector(); }
     void type(const QString& text) {
         ASSERT_TRUE(shot());
-        shot()->noteEditor()->editor()->selectAll();
-        QTest::keyClicks(shot()->noteEditor()->editor(), text);
+        QPlainTextEdit* editor = shot()->noteEditor()->editor();
+        editor->selectAll();
+        const QStringList lines = text.split(u'\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0) {
+                QTest::keyClick(editor, Qt::Key_Return);
+            }
+            QTest::keyClicks(editor, lines[i]);
+        }
     }
     StudioInspector inspector;
 };

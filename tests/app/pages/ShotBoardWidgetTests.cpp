@@ -172,23 +172,21 @@ TEST_F(ShotBoard, MenuItemsPerCase) {
     });
     board.setSnapshot(changed);
     const QString ellipsis = QString::fromUtf8("Reroll\u2026");
-    std::unique_ptr<QMenu> full(board.makeMenu(0));
-    EXPECT_EQ(actionTexts(full.get()),
+    // The page owns its menus and keeps one at a time.
+    EXPECT_EQ(actionTexts(board.makeMenu(0)),
               (QStringList{"Open clip", "Show keyframe in file manager", "Copy motion prompt",
                            "--", ellipsis}));
-    std::unique_ptr<QMenu> keyframeOnly(board.makeMenu(1));
-    EXPECT_EQ(actionTexts(keyframeOnly.get()),
+    EXPECT_EQ(actionTexts(board.makeMenu(1)),
               (QStringList{"Show keyframe in file manager", "Copy motion prompt", "--", ellipsis}));
-    std::unique_ptr<QMenu> neither(board.makeMenu(2));
-    EXPECT_EQ(actionTexts(neither.get()), (QStringList{"Copy motion prompt", "--", ellipsis}));
+    EXPECT_EQ(actionTexts(board.makeMenu(2)), (QStringList{"Copy motion prompt", "--", ellipsis}));
     EXPECT_EQ(board.makeMenu(6), nullptr);
 }
 
 TEST_F(ShotBoard, MenuActionsGoThroughThePlatformAndTheModel) {
-    std::unique_ptr<QMenu> menu(board.makeMenu(0));
-    action(menu.get(), "Open clip")->trigger();
-    action(menu.get(), "Show keyframe in file manager")->trigger();
-    action(menu.get(), "Copy motion prompt")->trigger();
+    QMenu* menu = board.makeMenu(0);
+    action(menu, "Open clip")->trigger();
+    action(menu, "Show keyframe in file manager")->trigger();
+    action(menu, "Copy motion prompt")->trigger();
     EXPECT_EQ(platform().opened, QStringList{file("media/clips/S01.mp4")});
     EXPECT_EQ(platform().revealed, QStringList{file("media/frames/S01.png")});
     EXPECT_EQ(platform().copied,
@@ -196,8 +194,8 @@ TEST_F(ShotBoard, MenuActionsGoThroughThePlatformAndTheModel) {
     EXPECT_EQ(model().errorMessage(), std::nullopt);
 
     model().setInspectorVisible(false);
-    std::unique_ptr<QMenu> other(board.makeMenu(3));
-    action(other.get(), QString::fromUtf8("Reroll\u2026"))->trigger();
+    QMenu* other = board.makeMenu(3);
+    action(other, QString::fromUtf8("Reroll\u2026"))->trigger();
     EXPECT_EQ(model().selectedShotId(), QStringLiteral("S04"));
     EXPECT_TRUE(model().inspectorVisible());
     EXPECT_EQ(model().section(), reelyard::StudioSection::overview) << "the section stays";
@@ -205,8 +203,8 @@ TEST_F(ShotBoard, MenuActionsGoThroughThePlatformAndTheModel) {
     auto empty = snapshot();
     empty.productionPlan->shots[1].prompt.clear();
     board.setSnapshot(empty);
-    std::unique_ptr<QMenu> blank(board.makeMenu(1));
-    action(blank.get(), "Copy motion prompt")->trigger();
+    QMenu* blank = board.makeMenu(1);
+    action(blank, "Copy motion prompt")->trigger();
     EXPECT_EQ(platform().copied.last(), QString());
 }
 
@@ -233,8 +231,8 @@ TEST_F(ShotBoard, RefusedAndFailedOpensReachTheAlert) {
     };
     for (const auto& c : cases) {
         model().setErrorMessage(std::nullopt);
-        std::unique_ptr<QMenu> menu(board.makeMenu(c.index));
-        action(menu.get(), c.item)->trigger();
+        QMenu* menu = board.makeMenu(c.index);
+        action(menu, c.item)->trigger();
         EXPECT_EQ(model().errorMessage(), c.message) << c.index;
     }
     EXPECT_TRUE(platform().opened.isEmpty()) << "a refusal makes no platform call";
@@ -242,10 +240,10 @@ TEST_F(ShotBoard, RefusedAndFailedOpensReachTheAlert) {
 
     platform().openSucceeds = false;
     platform().revealFails = true;
-    std::unique_ptr<QMenu> menu(board.makeMenu(0));
-    action(menu.get(), "Open clip")->trigger();
+    QMenu* menu = board.makeMenu(0);
+    action(menu, "Open clip")->trigger();
     EXPECT_EQ(model().errorMessage(), QString::fromUtf8("\u201cS01.mp4\u201d could not be opened."));
-    action(menu.get(), "Show keyframe in file manager")->trigger();
+    action(menu, "Show keyframe in file manager")->trigger();
     EXPECT_EQ(model().errorMessage(),
               QString::fromUtf8("\u201cS01.png\u201d could not be shown in the file manager."));
 }
@@ -309,9 +307,9 @@ TEST(ShotBoardGrid, BuildsOnlyTheCardsNearTheVisibleBand) {
         return content;
     });
     grid.resize(1000, grid.heightForWidth(1000));
-    EXPECT_EQ(grid.columnCount(1000), 2);
+    EXPECT_EQ(grid.columnCount(1000), 3); // 3 x 300 + 2 x 16 fits in 952
     EXPECT_EQ(grid.columnCount(1180 - 208), 2);
-    EXPECT_EQ(grid.columnCount(2000), 5);
+    EXPECT_EQ(grid.columnCount(2000), 6);
     EXPECT_EQ(grid.columnCount(100), 1);
     grid.setVisibleBand(0, 800);
     EXPECT_TRUE(grid.card(0));
