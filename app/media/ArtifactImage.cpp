@@ -68,6 +68,9 @@ void ArtifactImage::request() {
 }
 
 void ArtifactImage::setImage(const QImage& image) {
+    if (image.cacheKey() == m_image.cacheKey()) {
+        return; // the cached picture again: a reload that changed nothing paints nothing
+    }
     const bool had = !m_image.isNull();
     const bool has = !image.isNull();
     if (!has && had) {

@@ -30,7 +30,8 @@ public:
     bool hasImage() const { return !m_image.isNull(); }
     QImage image() const { return m_image; }
 
-    void setCornerRadius(qreal radius, MediaPainting::Corners corners = MediaPainting::Corners::all);
+    void setCornerRadius(qreal radius,
+                         MediaPainting::Corners corners = MediaPainting::Corners::all);
 
     QSize sizeHint() const override { return {160, 90}; }
 

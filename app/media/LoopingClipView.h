@@ -27,7 +27,8 @@ public:
     void setUrl(const QUrl& url);
     QUrl url() const { return url_; }
 
-    void setCornerRadius(qreal radius, MediaPainting::Corners corners = MediaPainting::Corners::all);
+    void setCornerRadius(qreal radius,
+                         MediaPainting::Corners corners = MediaPainting::Corners::all);
     qreal cornerRadius() const { return cornerRadius_; }
 
     // How many players this view has made; each new clip makes one.

@@ -26,8 +26,8 @@ void InspectorField::setField(const pages::InspectorFieldText& field) {
     }
     if (field.value != m_field.value || field.isSet != m_field.isSet) {
         m_value->setText(field.value);
-        Studio::setTextColor(m_value, Studio::color(field.isSet ? Studio::Role::Primary
-                                                                : Studio::Role::Tertiary));
+        Studio::setTextColor(
+            m_value, Studio::color(field.isSet ? Studio::Role::Primary : Studio::Role::Tertiary));
     }
     m_field = field;
 }

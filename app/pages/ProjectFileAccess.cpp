@@ -19,8 +19,7 @@ QString tr(const char* text) {
 
 QString quotedName(const fs::path& location) {
     const fs::path name = location.filename();
-    return QStringLiteral("\u201c%1\u201d")
-        .arg(reelyard::toText(name.empty() ? location : name));
+    return QStringLiteral("\u201c%1\u201d").arg(reelyard::toText(name.empty() ? location : name));
 }
 
 fs::path canonicalWherePossible(const fs::path& path) {
@@ -45,8 +44,8 @@ bool isInside(const fs::path& root, const fs::path& candidate) {
 }
 
 bool isLauncherOrProgram(const fs::path& file, fs::perms permissions) {
-    constexpr fs::perms anyExec = fs::perms::owner_exec | fs::perms::group_exec |
-                                  fs::perms::others_exec;
+    constexpr fs::perms anyExec =
+        fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
     if ((permissions & anyExec) != fs::perms::none) {
         return true;
     }
@@ -75,8 +74,8 @@ ProjectFile projectFileForOpening(const fs::path& projectRoot, const fs::path& l
         return {std::nullopt, tr("%1 is not a file.").arg(name)};
     }
     if (use == FileUse::open && isLauncherOrProgram(candidate, status.permissions())) {
-        return {std::nullopt, tr("%1 is a program or launcher; the studio does not open it.")
-                                  .arg(name)};
+        return {std::nullopt,
+                tr("%1 is a program or launcher; the studio does not open it.").arg(name)};
     }
     return {candidate, {}};
 }

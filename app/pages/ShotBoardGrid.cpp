@@ -55,7 +55,7 @@ void ShotBoardGrid::setCells(int count, ContentSource source) {
             it = m_cards.erase(it);
             continue;
         }
-        const ShotCardContent content = m_source(it->first);
+        const ShotCardContent content = m_source(it->first, &it->second->content());
         it->second->setContent(content);
         it->second->setSelected(isSelected(content));
         ++it;
@@ -123,7 +123,7 @@ void ShotBoardGrid::syncCards() {
 
 ShotCard* ShotBoardGrid::build(int index) {
     auto* card = new ShotCard(this, m_loader);
-    const ShotCardContent content = m_source(index);
+    const ShotCardContent content = m_source(index, nullptr);
     card->setContent(content);
     card->setSelected(isSelected(content));
     card->setGeometry(cellRect(index).adjusted(-ShotCard::liftMargin, -ShotCard::liftMargin,

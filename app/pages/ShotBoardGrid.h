@@ -22,8 +22,9 @@ public:
     static constexpr int minimumColumnWidth = 300;
     static constexpr int spacing = 16;
 
-    // What cell `index` shows; asked when its card is built and on every refresh.
-    using ContentSource = std::function<ShotCardContent(int index)>;
+    // What cell `index` shows; asked when its card is built (`shown` none) and on every refresh
+    // (`shown` what the card showed until now).
+    using ContentSource = std::function<ShotCardContent(int index, const ShotCardContent* shown)>;
 
     explicit ShotBoardGrid(QWidget* parent = nullptr, ArtifactImageLoader* loader = nullptr);
 

@@ -97,12 +97,15 @@ void ShotBoardView::setSnapshot(const reelbase::ZuzaWorkspaceSnapshot& snapshot)
     static const std::vector<reelbase::ZuzaProductionShot> noShots;
     const auto& shots = snapshot.productionPlan ? snapshot.productionPlan->shots : noShots;
     updateCells(shots);
-    updateMedia(snapshot);
+    m_mediaChange = updateMedia(snapshot);
 
     const bool empty = m_cells.empty();
     m_emptyPage->setVisible(empty);
     m_scroll->setVisible(!empty);
-    m_grid->setCells(int(m_cells.size()), [this](int index) { return content(index); });
+    m_grid->setCells(int(m_cells.size()), [this](int index, const ShotCardContent* shown) {
+        return content(index, shown);
+    });
+    m_mediaChange = MediaChange::replaced; // cards built from now on look at every record
     layoutGrid();
 }
 
@@ -129,12 +132,16 @@ void ShotBoardView::updateCells(const std::vector<reelbase::ZuzaProductionShot>&
     }
 }
 
-void ShotBoardView::updateMedia(const reelbase::ZuzaWorkspaceSnapshot& snapshot) {
+ShotBoardView::MediaChange
+ShotBoardView::updateMedia(const reelbase::ZuzaWorkspaceSnapshot& snapshot) {
+    bool replaced = false;
     if (m_media.root != snapshot.root) {
         m_media.root = snapshot.root;
+        replaced = true;
     }
     // Records are appended as the film tools work, so the held list is usually a prefix.
     auto& held = m_media.project.artifacts;
+    const std::size_t before = held.size();
     std::size_t kept = 0;
     bool diverged = false;
     for (const auto& artifact : snapshot.project.artifacts) {
@@ -158,9 +165,18 @@ void ShotBoardView::updateMedia(const reelbase::ZuzaWorkspaceSnapshot& snapshot)
     if (!diverged) {
         held.resize(kept);
     }
+    if (replaced || kept < before) {
+        return MediaChange::replaced;
+    }
+    if (held.size() == before) {
+        return MediaChange::none;
+    }
+    m_appended.root = m_media.root;
+    m_appended.project.artifacts.assign(held.begin() + std::ptrdiff_t(before), held.end());
+    return MediaChange::appended;
 }
 
-ShotCardContent ShotBoardView::content(int index) const {
+ShotCardContent ShotBoardView::content(int index, const ShotCardContent* shown) const {
     const Cell& cell = m_cells[std::size_t(index)];
     ShotCardContent content;
     content.index = index;
@@ -169,8 +185,19 @@ ShotCardContent ShotBoardView::content(int index) const {
     content.durationSeconds = cell.durationSeconds;
     content.take = cell.take;
     content.transition = QString::fromStdString(cell.transition);
-    content.keyframe = text(pages::shotKeyframe(m_media, cell.id));
-    content.clip = text(pages::shotClip(m_media, cell.id));
+    const bool sameShot = shown && shown->id == content.id;
+    if (sameShot && m_mediaChange == MediaChange::none) {
+        content.keyframe = shown->keyframe;
+        content.clip = shown->clip;
+    } else if (sameShot && m_mediaChange == MediaChange::appended) {
+        const auto keyframe = pages::shotKeyframe(m_appended, cell.id);
+        const auto clip = pages::shotClip(m_appended, cell.id);
+        content.keyframe = keyframe ? text(keyframe) : shown->keyframe;
+        content.clip = clip ? text(clip) : shown->clip;
+    } else {
+        content.keyframe = text(pages::shotKeyframe(m_media, cell.id));
+        content.clip = text(pages::shotClip(m_media, cell.id));
+    }
     return content;
 }
 
@@ -188,8 +215,7 @@ void ShotBoardView::syncBand() {
         m_grid->setVisibleBand(0, 0);
         return;
     }
-    m_grid->setVisibleBand(m_scroll->verticalScrollBar()->value(),
-                           m_scroll->viewport()->height());
+    m_grid->setVisibleBand(m_scroll->verticalScrollBar()->value(), m_scroll->viewport()->height());
 }
 
 QMenu* ShotBoardView::makeMenu(int index) {
@@ -205,7 +231,8 @@ QMenu* ShotBoardView::makeMenu(int index) {
     delete m_menu;
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    for (const pages::ShotMenuItem item : pages::shotMenuItems(clip.has_value(), keyframe.has_value())) {
+    for (const pages::ShotMenuItem item :
+         pages::shotMenuItems(clip.has_value(), keyframe.has_value())) {
         if (item == pages::ShotMenuItem::divider) {
             menu->addSeparator();
             continue;

@@ -53,9 +53,12 @@ private:
         std::string transition;
     };
 
+    // How the keyframe and clip records moved since the last snapshot.
+    enum class MediaChange { none, appended, replaced };
+
     void updateCells(const std::vector<reelbase::ZuzaProductionShot>& shots);
-    void updateMedia(const reelbase::ZuzaWorkspaceSnapshot& snapshot);
-    ShotCardContent content(int index) const;
+    MediaChange updateMedia(const reelbase::ZuzaWorkspaceSnapshot& snapshot);
+    ShotCardContent content(int index, const ShotCardContent* shown) const;
     void layoutGrid();
     void syncBand();
 
@@ -69,4 +72,8 @@ private:
     // The project folder and its keyframe and clip records in stored order; no other record
     // can match their lookups.
     reelbase::ZuzaWorkspaceSnapshot m_media;
+    // Since the last snapshot: what changed, and the records appended (a newer record wins, so
+    // a card's lookups need only look at those).
+    MediaChange m_mediaChange = MediaChange::replaced;
+    reelbase::ZuzaWorkspaceSnapshot m_appended;
 };

@@ -72,16 +72,18 @@ int ShotCard::cardHeight() {
     const QFontMetricsF purpose(purposeFont());
     const QFontMetricsF row(rowFont());
     return slateHeight + pad + int(std::ceil(id.height())) + spacing +
-           int(std::ceil(2 * purpose.lineSpacing())) + spacing + int(std::ceil(row.height())) +
-           pad;
+           int(std::ceil(2 * purpose.lineSpacing())) + spacing + int(std::ceil(row.height())) + pad;
 }
 
 void ShotCard::setContent(const ShotCardContent& content) {
+    // Given again on every snapshot: a reroll may rewrite the keyframe in place.
+    m_image->setPath(content.keyframe);
+    if (content == m_content) {
+        return;
+    }
     const bool clipChanged = content.clip != m_content.clip;
     m_content = content;
     setAccessibleName(StudioText::displayLabel(content.id));
-    // Given again on every snapshot: a reroll may rewrite the keyframe in place.
-    m_image->setPath(content.keyframe);
     m_shade->setLabels(pages::shotNumberText(content.index),
                        Studio::timecode(content.durationSeconds), !content.clip.isEmpty());
     if (clipChanged && m_hovering) {
@@ -112,9 +114,8 @@ QRectF ShotCard::liftedRect() const {
 void ShotCard::placeChildren() {
     const QRectF card = cardRect();
     const qreal scale = 1.0 + (liftScale - 1.0) * m_lift.value();
-    const QRectF slate =
-        scaledAbout(QRectF(card.left(), card.top(), card.width(), slateHeight), card.center(),
-                    scale);
+    const QRectF slate = scaledAbout(QRectF(card.left(), card.top(), card.width(), slateHeight),
+                                     card.center(), scale);
     const QRect slateRect = slate.toAlignedRect();
     m_image->setGeometry(slateRect);
     m_shade->setGeometry(slateRect);
@@ -241,9 +242,9 @@ void ShotCard::paintEvent(QPaintEvent*) {
     painter.setFont(idFont());
     const QFontMetricsF idMetrics(painter.font());
     painter.setPen(Studio::color(Studio::Role::Primary));
-    painter.drawText(QPointF(left, y + idMetrics.ascent()),
-                     idMetrics.elidedText(StudioText::displayLabel(m_content.id), Qt::ElideRight,
-                                          width));
+    painter.drawText(
+        QPointF(left, y + idMetrics.ascent()),
+        idMetrics.elidedText(StudioText::displayLabel(m_content.id), Qt::ElideRight, width));
     y += std::ceil(idMetrics.height()) + spacing;
 
     painter.setFont(purposeFont());
@@ -272,9 +273,8 @@ void ShotCard::paintEvent(QPaintEvent*) {
                      QStringLiteral("arrow.right"), transition, transitionWidth);
 
     // The border lies inside the card's edge; selection outranks hover.
-    const QColor resting =
-        Studio::mix(Studio::color(Studio::Role::Stroke), Studio::color(Studio::Role::StrokeStrong),
-                    m_hover.value());
+    const QColor resting = Studio::mix(Studio::color(Studio::Role::Stroke),
+                                       Studio::color(Studio::Role::StrokeStrong), m_hover.value());
     const QColor border = Studio::mix(resting, Studio::color(Studio::Role::Accent), selected);
     Studio::strokeInside(painter, card, radius, border, 1.0 + 0.5 * selected);
     if (hasFocus()) {

@@ -32,21 +32,29 @@ namespace {
 constexpr int pageWidth = 990;
 constexpr int pageHeight = 600;
 constexpr int scrollStep = 40; // one wheel notch
+constexpr int updateRuns = 15;
 
 struct Fixture {
     benchproject::BenchProject project{true};
     reelbase::ZuzaWorkspaceSnapshot snapshot =
         reelbase::ZuzaProjectLoader::load(project.folder / "run.json");
-    // A reload after one shot was rerolled: its take and purpose changed, a keyframe was added.
-    reelbase::ZuzaWorkspaceSnapshot rerolled = [this] {
-        auto next = snapshot;
-        auto& shot = next.productionPlan->shots[3];
-        shot.take += 1;
-        shot.purpose += " (rerolled)";
-        reelbase::ZuzaArtifact keyframe;
-        keyframe.kind = "shot-keyframe";
-        keyframe.path = "media/frames/" + shot.id + ".png";
-        next.project.artifacts.push_back(keyframe);
+    // Successive reloads, each after one more shot was rerolled: its take and purpose change
+    // and the film tools append its new keyframe record.
+    std::vector<reelbase::ZuzaWorkspaceSnapshot> rerolls = [this] {
+        std::vector<reelbase::ZuzaWorkspaceSnapshot> next;
+        next.reserve(updateRuns); // `last` points into it
+        const reelbase::ZuzaWorkspaceSnapshot* last = &snapshot;
+        for (int i = 0; i < updateRuns; ++i) {
+            next.push_back(*last);
+            auto& shot = next.back().productionPlan->shots[std::size_t(i % 9)];
+            shot.take += 1;
+            shot.purpose += " (rerolled)";
+            reelbase::ZuzaArtifact keyframe;
+            keyframe.kind = "shot-keyframe";
+            keyframe.path = "media/frames/" + shot.id + ".png";
+            next.back().project.artifacts.push_back(keyframe);
+            last = &next.back();
+        }
         return next;
     }();
     reelyard::StudioModel studio{reelyard::StudioServices{}};
@@ -67,17 +75,27 @@ double median(std::vector<double> values) {
 
 std::map<std::string, std::vector<double>> samples; // milliseconds, per measure
 
+// Counts the widgets painted, to see what a step repaints.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
 double elapsedMs(const QElapsedTimer& timer) {
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// A page on screen with the first screenful painted.
+// A page on screen with the first screenful painted. Paints happen as the event loop runs them,
+// so each measure paints exactly what its step made dirty.
 std::unique_ptr<ShotBoardView> buildPage(ArtifactImageLoader& loader) {
     auto page = std::make_unique<ShotBoardView>(fixture().studio, nullptr, &loader);
     page->resize(pageWidth, pageHeight);
     page->setSnapshot(fixture().snapshot);
     page->show();
-    page->repaint();
+    QCoreApplication::processEvents();
     return page;
 }
 
@@ -90,6 +108,10 @@ void BM_BuildPage(benchmark::State& state) {
         const double ms = elapsedMs(timer);
         state.SetIterationTime(ms / 1e3);
         samples["build"].push_back(ms);
+        // The same page once its first screenful of thumbnails has arrived and been painted.
+        loader.waitForDecodes();
+        QCoreApplication::processEvents();
+        samples["build_with_pictures"].push_back(elapsedMs(timer));
         page.reset();
         loader.waitForDecodes();
         QCoreApplication::processEvents();
@@ -102,22 +124,27 @@ void BM_UpdateInPlace(benchmark::State& state) {
     auto page = buildPage(loader);
     loader.waitForDecodes();
     QCoreApplication::processEvents();
-    bool flip = false;
+    std::size_t next = 0;
+    PaintCounter counter;
+    QCoreApplication::instance()->installEventFilter(&counter);
     for (auto _ : state) {
-        flip = !flip;
         QElapsedTimer timer;
         timer.start();
-        page->setSnapshot(flip ? fixture().rerolled : fixture().snapshot);
-        page->repaint();
+        page->setSnapshot(fixture().rerolls[next++]);
+        const double applied = elapsedMs(timer);
+        QCoreApplication::processEvents();
         const double ms = elapsedMs(timer);
+        samples["update_apply"].push_back(applied);
+        state.counters["paints"] = counter.paints;
         state.SetIterationTime(ms / 1e3);
         samples["update"].push_back(ms);
     }
 }
-BENCHMARK(BM_UpdateInPlace)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
+BENCHMARK(BM_UpdateInPlace)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(updateRuns);
 
-// Scrolls a fresh page from top to bottom a notch at a time; each step is the scroll, the paint
-// and whatever the event loop then has to do (thumbnails arriving from the decoders).
+// Scrolls a fresh page from top to bottom a notch at a time; each step is the scroll (cards
+// built and dropped), the paint and whatever else the event loop then has to do (thumbnails
+// arriving from the decoders).
 void BM_ScrollTopToBottom(benchmark::State& state) {
     for (auto _ : state) {
         ArtifactImageLoader loader;
@@ -126,17 +153,32 @@ void BM_ScrollTopToBottom(benchmark::State& state) {
         double longest = 0;
         double total = 0;
         int steps = 0;
+        int over = 0;
+        double phases[3] = {0, 0, 0}; // of the longest step: scroll, paint, events
         for (int value = 0; value <= bar->maximum(); value += scrollStep) {
             QElapsedTimer timer;
             timer.start();
             bar->setValue(value);
-            page->repaint();
+            const double scrolled = elapsedMs(timer);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+            const double painted = elapsedMs(timer);
             QCoreApplication::processEvents();
             const double ms = elapsedMs(timer);
-            longest = std::max(longest, ms);
+            if (ms > longest) {
+                longest = ms;
+                state.counters["worst_step"] = steps;
+                phases[0] = scrolled;
+                phases[1] = painted - scrolled;
+                phases[2] = ms - painted;
+            }
+            over += ms > 16 ? 1 : 0;
             total += ms;
             ++steps;
         }
+        state.counters["over_16ms"] = over;
+        state.counters["worst_scroll_ms"] = phases[0];
+        state.counters["worst_paint_ms"] = phases[1];
+        state.counters["worst_events_ms"] = phases[2];
         state.SetIterationTime(total / 1e3);
         state.counters["steps"] = steps;
         state.counters["longest_ms"] = longest;
@@ -167,6 +209,9 @@ int main(int argc, char** argv) {
     const double build = median(samples["build"]);
     const double update = median(samples["update"]);
     const double stall = median(samples["stall"]);
+    std::printf("build with the first screenful of pictures %.2f ms; update without its paint "
+                "%.2f ms\n",
+                median(samples["build_with_pictures"]), median(samples["update_apply"]));
     if (build > 0) {
         std::printf("build %.2f ms (target under 1000), update %.2f ms, update/build %.2f "
                     "(target at most 0.30), longest scroll stall %.2f ms (target at most 16)\n",

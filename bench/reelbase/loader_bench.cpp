@@ -20,11 +20,11 @@
 namespace {
 
 namespace fs = std::filesystem;
-using nlohmann::json;
 using benchproject::BenchProject;
 using benchproject::kArtifacts;
 using benchproject::kReviewRequests;
 using benchproject::kShots;
+using nlohmann::json;
 
 BenchProject& project() {
     static BenchProject instance;

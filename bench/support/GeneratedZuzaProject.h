@@ -54,11 +54,14 @@ inline json makeProject(bool shotMedia = false) {
                                                       "media/frames/" + shotId(i) + ".png"},
                   std::pair<std::string, std::string>{"shot-clip",
                                                       "media/clips/" + shotId(i) + ".mp4"}}) {
-                artifacts.push_back({{"bytes", 20000},
-                                     {"createdAt", "2026-02-03T12:00:00Z"},
-                                     {"kind", kind},
-                                     {"path", path},
-                                     {"sha256", "sha256:" + std::string(64, 'a')}});
+                artifacts.push_back(
+                    {{"bytes", 20000},
+                     {"contentType", kind == "shot-clip" ? "video/mp4" : "image/png"},
+                     {"createdAt", "2026-02-03T12:00:00Z"},
+                     {"kind", kind},
+                     {"path", path},
+                     {"sha256", "sha256:" + std::string(64, 'a')},
+                     {"source", "generator"}});
             }
         }
     }

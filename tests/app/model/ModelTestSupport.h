@@ -9,8 +9,8 @@
 #include "model/StudioModel.h"
 
 #include <QCoreApplication>
-#include <QStringList>
 #include <QElapsedTimer>
+#include <QStringList>
 #include <QThread>
 
 #include <nlohmann/json.hpp>

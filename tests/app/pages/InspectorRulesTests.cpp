@@ -94,8 +94,8 @@ TEST(InspectorRules, ProjectRowsLeaveOutLanguageAsrAndSfx) {
     for (const auto& field : pages::modelFields(models)) {
         shown << field.label + "=" + field.value;
     }
-    EXPECT_EQ(shown, (QStringList{"Image master=xl", "Shot image=auto", "Video=auto",
-                                  "Vision=auto", "Speech=voice", "Music=auto"}));
+    EXPECT_EQ(shown, (QStringList{"Image master=xl", "Shot image=auto", "Video=auto", "Vision=auto",
+                                  "Speech=voice", "Music=auto"}));
 }
 
 TEST(InspectorRules, ShotFacts) {
@@ -142,8 +142,8 @@ TEST(InspectorRules, PrepareRerollNeedsANoteAndAnIdleStudio) {
         bool enabled;
     };
     const Case cases[] = {
-        {"", false, false},      {" \n\t ", false, false},           {" tighter framing ", false, true},
-        {"x", true, false},      {"\nwarmer\n", false, true},
+        {"", false, false}, {" \n\t ", false, false},    {" tighter framing ", false, true},
+        {"x", true, false}, {"\nwarmer\n", false, true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(pages::canPrepareReroll(QString::fromUtf8(c.note), c.busy), c.enabled)

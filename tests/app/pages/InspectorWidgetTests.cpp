@@ -119,8 +119,8 @@ TEST_F(Inspector, PrepareRerollSendsTheNoteAsTypedAndKeepsIt) {
             reroll = run.arguments();
         }
     }
-    EXPECT_EQ(reroll, (std::vector<std::string>{"reroll", snapshot().runManifest.string(), "--shot", "S03",
-                                                "--note", " tighter framing "}));
+    EXPECT_EQ(reroll, (std::vector<std::string>{"reroll", snapshot().runManifest.string(), "--shot",
+                                                "S03", "--note", " tighter framing "}));
 }
 
 TEST_F(Inspector, FieldsShowNotSetInTheTertiaryStyle) {

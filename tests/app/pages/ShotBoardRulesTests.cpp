@@ -51,9 +51,9 @@ TEST(ShotBoardRules, KeyframeAndClipLookups) {
 }
 
 TEST(ShotBoardRules, CardTexts) {
-    const std::pair<int, const char*> numbers[] = {
-        {0, "SHOT 01"}, {8, "SHOT 09"}, {9, "SHOT 10"}, {98, "SHOT 99"}, {99, "SHOT 100"},
-        {1999, "SHOT 2000"}};
+    const std::pair<int, const char*> numbers[] = {{0, "SHOT 01"},   {8, "SHOT 09"},
+                                                   {9, "SHOT 10"},   {98, "SHOT 99"},
+                                                   {99, "SHOT 100"}, {1999, "SHOT 2000"}};
     for (const auto& [index, text] : numbers) {
         EXPECT_EQ(pages::shotNumberText(index), QString::fromLatin1(text)) << index;
     }
@@ -76,8 +76,9 @@ TEST(ShotBoardRules, MenuItemsFollowTheLookups) {
         std::vector<Item> items;
     };
     const Case cases[] = {
-        {true, true, {Item::openClip, Item::showKeyframe, Item::copyPrompt, Item::divider,
-                      Item::reroll}},
+        {true,
+         true,
+         {Item::openClip, Item::showKeyframe, Item::copyPrompt, Item::divider, Item::reroll}},
         {false, true, {Item::showKeyframe, Item::copyPrompt, Item::divider, Item::reroll}},
         {true, false, {Item::openClip, Item::copyPrompt, Item::divider, Item::reroll}},
         {false, false, {Item::copyPrompt, Item::divider, Item::reroll}},

@@ -109,8 +109,8 @@ TEST_F(ShotBoard, AClickSelectsThatShotAndOnlyItsCardIsMarked) {
 TEST_F(ShotBoard, CardsShowTheNewestKeyframeAndClipOfTheirShot) {
     EXPECT_EQ(card(0)->content().keyframe,
               QString::fromStdString((root() / "media/frames/S01.png").string()));
-    EXPECT_EQ(card(2)->content().clip, QString::fromStdString(
-                                           (root() / "media/clips/S03.mp4").string()))
+    EXPECT_EQ(card(2)->content().clip,
+              QString::fromStdString((root() / "media/clips/S03.mp4").string()))
         << "the rerolled clip listed last wins over the older take";
     auto changed = snapshot();
     changed.project.artifacts.push_back(record("shot-keyframe", "/elsewhere/S02.png"));
@@ -174,8 +174,8 @@ TEST_F(ShotBoard, MenuItemsPerCase) {
     const QString ellipsis = QString::fromUtf8("Reroll\u2026");
     // The page owns its menus and keeps one at a time.
     EXPECT_EQ(actionTexts(board.makeMenu(0)),
-              (QStringList{"Open clip", "Show keyframe in file manager", "Copy motion prompt",
-                           "--", ellipsis}));
+              (QStringList{"Open clip", "Show keyframe in file manager", "Copy motion prompt", "--",
+                           ellipsis}));
     EXPECT_EQ(actionTexts(board.makeMenu(1)),
               (QStringList{"Show keyframe in file manager", "Copy motion prompt", "--", ellipsis}));
     EXPECT_EQ(actionTexts(board.makeMenu(2)), (QStringList{"Copy motion prompt", "--", ellipsis}));
@@ -242,7 +242,8 @@ TEST_F(ShotBoard, RefusedAndFailedOpensReachTheAlert) {
     platform().revealFails = true;
     QMenu* menu = board.makeMenu(0);
     action(menu, "Open clip")->trigger();
-    EXPECT_EQ(model().errorMessage(), QString::fromUtf8("\u201cS01.mp4\u201d could not be opened."));
+    EXPECT_EQ(model().errorMessage(),
+              QString::fromUtf8("\u201cS01.mp4\u201d could not be opened."));
     action(menu, "Show keyframe in file manager")->trigger();
     EXPECT_EQ(model().errorMessage(),
               QString::fromUtf8("\u201cS01.png\u201d could not be shown in the file manager."));
@@ -299,7 +300,7 @@ TEST_F(ShotBoard, TheMenuOpensFromTheMouseAndFromTheKeyboard) {
 TEST(ShotBoardGrid, BuildsOnlyTheCardsNearTheVisibleBand) {
     ShotBoardGrid grid;
     int asked = 0;
-    grid.setCells(2000, [&asked](int index) {
+    grid.setCells(2000, [&asked](int index, const ShotCardContent*) {
         ++asked;
         ShotCardContent content;
         content.index = index;
