@@ -5,6 +5,7 @@
 #include "pages/ProjectFileAccess.h"
 #include "pages/ShotBoardGrid.h"
 #include "pages/ShotBoardRules.h"
+#include "theme/StudioTheme.h"
 
 #include <QEvent>
 #include <QMenu>
@@ -68,6 +69,8 @@ ShotBoardView::ShotBoardView(reelyard::StudioModel& studio, QWidget* parent,
     m_scroll->setAutoFillBackground(false);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setWidget(m_grid);
+    // setWidget turns the fill on; the grid would then count as opaque and never be cleared.
+    m_grid->setAutoFillBackground(false);
     m_scroll->viewport()->installEventFilter(new ViewportWatcher(this, [this] { layoutGrid(); }));
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &ShotBoardView::syncBand);
@@ -231,6 +234,7 @@ QMenu* ShotBoardView::makeMenu(int index) {
     delete m_menu;
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setPalette(Studio::menuPalette());
     for (const pages::ShotMenuItem item :
          pages::shotMenuItems(clip.has_value(), keyframe.has_value())) {
         if (item == pages::ShotMenuItem::divider) {

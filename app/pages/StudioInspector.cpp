@@ -21,6 +21,7 @@ StudioInspector::StudioInspector(reelyard::StudioModel& studio, QWidget* parent,
     m_column->setSpacing(16);
     m_column->addStretch(1);
     setWidget(content);
+    content->setAutoFillBackground(false); // setWidget turns it on
 
     // The section and the selection change without a new snapshot: read the model's own.
     const auto follow = [this] {

@@ -71,6 +71,8 @@ protected:
 TEST_F(ShotBoard, NoPlanOrNoShotsShowsTheEmptyStateAndNoGrid) {
     EXPECT_FALSE(board.isShowingEmptyState());
     EXPECT_EQ(board.grid()->count(), 6);
+    // A filled grid counts as opaque, so what lies under its translucent cards is never cleared.
+    EXPECT_FALSE(board.grid()->autoFillBackground());
 
     auto noPlan = snapshot();
     noPlan.productionPlan.reset();
