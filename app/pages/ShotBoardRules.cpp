@@ -24,13 +24,6 @@ QString takeText(std::int64_t take) {
     return QStringLiteral("Take ") + QString::number(take);
 }
 
-ShotCardBorder shotCardBorder(bool selected, bool hovering) {
-    if (selected) {
-        return ShotCardBorder::selected;
-    }
-    return hovering ? ShotCardBorder::hovered : ShotCardBorder::resting;
-}
-
 std::vector<ShotMenuItem> shotMenuItems(bool hasClip, bool hasKeyframe) {
     std::vector<ShotMenuItem> items;
     if (hasClip) {

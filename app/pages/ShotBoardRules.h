@@ -25,10 +25,6 @@ QString shotNumberText(int index);
 // "Take 2".
 QString takeText(std::int64_t take);
 
-enum class ShotCardBorder { selected, hovered, resting };
-// Selection decides first; hover only matters on a card that is not selected.
-ShotCardBorder shotCardBorder(bool selected, bool hovering);
-
 enum class ShotMenuItem { openClip, showKeyframe, copyPrompt, divider, reroll };
 std::vector<ShotMenuItem> shotMenuItems(bool hasClip, bool hasKeyframe);
 QString shotMenuText(ShotMenuItem item);

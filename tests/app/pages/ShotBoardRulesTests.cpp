@@ -61,14 +61,6 @@ TEST(ShotBoardRules, CardTexts) {
     EXPECT_EQ(pages::takeText(0), "Take 0");
 }
 
-TEST(ShotBoardRules, BorderSelectionOutranksHover) {
-    using pages::ShotCardBorder;
-    EXPECT_EQ(pages::shotCardBorder(true, true), ShotCardBorder::selected);
-    EXPECT_EQ(pages::shotCardBorder(true, false), ShotCardBorder::selected);
-    EXPECT_EQ(pages::shotCardBorder(false, true), ShotCardBorder::hovered);
-    EXPECT_EQ(pages::shotCardBorder(false, false), ShotCardBorder::resting);
-}
-
 TEST(ShotBoardRules, MenuItemsFollowTheLookups) {
     using Item = pages::ShotMenuItem;
     struct Case {
