@@ -30,15 +30,21 @@ void ClampedLabel::setColor(const QColor& color) {
 }
 
 QStringList ClampedLabel::linesForWidth(int width) const {
+    return clampLines(m_text, font(), width, m_maximumLines);
+}
+
+QStringList ClampedLabel::clampLines(const QString& text, const QFont& font, int width,
+                                     int maximumLines) {
     QStringList lines;
-    if (m_text.isEmpty() || width <= 0) {
+    if (text.isEmpty() || width <= 0) {
         return lines;
     }
-    const QFontMetricsF metrics(font());
+    maximumLines = std::max(1, maximumLines);
+    const QFontMetricsF metrics(font);
     // Hard line breaks in the text start new lines, as they would in a label.
-    QString flat = m_text;
+    QString flat = text;
     flat.replace(u'\n', QChar::LineSeparator);
-    QTextLayout layout(flat, font());
+    QTextLayout layout(flat, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -49,7 +55,7 @@ QStringList ClampedLabel::linesForWidth(int width) const {
             break;
         }
         line.setLineWidth(width);
-        if (lines.size() + 1 == m_maximumLines) {
+        if (lines.size() + 1 == maximumLines) {
             const QString rest = flat.mid(line.textStart());
             const bool more = line.textStart() + line.textLength() < flat.size();
             if (more) {

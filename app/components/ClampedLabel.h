@@ -18,6 +18,9 @@ public:
 
     // The lines as drawn at `width`: at most maximumLines, the last one elided when cut.
     QStringList linesForWidth(int width) const;
+    // The same for any text and font, for cards that paint their own text.
+    static QStringList clampLines(const QString& text, const QFont& font, int width,
+                                  int maximumLines);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

@@ -35,8 +35,9 @@ void ArtifactImage::setPath(const QString& path) {
     }
 }
 
-void ArtifactImage::setCornerRadius(qreal radius) {
+void ArtifactImage::setCornerRadius(qreal radius, MediaPainting::Corners corners) {
     m_cornerRadius = radius;
+    m_corners = corners;
     update();
 }
 
@@ -67,6 +68,9 @@ void ArtifactImage::request() {
 }
 
 void ArtifactImage::setImage(const QImage& image) {
+    if (image.cacheKey() == m_image.cacheKey()) {
+        return; // the cached picture again: a reload that changed nothing paints nothing
+    }
     const bool had = !m_image.isNull();
     const bool has = !image.isNull();
     if (!has && had) {
@@ -85,7 +89,7 @@ void ArtifactImage::paintEvent(QPaintEvent*) {
     const QRectF bounds(rect());
     painter.setPen(Qt::NoPen);
     painter.setBrush(Studio::color(Studio::Role::Glass, baseOpacity));
-    painter.drawRoundedRect(bounds, m_cornerRadius, m_cornerRadius);
+    painter.drawPath(MediaPainting::roundedPath(bounds, m_cornerRadius, m_corners));
 
     const qreal presence = m_presence.value();
     if (presence < 1.0) {
@@ -98,6 +102,6 @@ void ArtifactImage::paintEvent(QPaintEvent*) {
     }
     const QImage& shown = m_image.isNull() ? m_fading : m_image;
     if (!shown.isNull() && presence > 0.0) {
-        MediaPainting::fillRounded(painter, bounds, m_cornerRadius, shown, presence);
+        MediaPainting::fillRounded(painter, bounds, m_cornerRadius, shown, presence, m_corners);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/MediaPainting.h"
 #include "theme/StudioMotion.h"
 
 #include <QImage>
@@ -29,7 +30,8 @@ public:
     bool hasImage() const { return !m_image.isNull(); }
     QImage image() const { return m_image; }
 
-    void setCornerRadius(qreal radius);
+    void setCornerRadius(qreal radius,
+                         MediaPainting::Corners corners = MediaPainting::Corners::all);
 
     QSize sizeHint() const override { return {160, 90}; }
 
@@ -49,4 +51,5 @@ private:
     QImage m_fading; // the last picture while it fades out
     AnimatedValue m_presence;
     qreal m_cornerRadius = 0;
+    MediaPainting::Corners m_corners = MediaPainting::Corners::all;
 };

@@ -57,8 +57,9 @@ void LoopingClipView::setUrl(const QUrl& url) {
     player_->play();
 }
 
-void LoopingClipView::setCornerRadius(qreal radius) {
+void LoopingClipView::setCornerRadius(qreal radius, MediaPainting::Corners corners) {
     cornerRadius_ = radius;
+    corners_ = corners;
     update();
 }
 
@@ -84,5 +85,5 @@ void LoopingClipView::paintEvent(QPaintEvent*) {
         return;
     }
     QPainter painter(this);
-    MediaPainting::fillRounded(painter, QRectF(rect()), cornerRadius_, image_, 1.0);
+    MediaPainting::fillRounded(painter, QRectF(rect()), cornerRadius_, image_, 1.0, corners_);
 }

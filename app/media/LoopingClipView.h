@@ -1,5 +1,7 @@
 #pragma once
 
+#include "media/MediaPainting.h"
+
 #include <QImage>
 #include <QUrl>
 #include <QVideoFrame>
@@ -25,7 +27,8 @@ public:
     void setUrl(const QUrl& url);
     QUrl url() const { return url_; }
 
-    void setCornerRadius(qreal radius);
+    void setCornerRadius(qreal radius,
+                         MediaPainting::Corners corners = MediaPainting::Corners::all);
     qreal cornerRadius() const { return cornerRadius_; }
 
     // How many players this view has made; each new clip makes one.
@@ -45,5 +48,6 @@ private:
     QVideoFrame frame_;
     QImage image_;
     qreal cornerRadius_ = 0;
+    MediaPainting::Corners corners_ = MediaPainting::Corners::all;
     int playerCount_ = 0;
 };

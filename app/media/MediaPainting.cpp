@@ -32,8 +32,29 @@ QRectF fitRect(const QSizeF& imageSize, const QRectF& target) {
                   shown);
 }
 
+QPainterPath roundedPath(const QRectF& rect, qreal radius, Corners corners) {
+    QPainterPath path;
+    if (radius <= 0) {
+        path.addRect(rect);
+        return path;
+    }
+    if (corners == Corners::all) {
+        path.addRoundedRect(rect, radius, radius);
+        return path;
+    }
+    const qreal r = std::min({radius, rect.width() / 2, rect.height()});
+    path.moveTo(rect.bottomLeft());
+    path.lineTo(rect.left(), rect.top() + r);
+    path.arcTo(QRectF(rect.left(), rect.top(), 2 * r, 2 * r), 180, -90);
+    path.lineTo(rect.right() - r, rect.top());
+    path.arcTo(QRectF(rect.right() - 2 * r, rect.top(), 2 * r, 2 * r), 90, -90);
+    path.lineTo(rect.bottomRight());
+    path.closeSubpath();
+    return path;
+}
+
 void fillRounded(QPainter& painter, const QRectF& target, qreal radius, const QImage& image,
-                 qreal opacity) {
+                 qreal opacity, Corners corners) {
     const QRectF source = fillSource(QSizeF(image.size()), target.size());
     if (source.isEmpty() || opacity <= 0) {
         return;
@@ -54,7 +75,7 @@ void fillRounded(QPainter& painter, const QRectF& target, qreal radius, const QI
         brush.setTransform(transform);
         painter.setPen(Qt::NoPen);
         painter.setBrush(brush);
-        painter.drawRoundedRect(target, radius, radius);
+        painter.drawPath(roundedPath(target, radius, corners));
     }
     painter.restore();
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace reelyard {
 
 // Desktop services the views call directly and the model uses for the user
@@ -11,9 +13,11 @@ class PlatformServices {
 public:
     virtual ~PlatformServices() = default;
 
-    virtual void openFile(const QString& path) = 0;
-    // Selects the file in the file manager, or opens its folder.
-    virtual void revealInFileManager(const QString& path) = 0;
+    // Returns false when the desktop could not hand the file to an application.
+    virtual bool openFile(const QString& path) = 0;
+    // Selects the file in the file manager, or opens its folder. The request may finish after
+    // the call returns: `failed` then runs later on the calling thread if neither worked.
+    virtual void revealInFileManager(const QString& path, std::function<void()> failed = {}) = 0;
     virtual void copyToClipboard(const QString& text) = 0;
     // The account's full name; may be empty.
     virtual QString userFullName() const = 0;
@@ -22,8 +26,8 @@ public:
 // Does nothing; reports the account's full name from the password database.
 class HeadlessPlatformServices : public PlatformServices {
 public:
-    void openFile(const QString&) override {}
-    void revealInFileManager(const QString&) override {}
+    bool openFile(const QString&) override { return true; }
+    void revealInFileManager(const QString&, std::function<void()>) override {}
     void copyToClipboard(const QString&) override {}
     QString userFullName() const override;
 };

@@ -305,6 +305,8 @@ void StudioModel::publishLoaded(reelbase::ZuzaWorkspaceSnapshot loaded) {
         setPiRoomConfiguration(std::nullopt);
         if (state_->receiptsRunManifest != loaded.runManifest)
             clearReceipts();
+        // The previous film's shot ids mean nothing in this one.
+        setSelectedShotId(std::nullopt);
     }
 
     const std::filesystem::path root = loaded.root;

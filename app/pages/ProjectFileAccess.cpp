@@ -1,54 +1,110 @@
 #include "pages/ProjectFileAccess.h"
 
-#include <QFile>
+#include "model/PathText.h"
+
+#include <QCoreApplication>
+#include <QPointer>
 
 #include <algorithm>
-#include <iterator>
 #include <system_error>
 
 namespace pages {
+namespace fs = std::filesystem;
 
 namespace {
 
-std::filesystem::path resolved(const std::filesystem::path& path) {
+QString tr(const char* text) {
+    return QCoreApplication::translate("ProjectFileAccess", text);
+}
+
+QString quotedName(const fs::path& location) {
+    const fs::path name = location.filename();
+    return QStringLiteral("\u201c%1\u201d").arg(reelyard::toText(name.empty() ? location : name));
+}
+
+fs::path canonicalWherePossible(const fs::path& path) {
     std::error_code error;
-    std::filesystem::path result = std::filesystem::weakly_canonical(path, error);
-    return error ? path : result;
+    fs::path resolved = fs::weakly_canonical(path, error);
+    return error ? path.lexically_normal() : resolved.lexically_normal();
 }
 
-bool liesInside(const std::filesystem::path& file, const std::filesystem::path& folder) {
-    const auto [folderEnd, fileAt] =
-        std::mismatch(folder.begin(), folder.end(), file.begin(), file.end());
-    // A trailing separator leaves an empty last component on the folder.
-    const bool folderUsedUp =
-        folderEnd == folder.end() || (std::next(folderEnd) == folder.end() && folderEnd->empty());
-    return folderUsedUp && fileAt != file.end();
-}
-
-QString quotedName(const std::filesystem::path& location) {
-    const std::filesystem::path normal = location.lexically_normal();
-    std::filesystem::path name = normal.filename();
-    if (name.empty()) {
-        name = normal.parent_path().filename();
+// Strictly below `root`: every component of the root, then at least one more.
+bool isInside(const fs::path& root, const fs::path& candidate) {
+    auto r = root.begin();
+    auto c = candidate.begin();
+    for (; r != root.end(); ++r, ++c) {
+        if (r->empty() && std::next(r) == root.end()) {
+            break; // a trailing separator on the root
+        }
+        if (c == candidate.end() || *c != *r) {
+            return false;
+        }
     }
-    return QStringLiteral("\u201c") + QFile::decodeName(QByteArray::fromStdString(name.string())) +
-           QStringLiteral("\u201d");
+    return std::any_of(c, candidate.end(), [](const fs::path& part) { return !part.empty(); });
+}
+
+bool isLauncherOrProgram(const fs::path& file, fs::perms permissions) {
+    constexpr fs::perms anyExec =
+        fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    if ((permissions & anyExec) != fs::perms::none) {
+        return true;
+    }
+    return QString::fromStdString(file.extension().string())
+               .compare(QStringLiteral(".desktop"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
 
-std::variant<std::filesystem::path, QString>
-projectFileForOpening(const std::filesystem::path& root, const std::filesystem::path& location) {
-    const std::filesystem::path folder = resolved(root.lexically_normal());
-    const std::filesystem::path file = resolved(location.lexically_normal());
-    if (!liesInside(file, folder)) {
-        return quotedName(location) + QStringLiteral(" is outside the project folder.");
+ProjectFile projectFileForOpening(const fs::path& projectRoot, const fs::path& location,
+                                  FileUse use) {
+    const fs::path normal =
+        (location.is_absolute() ? location : projectRoot / location).lexically_normal();
+    const QString name = quotedName(normal);
+    const fs::path root = canonicalWherePossible(projectRoot.lexically_normal());
+    const fs::path candidate = canonicalWherePossible(normal);
+    if (!root.is_absolute() || !isInside(root, candidate)) {
+        return {std::nullopt, tr("%1 is outside the project folder.").arg(name)};
     }
     std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) {
-        return quotedName(location) + QStringLiteral(" does not exist.");
+    const fs::file_status status = fs::status(candidate, error);
+    if (!fs::exists(status)) {
+        return {std::nullopt, tr("%1 does not exist.").arg(name)};
     }
-    return file;
+    if (!fs::is_regular_file(status)) {
+        return {std::nullopt, tr("%1 is not a file.").arg(name)};
+    }
+    if (use == FileUse::open && isLauncherOrProgram(candidate, status.permissions())) {
+        return {std::nullopt,
+                tr("%1 is a program or launcher; the studio does not open it.").arg(name)};
+    }
+    return {candidate, {}};
+}
+
+void openProjectFile(reelyard::StudioModel& studio, const fs::path& location, FileUse use) {
+    const auto& snapshot = studio.snapshot();
+    if (!snapshot) {
+        return;
+    }
+    const ProjectFile checked = projectFileForOpening(snapshot->root, location, use);
+    if (!checked.file) {
+        studio.setErrorMessage(checked.refusal);
+        return;
+    }
+    const QString path = reelyard::toText(*checked.file);
+    const QString name = quotedName(location.lexically_normal());
+    reelyard::PlatformServices& platform = studio.platformServices();
+    if (use == FileUse::open) {
+        if (!platform.openFile(path)) {
+            studio.setErrorMessage(tr("%1 could not be opened.").arg(name));
+        }
+        return;
+    }
+    QPointer<reelyard::StudioModel> weak(&studio);
+    platform.revealInFileManager(path, [weak, name] {
+        if (weak) {
+            weak->setErrorMessage(tr("%1 could not be shown in the file manager.").arg(name));
+        }
+    });
 }
 
 } // namespace pages

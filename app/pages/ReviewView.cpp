@@ -119,10 +119,5 @@ void ReviewView::openReviewPackage() {
     if (!m_packageLocation) {
         return;
     }
-    const auto target = pages::projectFileForOpening(m_root, *m_packageLocation);
-    if (const auto* refusal = std::get_if<QString>(&target)) {
-        m_studio.setErrorMessage(*refusal);
-        return;
-    }
-    m_studio.platformServices().openFile(reelyard::toText(std::get<std::filesystem::path>(target)));
+    pages::openProjectFile(m_studio, *m_packageLocation, pages::FileUse::open);
 }

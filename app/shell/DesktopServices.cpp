@@ -14,16 +14,22 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-void DesktopPlatformServices::openFile(const QString& path) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+bool DesktopPlatformServices::openFile(const QString& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-void DesktopPlatformServices::revealInFileManager(const QString& path) {
+void DesktopPlatformServices::revealInFileManager(const QString& path,
+                                                  std::function<void()> failed) {
     const QUrl file = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
     const QUrl folder = QUrl::fromLocalFile(QFileInfo(path).absolutePath());
+    auto openFolder = [folder, failed = std::move(failed)] {
+        if (!QDesktopServices::openUrl(folder) && failed) {
+            failed();
+        }
+    };
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        QDesktopServices::openUrl(folder);
+        openFolder();
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(
@@ -33,9 +39,9 @@ void DesktopPlatformServices::revealInFileManager(const QString& path) {
     call << QStringList{file.toString()} << QString();
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), qApp);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, qApp,
-                     [folder](QDBusPendingCallWatcher* w) {
+                     [openFolder](QDBusPendingCallWatcher* w) {
                          if (w->isError()) {
-                             QDesktopServices::openUrl(folder);
+                             openFolder();
                          }
                          w->deleteLater();
                      });

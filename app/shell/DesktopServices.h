@@ -13,10 +13,10 @@ class QWidget;
 
 class DesktopPlatformServices final : public reelyard::PlatformServices {
 public:
-    void openFile(const QString& path) override;
+    bool openFile(const QString& path) override;
     // org.freedesktop.FileManager1.ShowItems, asynchronously; when the call fails, the
-    // containing folder is opened instead.
-    void revealInFileManager(const QString& path) override;
+    // containing folder is opened instead, and `failed` runs when that fails too.
+    void revealInFileManager(const QString& path, std::function<void()> failed) override;
     void copyToClipboard(const QString& text) override;
     QString userFullName() const override;
 };

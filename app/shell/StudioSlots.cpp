@@ -1,5 +1,6 @@
 #include "shell/StudioSlots.h"
 
+#include "pages/StudioInspector.h"
 #include "pages/StudioPages.h"
 #include "shell/CreateZuzaView.h"
 #include "shell/PiRoom.h"
@@ -28,5 +29,6 @@ StudioSlots StudioSlots::standard() {
     screens.toolbar = viewOf<WorkspaceToolbar>();
     screens.page = &makeStudioPage;
     screens.piRoom = viewOf<PiRoom>();
+    screens.inspector = viewOf<StudioInspector>();
     return screens;
 }

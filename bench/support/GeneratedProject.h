@@ -1,8 +1,7 @@
 #pragma once
 
-// The large generated project the benchmarks load: 2,000 planned shots,
-// 20,000 artifacts and 5,000 review requests, about 9 MB of JSON in three
-// files, written once into a temporary folder and removed at exit.
+// A large generated film project for the benchmarks: 2,000 planned shots, 20,000 artifact
+// records and 5,000 review requests, written to a temporary folder.
 
 #include <nlohmann/json.hpp>
 
@@ -11,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <stdlib.h>
@@ -30,7 +30,7 @@ inline std::string shotId(int i) {
     return id;
 }
 
-inline json makeProject() {
+inline json makeProject(bool shotMedia = false) {
     json artifacts = json::array();
     const char* kinds[] = {"shot-keyframe", "shot-clip", "dialogue", "sound-effect",
                            "review-frame"};
@@ -44,6 +44,26 @@ inline json makeProject() {
                                           std::to_string(i) + ".bin"},
                              {"sha256", "sha256:" + std::string(64, "0123456789abcdef"[i % 16])},
                              {"source", "generator"}});
+    }
+    if (shotMedia) {
+        // One keyframe and one clip per planned shot, after everything else, as the film tools
+        // record them when a shot is made.
+        for (int i = 0; i < kShots; ++i) {
+            for (const auto& [kind, path] :
+                 {std::pair<std::string, std::string>{"shot-keyframe",
+                                                      "media/frames/" + shotId(i) + ".png"},
+                  std::pair<std::string, std::string>{"shot-clip",
+                                                      "media/clips/" + shotId(i) + ".mp4"}}) {
+                artifacts.push_back(
+                    {{"bytes", 20000},
+                     {"contentType", kind == "shot-clip" ? "video/mp4" : "image/png"},
+                     {"createdAt", "2026-02-03T12:00:00Z"},
+                     {"kind", kind},
+                     {"path", path},
+                     {"sha256", "sha256:" + std::string(64, 'a')},
+                     {"source", "generator"}});
+            }
+        }
     }
     json requests = json::array();
     for (int i = 0; i < kReviewRequests; ++i) {
@@ -150,25 +170,42 @@ inline json makeTreatment() {
             {"soundLanguage", "s"}};
 }
 
-// The generated project, written once, removed at exit.
+// The generated project, written once, removed at exit. With `shotMedia`, every planned shot
+// also has a keyframe and a clip: links to the rich fixture's media, six of each taken in turn,
+// so each shot has a file of its own to decode.
 struct BenchProject {
     fs::path folder;
     std::vector<std::string> files; // the bytes of the three JSON files
 
-    BenchProject() {
+    explicit BenchProject(bool shotMedia = false) {
         std::string pattern = (fs::temp_directory_path() / "reelbase-bench-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             std::abort();
         }
         folder = pattern;
         std::ofstream(folder / "run.json") << "{}";
-        write("film-project.json", makeProject());
+        write("film-project.json", makeProject(shotMedia));
+        if (shotMedia) {
+            linkShotMedia();
+        }
         write("production-plan.json", makePlan());
         write("treatment.json", makeTreatment());
     }
     ~BenchProject() {
         std::error_code ignored;
         fs::remove_all(folder, ignored);
+    }
+    void linkShotMedia() const {
+        const fs::path media = fs::path(REELYARD_FIXTURES_DIR) / "projects/rich/media";
+        fs::create_directories(folder / "media/frames");
+        fs::create_directories(folder / "media/clips");
+        for (int i = 0; i < kShots; ++i) {
+            const std::string fixture = "S0" + std::to_string(i % 6 + 1);
+            fs::create_symlink(media / "frames" / (fixture + ".png"),
+                               folder / "media/frames" / (shotId(i) + ".png"));
+            fs::create_symlink(media / "clips" / (fixture + ".mp4"),
+                               folder / "media/clips" / (shotId(i) + ".mp4"));
+        }
     }
     void write(const std::string& name, const json& value) {
         files.push_back(value.dump(2));

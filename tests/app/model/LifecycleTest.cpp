@@ -133,7 +133,7 @@ TEST_F(Lifecycle, RefreshKeepsAPreparedPiRoomAndPreparesAMissingOne) {
     EXPECT_NE(model.terminalSessionId(), session);
 }
 
-TEST_F(Lifecycle, AnotherProjectRenewsTheSessionAndKeepsTheSelectedShot) {
+TEST_F(Lifecycle, AnotherProjectRenewsTheSessionAndDropsTheSelectedShot) {
     StudioModel& model = harness.startPrepared(rich);
     model.setSelectedShotId(QStringLiteral("S04"));
     const QUuid session = model.terminalSessionId();
@@ -143,10 +143,41 @@ TEST_F(Lifecycle, AnotherProjectRenewsTheSessionAndKeepsTheSelectedShot) {
     ASSERT_FALSE(order.names.empty());
     EXPECT_EQ(order.names.front(), "terminalSessionId");
     EXPECT_NE(model.terminalSessionId(), session);
-    EXPECT_EQ(model.selectedShotId(), QStringLiteral("S04"));
+    EXPECT_EQ(model.selectedShotId(), std::nullopt) << "the new film has no plan";
     EXPECT_FALSE(model.hasPiRoomConfiguration()) << "being prepared for the new project";
     ASSERT_TRUE(harness.waitForPiRoom());
     EXPECT_TRUE(model.hasPiRoomConfiguration());
+}
+
+TEST_F(Lifecycle, AnotherFilmSelectsItsOwnFirstShotWhileAReloadKeepsTheSelection) {
+    // Both films plan S01…S06, so a stale S04 would still name a shot of the new film.
+    const std::filesystem::path other = makeProject(harness.dir().path() / "other", "rich");
+    StudioModel& model = harness.startPrepared(rich);
+    model.setSelectedShotId(QStringLiteral("S04"));
+
+    model.refresh();
+    EXPECT_EQ(model.selectedShotId(), QStringLiteral("S04"));
+
+    std::vector<std::optional<QString>> seen; // the selection each snapshot is published with
+    QObject::connect(&model, &StudioModel::snapshotChanged, &model,
+                     [&] { seen.push_back(model.selectedShotId()); });
+    SignalOrder order(model);
+    model.openProject(qs(other), true);
+    EXPECT_EQ(model.selectedShotId(), QStringLiteral("S01"));
+    // The switch is one step: the new film arrives with its own first shot, never with S04.
+    EXPECT_EQ(seen, (std::vector<std::optional<QString>>{QStringLiteral("S01")}))
+        << "no view sees the new film with the old film's selection";
+    std::vector<std::string> selectionAndSnapshot;
+    for (const std::string& name : order.names) {
+        if (name == "selectedShotId" || name == "snapshot")
+            selectionAndSnapshot.push_back(name);
+    }
+    EXPECT_EQ(selectionAndSnapshot,
+              (std::vector<std::string>{"selectedShotId", "snapshot"}));
+
+    model.setSelectedShotId(QStringLiteral("S06"));
+    model.openProject(qs(other), true); // the same film again
+    EXPECT_EQ(model.selectedShotId(), QStringLiteral("S06"));
 }
 
 TEST_F(Lifecycle, CloseClearsTheProjectButKeepsSessionSectionAndError) {

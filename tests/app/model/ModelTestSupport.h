@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QStringList>
 #include <QThread>
 
 #include <nlohmann/json.hpp>
@@ -156,9 +157,24 @@ public:
         }
     };
 
+    // Records what the views hand to the desktop; `openSucceeds` and `revealFails` play a
+    // desktop that cannot oblige.
     struct FixedPlatform : HeadlessPlatformServices {
         QString name = QStringLiteral("Ada Lovelace");
+        QStringList opened, revealed, copied;
+        bool openSucceeds = true;
+        bool revealFails = false;
         QString userFullName() const override { return name; }
+        bool openFile(const QString& path) override {
+            opened << path;
+            return openSucceeds;
+        }
+        void revealInFileManager(const QString& path, std::function<void()> failed) override {
+            revealed << path;
+            if (revealFails && failed)
+                failed();
+        }
+        void copyToClipboard(const QString& text) override { copied << text; }
     };
 
     StudioModel& start(StudioEnvironment environment = {}) {

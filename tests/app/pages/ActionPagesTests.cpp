@@ -116,7 +116,10 @@ TEST_F(ActionPages, ReviewPlayerKeepsTheSameCutAcrossReloadsAndLetsGoOfAnotherOn
 
 struct RecordingPlatform : HeadlessPlatformServices {
     std::vector<QString> opened;
-    void openFile(const QString& path) override { opened.push_back(path); }
+    bool openFile(const QString& path) override {
+        opened.push_back(path);
+        return true;
+    }
 };
 
 TEST(ReviewPackage, OpensOnlyARegularFileInsideTheProjectAndReportsTheRest) {

@@ -48,7 +48,9 @@ QString q(const std::filesystem::path& path) {
 
 class RecordingPlatform : public reelyard::HeadlessPlatformServices {
 public:
-    void revealInFileManager(const QString& path) override { revealed << path; }
+    void revealInFileManager(const QString& path, std::function<void()>) override {
+        revealed << path;
+    }
     QStringList revealed;
 };
 

@@ -1,0 +1,143 @@
+#include "PagesTestSupport.h"
+
+#include "components/StudioButton.h"
+#include "components/StudioTextEditor.h"
+#include "pages/InspectorField.h"
+#include "pages/ProjectInspector.h"
+#include "pages/ShotInspector.h"
+#include "pages/StudioInspector.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using pagestest::OpenRichFilm;
+using reelyard::StudioSection;
+
+class Inspector : public ::testing::Test, public OpenRichFilm {
+protected:
+    Inspector() : inspector(model()) {
+        inspector.resize(300, 900);
+        inspector.setSnapshot(snapshot());
+        inspector.show();
+    }
+    ShotInspector* shot() { return inspector.shotInspector(); }
+    void type(const QString& text) {
+        ASSERT_TRUE(shot());
+        QPlainTextEdit* editor = shot()->noteEditor()->editor();
+        editor->selectAll();
+        const QStringList lines = text.split(u'\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0) {
+                QTest::keyClick(editor, Qt::Key_Return);
+            }
+            QTest::keyClicks(editor, lines[i]);
+        }
+    }
+    StudioInspector inspector;
+};
+
+TEST_F(Inspector, FollowsTheSectionAndTheSelectionWithoutANewSnapshot) {
+    model().setSelectedShotId(QStringLiteral("S03"));
+    EXPECT_EQ(inspector.kind(), pages::InspectorKind::project) << "overview";
+    EXPECT_TRUE(inspector.projectInspector());
+
+    model().setSection(StudioSection::shots);
+    ASSERT_EQ(inspector.kind(), pages::InspectorKind::shot);
+    EXPECT_FALSE(inspector.projectInspector());
+    EXPECT_EQ(shot()->shotId(), "S03");
+    EXPECT_EQ(shot()->title()->text(), "S03");
+
+    QPointer<ShotInspector> same = shot();
+    model().setSelectedShotId(QStringLiteral("S05"));
+    EXPECT_EQ(shot(), same.data()) << "another shot updates the rows in place";
+    EXPECT_EQ(shot()->shotId(), "S05");
+
+    model().setSelectedShotId(QStringLiteral("S99"));
+    EXPECT_EQ(inspector.kind(), pages::InspectorKind::project);
+    model().setSelectedShotId(QStringLiteral("S02"));
+    EXPECT_EQ(inspector.kind(), pages::InspectorKind::shot);
+
+    auto noPlan = snapshot();
+    noPlan.productionPlan.reset();
+    inspector.setSnapshot(noPlan);
+    EXPECT_EQ(inspector.kind(), pages::InspectorKind::project);
+}
+
+TEST_F(Inspector, OneDraftPerShotThatSurvivesReloadsUntilTheProjectInspectorReturns) {
+    model().setSection(StudioSection::shots);
+    model().setSelectedShotId(QStringLiteral("S03"));
+    type("tighter");
+    model().setSelectedShotId(QStringLiteral("S05"));
+    EXPECT_EQ(shot()->note(), "") << "S05 has no draft of its own yet";
+    EXPECT_FALSE(shot()->rerollButton()->isEnabled());
+    type("warmer");
+    model().setSelectedShotId(QStringLiteral("S03"));
+    EXPECT_EQ(shot()->note(), "tighter");
+
+    model().refresh(); // a reload pushes a new snapshot through the workspace
+    inspector.setSnapshot(snapshot());
+    EXPECT_EQ(shot()->note(), "tighter");
+    EXPECT_EQ(inspector.draft("S05"), "warmer");
+
+    model().setSection(StudioSection::review);
+    EXPECT_EQ(inspector.draftCount(), 0);
+    model().setSection(StudioSection::shots);
+    EXPECT_EQ(shot()->note(), "");
+}
+
+TEST_F(Inspector, PrepareRerollSendsTheNoteAsTypedAndKeepsIt) {
+    model().setSection(StudioSection::shots);
+    model().setSelectedShotId(QStringLiteral("S03"));
+    StudioButton* button = shot()->rerollButton();
+    EXPECT_FALSE(button->isEnabled());
+    type(" \n ");
+    EXPECT_FALSE(button->isEnabled()) << "white space is no note";
+    type(" tighter framing ");
+    EXPECT_TRUE(button->isEnabled());
+
+    harness.hold("VORN_FILM_TOOLS");
+    const std::size_t before = harness.runs("vorn-film-tools").size();
+    button->click();
+    EXPECT_TRUE(model().isBusy());
+    EXPECT_FALSE(button->isEnabled()) << "disabled while the studio works";
+    EXPECT_TRUE(shot()->noteEditor()->editor()->isEnabled()) << "the editor stays editable";
+    harness.release();
+    ASSERT_TRUE(harness.waitIdle());
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(shot()->note(), " tighter framing ");
+
+    const auto runs = harness.runs("vorn-film-tools");
+    ASSERT_GT(runs.size(), before);
+    std::vector<std::string> reroll;
+    for (const auto& run : runs) {
+        if (!run.arguments().empty() && run.arguments().front() == "reroll") {
+            reroll = run.arguments();
+        }
+    }
+    EXPECT_EQ(reroll, (std::vector<std::string>{"reroll", snapshot().runManifest.string(), "--shot",
+                                                "S03", "--note", " tighter framing "}));
+}
+
+TEST_F(Inspector, FieldsShowNotSetInTheTertiaryStyle) {
+    ProjectInspector* project = inspector.projectInspector();
+    ASSERT_TRUE(project);
+    auto changed = snapshot();
+    changed.project.brief.tone.reset();
+    changed.project.brief.genre = " ";
+    inspector.setSnapshot(changed);
+    const auto& rows = project->briefRows();
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_FALSE(rows[2]->isSet());
+    EXPECT_EQ(rows[2]->valueLabel()->text(), "Not set");
+    EXPECT_TRUE(rows[1]->isSet());
+    EXPECT_NE(rows[1]->valueLabel()->palette().color(QPalette::WindowText),
+              rows[2]->valueLabel()->palette().color(QPalette::WindowText));
+    EXPECT_EQ(rows[2]->valueLabel()->textFormat(), Qt::PlainText);
+}
+
+} // namespace

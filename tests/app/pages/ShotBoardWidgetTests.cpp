@@ -1,0 +1,330 @@
+#include "PagesTestSupport.h"
+
+#include "components/EmptyStage.h"
+#include "media/LoopingClipView.h"
+#include "pages/ShotBoardGrid.h"
+#include "pages/ShotBoardView.h"
+#include "pages/ShotCard.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QEnterEvent>
+#include <QMenu>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using pagestest::OpenRichFilm;
+using pagestest::settle;
+
+QStringList actionTexts(QMenu* menu) {
+    QStringList texts;
+    for (QAction* action : menu->actions()) {
+        texts << (action->isSeparator() ? QStringLiteral("--") : action->text());
+    }
+    return texts;
+}
+
+QAction* action(QMenu* menu, const QString& text) {
+    for (QAction* a : menu->actions()) {
+        if (a->text() == text) {
+            return a;
+        }
+    }
+    return nullptr;
+}
+
+void hover(QWidget* widget, bool inside) {
+    if (inside) {
+        QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+        QCoreApplication::sendEvent(widget, &enter);
+    } else {
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(widget, &leave);
+    }
+}
+
+reelbase::ZuzaArtifact record(const char* kind, const std::string& path) {
+    reelbase::ZuzaArtifact a;
+    a.kind = kind;
+    a.path = path;
+    return a;
+}
+
+class ShotBoard : public ::testing::Test, public OpenRichFilm {
+protected:
+    ShotBoard() : board(model()) {
+        board.resize(1000, 800);
+        board.setSnapshot(snapshot());
+        board.show();
+        settle();
+    }
+    ShotCard* card(int index) { return board.grid()->card(index); }
+    ShotBoardView board;
+};
+
+TEST_F(ShotBoard, NoPlanOrNoShotsShowsTheEmptyStateAndNoGrid) {
+    EXPECT_FALSE(board.isShowingEmptyState());
+    EXPECT_EQ(board.grid()->count(), 6);
+    // A filled grid counts as opaque, so what lies under its translucent cards is never cleared.
+    EXPECT_FALSE(board.grid()->autoFillBackground());
+
+    auto noPlan = snapshot();
+    noPlan.productionPlan.reset();
+    auto noShots = snapshot();
+    noShots.productionPlan->shots.clear();
+    for (const auto* empty : {&noPlan, &noShots}) {
+        board.setSnapshot(*empty);
+        EXPECT_TRUE(board.isShowingEmptyState());
+        EXPECT_TRUE(board.scrollArea()->isHidden());
+        EXPECT_EQ(board.grid()->builtCount(), 0);
+        EXPECT_EQ(board.emptyState()->title(), "No shot plan yet");
+    }
+    board.setSnapshot(snapshot());
+    EXPECT_FALSE(board.isShowingEmptyState());
+    EXPECT_EQ(board.grid()->builtCount(), 6);
+}
+
+TEST_F(ShotBoard, AClickSelectsThatShotAndOnlyItsCardIsMarked) {
+    model().setSelectedShotId(std::nullopt);
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(card(i));
+        EXPECT_FALSE(card(i)->isSelected()) << i;
+    }
+    QTest::mouseClick(card(2), Qt::LeftButton, {}, QPoint(40, 40));
+    EXPECT_EQ(model().selectedShotId(), QStringLiteral("S03"));
+    EXPECT_TRUE(card(2)->isSelected());
+    QTest::mouseClick(card(4), Qt::LeftButton, {}, QPoint(40, 40));
+    EXPECT_EQ(model().selectedShotId(), QStringLiteral("S05"));
+    EXPECT_FALSE(card(2)->isSelected());
+    EXPECT_TRUE(card(4)->isSelected());
+
+    model().setSelectedShotId(QStringLiteral("s05")); // ids compare exactly
+    EXPECT_FALSE(card(4)->isSelected());
+}
+
+TEST_F(ShotBoard, CardsShowTheNewestKeyframeAndClipOfTheirShot) {
+    EXPECT_EQ(card(0)->content().keyframe,
+              QString::fromStdString((root() / "media/frames/S01.png").string()));
+    EXPECT_EQ(card(2)->content().clip,
+              QString::fromStdString((root() / "media/clips/S03.mp4").string()))
+        << "the rerolled clip listed last wins over the older take";
+    auto changed = snapshot();
+    changed.project.artifacts.push_back(record("shot-keyframe", "/elsewhere/S02.png"));
+    changed.project.artifacts.push_back(record("shot-clip", "media/clips/S02.png"));
+    board.setSnapshot(changed);
+    EXPECT_EQ(card(1)->content().keyframe, "/elsewhere/S02.png");
+    EXPECT_EQ(card(1)->content().clip,
+              QString::fromStdString((root() / "media/clips/S02.mp4").string()));
+}
+
+TEST_F(ShotBoard, ANewSnapshotUpdatesTheSameCardsInPlace) {
+    QPointer<ShotCard> first = card(0);
+    hover(first, true);
+    ASSERT_TRUE(first->isHovering());
+    QPointer<LoopingClipView> preview = first->preview();
+    ASSERT_TRUE(preview);
+
+    auto changed = snapshot();
+    changed.productionPlan->shots[0].purpose = "A new purpose";
+    changed.productionPlan->shots[0].id = "S01b"; // keyed by position, not by id
+    board.setSnapshot(changed);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(card(0), first.data());
+    EXPECT_EQ(first->content().purpose, "A new purpose");
+    EXPECT_TRUE(first->isHovering());
+    EXPECT_TRUE(first->content().clip.isEmpty()) << "no clip record names S01b";
+    EXPECT_FALSE(first->preview());
+}
+
+TEST_F(ShotBoard, EveryHoverStartsANewPreviewAndAShotWithoutClipHasNone) {
+    ShotCard* first = card(0);
+    EXPECT_FALSE(first->preview());
+    hover(first, true);
+    QPointer<LoopingClipView> a = first->preview();
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->url(), QUrl::fromLocalFile(first->content().clip));
+    hover(first, false);
+    EXPECT_FALSE(first->preview());
+    hover(first, true);
+    ASSERT_TRUE(first->preview());
+    EXPECT_NE(first->preview(), a.data()) << "a fresh player, from the first frame";
+    EXPECT_EQ(first->preview()->playerCount(), 1);
+    settle();
+    EXPECT_FALSE(a) << "the old preview is gone";
+
+    auto noClips = snapshot();
+    std::erase_if(noClips.project.artifacts, [](const auto& a) { return a.kind == "shot-clip"; });
+    board.setSnapshot(noClips);
+    hover(card(3), true);
+    EXPECT_TRUE(card(3)->isHovering());
+    EXPECT_FALSE(card(3)->preview());
+}
+
+TEST_F(ShotBoard, MenuItemsPerCase) {
+    auto changed = snapshot();
+    std::erase_if(changed.project.artifacts, [](const reelbase::ZuzaArtifact& a) {
+        return (a.kind == "shot-clip" && (a.path.ends_with("/S02.mp4"))) ||
+               (a.path.ends_with("/S03.mp4") || a.path.ends_with("/S03.png"));
+    });
+    board.setSnapshot(changed);
+    const QString ellipsis = QString::fromUtf8("Reroll\u2026");
+    // The page owns its menus and keeps one at a time.
+    EXPECT_EQ(actionTexts(board.makeMenu(0)),
+              (QStringList{"Open clip", "Show keyframe in file manager", "Copy motion prompt", "--",
+                           ellipsis}));
+    EXPECT_EQ(actionTexts(board.makeMenu(1)),
+              (QStringList{"Show keyframe in file manager", "Copy motion prompt", "--", ellipsis}));
+    EXPECT_EQ(actionTexts(board.makeMenu(2)), (QStringList{"Copy motion prompt", "--", ellipsis}));
+    EXPECT_EQ(board.makeMenu(6), nullptr);
+}
+
+TEST_F(ShotBoard, MenuActionsGoThroughThePlatformAndTheModel) {
+    QMenu* menu = board.makeMenu(0);
+    action(menu, "Open clip")->trigger();
+    action(menu, "Show keyframe in file manager")->trigger();
+    action(menu, "Copy motion prompt")->trigger();
+    EXPECT_EQ(platform().opened, QStringList{file("media/clips/S01.mp4")});
+    EXPECT_EQ(platform().revealed, QStringList{file("media/frames/S01.png")});
+    EXPECT_EQ(platform().copied,
+              QStringList{QString::fromStdString(snapshot().productionPlan->shots[0].prompt)});
+    EXPECT_EQ(model().errorMessage(), std::nullopt);
+
+    model().setInspectorVisible(false);
+    QMenu* other = board.makeMenu(3);
+    action(other, QString::fromUtf8("Reroll\u2026"))->trigger();
+    EXPECT_EQ(model().selectedShotId(), QStringLiteral("S04"));
+    EXPECT_TRUE(model().inspectorVisible());
+    EXPECT_EQ(model().section(), reelyard::StudioSection::overview) << "the section stays";
+
+    auto empty = snapshot();
+    empty.productionPlan->shots[1].prompt.clear();
+    board.setSnapshot(empty);
+    QMenu* blank = board.makeMenu(1);
+    action(blank, "Copy motion prompt")->trigger();
+    EXPECT_EQ(platform().copied.last(), QString());
+}
+
+TEST_F(ShotBoard, RefusedAndFailedOpensReachTheAlert) {
+    const std::filesystem::path film = root();
+    reelyard::testing::makeExecutable(film / "media/clips/S04.mp4");
+    auto changed = snapshot();
+    changed.project.artifacts.push_back(record("shot-clip", "/tmp/elsewhere/S02.mp4"));
+    changed.project.artifacts.push_back(record("shot-keyframe", "media/none/S03.png"));
+    board.setSnapshot(changed);
+
+    struct Case {
+        int index;
+        const char* item;
+        QString message;
+    };
+    const Case cases[] = {
+        {1, "Open clip", QString::fromUtf8("\u201cS02.mp4\u201d is outside the project folder.")},
+        {2, "Show keyframe in file manager",
+         QString::fromUtf8("\u201cS03.png\u201d does not exist.")},
+        {3, "Open clip",
+         QString::fromUtf8("\u201cS04.mp4\u201d is a program or launcher; the studio does not "
+                           "open it.")},
+    };
+    for (const auto& c : cases) {
+        model().setErrorMessage(std::nullopt);
+        QMenu* menu = board.makeMenu(c.index);
+        action(menu, c.item)->trigger();
+        EXPECT_EQ(model().errorMessage(), c.message) << c.index;
+    }
+    EXPECT_TRUE(platform().opened.isEmpty()) << "a refusal makes no platform call";
+    EXPECT_TRUE(platform().revealed.isEmpty());
+
+    platform().openSucceeds = false;
+    platform().revealFails = true;
+    QMenu* menu = board.makeMenu(0);
+    action(menu, "Open clip")->trigger();
+    EXPECT_EQ(model().errorMessage(),
+              QString::fromUtf8("\u201cS01.mp4\u201d could not be opened."));
+    action(menu, "Show keyframe in file manager")->trigger();
+    EXPECT_EQ(model().errorMessage(),
+              QString::fromUtf8("\u201cS01.png\u201d could not be shown in the file manager."));
+}
+
+TEST_F(ShotBoard, AnOpenMenuOutlivesAReloadAndActsOnItsOwnValues) {
+    const QString prompt = QString::fromStdString(snapshot().productionPlan->shots[4].prompt);
+    emit card(4)->menuRequested(card(4)->mapToGlobal(QPoint(20, 20)));
+    QPointer<QMenu> menu = board.openMenu();
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->isVisible());
+
+    auto noPlan = snapshot();
+    noPlan.productionPlan.reset();
+    board.setSnapshot(noPlan); // every card goes while the menu is open
+    settle();
+    ASSERT_TRUE(menu);
+    action(menu, "Copy motion prompt")->trigger();
+    action(menu, QString::fromUtf8("Reroll\u2026"))->trigger();
+    EXPECT_EQ(platform().copied, QStringList{prompt});
+    EXPECT_EQ(model().selectedShotId(), QStringLiteral("S05"));
+    menu->close();
+    settle();
+    EXPECT_FALSE(menu) << "deleted on close";
+}
+
+TEST_F(ShotBoard, TheMenuOpensFromTheMouseAndFromTheKeyboard) {
+    ShotCard* target = card(1);
+    QSignalSpy requests(target, &ShotCard::menuRequested);
+    QContextMenuEvent mouse(QContextMenuEvent::Mouse, QPoint(30, 30),
+                            target->mapToGlobal(QPoint(30, 30)));
+    QCoreApplication::sendEvent(target, &mouse);
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests.at(0).at(0).toPoint(), target->mapToGlobal(QPoint(30, 30)));
+    ASSERT_TRUE(board.openMenu());
+    EXPECT_EQ(actionTexts(board.openMenu()).size(), 5);
+    board.openMenu()->close();
+
+    // The Menu key arrives as a keyboard context-menu event on the focused card.
+    target->setFocus(Qt::TabFocusReason);
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0));
+    QCoreApplication::sendEvent(target, &key);
+    QTest::keyClick(target, Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_EQ(requests.size(), 3);
+    ASSERT_TRUE(board.openMenu());
+    board.openMenu()->close();
+
+    QTest::keyClick(target, Qt::Key_F10); // plain F10 is not the menu key
+    EXPECT_EQ(requests.size(), 3);
+    QTest::keyClick(target, Qt::Key_Return);
+    EXPECT_EQ(model().selectedShotId(), QStringLiteral("S02")) << "Return selects";
+}
+
+TEST(ShotBoardGrid, BuildsOnlyTheCardsNearTheVisibleBand) {
+    ShotBoardGrid grid;
+    int asked = 0;
+    grid.setCells(2000, [&asked](int index, const ShotCardContent*) {
+        ++asked;
+        ShotCardContent content;
+        content.index = index;
+        content.id = QString::number(index);
+        return content;
+    });
+    grid.resize(1000, grid.heightForWidth(1000));
+    EXPECT_EQ(grid.columnCount(1000), 3); // 3 x 300 + 2 x 16 fits in 952
+    EXPECT_EQ(grid.columnCount(1180 - 208), 2);
+    EXPECT_EQ(grid.columnCount(2000), 6);
+    EXPECT_EQ(grid.columnCount(100), 1);
+    grid.setVisibleBand(0, 800);
+    EXPECT_TRUE(grid.card(0));
+    EXPECT_LT(grid.builtCount(), 20);
+    const int bottom = grid.height() - 800;
+    grid.setVisibleBand(bottom, 800);
+    EXPECT_TRUE(grid.card(1999));
+    EXPECT_FALSE(grid.card(0));
+    EXPECT_LT(grid.builtCount(), 20);
+    EXPECT_LT(asked, 60);
+    const QRect last = grid.cellRect(1999);
+    EXPECT_EQ(last.bottom() + 1 + ShotBoardGrid::padding, grid.height());
+}
+
+} // namespace
