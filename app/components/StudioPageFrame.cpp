@@ -11,7 +11,6 @@ StudioPageFrame::StudioPageFrame(QWidget* parent) : QScrollArea(parent) {
     viewport()->setAutoFillBackground(false);
 
     auto* content = new QWidget(this);
-    content->setAutoFillBackground(false);
     m_column = new QVBoxLayout(content);
     m_column->setContentsMargins(24, 24, 24, 24);
     m_column->setSpacing(20);
@@ -21,8 +20,6 @@ StudioPageFrame::StudioPageFrame(QWidget* parent) : QScrollArea(parent) {
     m_column->setSizeConstraint(QLayout::SetNoConstraint);
     content->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     setWidget(content);
-}
-
-void StudioPageFrame::addRow(QWidget* row) {
-    m_column->addWidget(row);
+    // setWidget() turns background filling on; the page sits on the studio backdrop.
+    content->setAutoFillBackground(false);
 }
