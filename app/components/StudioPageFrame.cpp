@@ -23,3 +23,7 @@ StudioPageFrame::StudioPageFrame(QWidget* parent) : QScrollArea(parent) {
     // setWidget() turns background filling on; the page sits on the studio backdrop.
     content->setAutoFillBackground(false);
 }
+
+void StudioPageFrame::addRow(QWidget* row) {
+    m_column->addWidget(row);
+}

@@ -15,6 +15,8 @@ class StudioPageFrame : public QScrollArea {
 public:
     explicit StudioPageFrame(QWidget* parent = nullptr);
     QVBoxLayout* column() const { return m_column; }
+    // Adds a widget stretched across the column's width.
+    void addRow(QWidget* row);
 
 private:
     QVBoxLayout* m_column;
