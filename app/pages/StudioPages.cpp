@@ -1,11 +1,11 @@
 #include "pages/StudioPages.h"
 
-#include "pages/DeliveryView.h"
-#include "pages/DevelopmentView.h"
-#include "pages/ReviewView.h"
-#include "pages/ShotBoardView.h"
-#include "pages/SoundView.h"
-#include "pages/StudioOverview.h"
+#include "pages/delivery/DeliveryView.h"
+#include "pages/development/DevelopmentView.h"
+#include "pages/overview/StudioOverview.h"
+#include "pages/review/ReviewView.h"
+#include "pages/shots/ShotBoardView.h"
+#include "pages/sound/SoundView.h"
 
 QWidget* makeStudioPage(reelyard::StudioModel& studio, reelyard::StudioSection section,
                         QWidget* parent) {

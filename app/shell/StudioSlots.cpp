@@ -1,7 +1,7 @@
 #include "shell/StudioSlots.h"
 
-#include "pages/StudioInspector.h"
 #include "pages/StudioPages.h"
+#include "pages/inspector/StudioInspector.h"
 #include "shell/CreateZuzaView.h"
 #include "shell/PiRoom.h"
 #include "shell/StudioSettingsView.h"

@@ -7,9 +7,9 @@
 #include "GeneratedProject.h"
 
 #include "model/StudioModel.h"
-#include "pages/DeliveryView.h"
-#include "pages/ReviewView.h"
-#include "pages/SoundView.h"
+#include "pages/delivery/DeliveryView.h"
+#include "pages/review/ReviewView.h"
+#include "pages/sound/SoundView.h"
 #include "theme/StudioTheme.h"
 
 #include <reelbase/ZuzaProjectLoader.h>
@@ -184,8 +184,8 @@ int main(int argc, char** argv) {
             }
         }
     }
-    std::printf("large project: %d plan shots, %d artifacts, %d review requests\n",
-                bench::kShots, bench::kArtifacts, bench::kReviewRequests);
+    std::printf("large project: %d plan shots, %d artifacts, %d review requests\n", bench::kShots,
+                bench::kArtifacts, bench::kReviewRequests);
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 

@@ -7,8 +7,8 @@
 
 #include "media/ArtifactImageLoader.h"
 #include "model/StudioModel.h"
-#include "pages/ShotBoardGrid.h"
-#include "pages/ShotBoardView.h"
+#include "pages/shots/ShotBoardGrid.h"
+#include "pages/shots/ShotBoardView.h"
 
 #include <reelbase/ZuzaProjectLoader.h>
 

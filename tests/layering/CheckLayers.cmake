@@ -1,6 +1,7 @@
 # Holds every #include of reelbase, shellglass and app/<layer> against the table of layers each
 # may use. cmake -DROOT=<source tree> -DQT_INCLUDE=<Qt's include root> -P CheckLayers.cmake
-# A Qt header counts as the module whose folder holds it.
+# A Qt header counts as the module whose folder holds it. Inside app/pages, a page's folder
+# includes kit/ and the layers below, never another page's folder; kit/ includes no page.
 cmake_minimum_required(VERSION 3.25)
 
 set(layers reelbase shellglass model theme components media shell pages)
@@ -43,6 +44,14 @@ foreach(layer IN LISTS layers)
         set(first "${CMAKE_MATCH_1}")
         if(first IN_LIST layers AND NOT first STREQUAL layer AND NOT first IN_LIST uses_${layer})
           list(APPEND faults "${shown}: ${layer} may not include ${header}")
+        endif()
+      endif()
+      if(layer STREQUAL "pages" AND shown MATCHES "^app/pages/([A-Za-z]+)/"
+         AND header MATCHES "^pages/([A-Za-z]+)/")
+        string(REGEX REPLACE "^app/pages/([A-Za-z]+)/.*" "\\1" own "${shown}")
+        string(REGEX REPLACE "^pages/([A-Za-z]+)/.*" "\\1" other "${header}")
+        if(NOT other STREQUAL own AND NOT other STREQUAL "kit")
+          list(APPEND faults "${shown}: the ${own} page may not include ${header}")
         endif()
       endif()
       # Qt headers: <QWidget> or <QtWidgets/QWidget>.

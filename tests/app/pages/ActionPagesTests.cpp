@@ -7,10 +7,10 @@
 #include "components/StudioButton.h"
 #include "components/StudioPanel.h"
 #include "media/CutPlayerView.h"
-#include "pages/DeliveryReceiptLine.h"
-#include "pages/DeliveryView.h"
-#include "pages/ReviewRequestRow.h"
-#include "pages/ReviewView.h"
+#include "pages/delivery/DeliveryReceiptLine.h"
+#include "pages/delivery/DeliveryView.h"
+#include "pages/review/ReviewRequestRow.h"
+#include "pages/review/ReviewView.h"
 
 #include <QMediaPlayer>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "pages/ArtifactLookup.h"
+#include "pages/kit/ArtifactLookup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // What the development page derives: its shape, the beat numbers and dividers, the language
 // cards, and the continuity canon's cards with their master images.
-#include "pages/CanonGrid.h"
-#include "pages/DevelopmentView.h"
+#include "pages/development/CanonGrid.h"
+#include "pages/development/DevelopmentView.h"
 
 #include <gtest/gtest.h>
 

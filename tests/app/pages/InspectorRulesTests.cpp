@@ -1,4 +1,4 @@
-#include "pages/InspectorRules.h"
+#include "pages/inspector/InspectorRules.h"
 
 #include <QStringList>
 

@@ -2,10 +2,10 @@
 
 #include "components/StudioButton.h"
 #include "components/StudioTextEditor.h"
-#include "pages/InspectorField.h"
-#include "pages/ProjectInspector.h"
-#include "pages/ShotInspector.h"
-#include "pages/StudioInspector.h"
+#include "pages/inspector/InspectorField.h"
+#include "pages/inspector/ProjectInspector.h"
+#include "pages/inspector/ShotInspector.h"
+#include "pages/inspector/StudioInspector.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -1,9 +1,9 @@
 // What the overview page derives from a project: labels, counts, durations, the next move, the
 // department glyphs and the issue marks.
-#include "pages/DepartmentGlyph.h"
-#include "pages/IssueStrip.h"
-#include "pages/NextMoveCard.h"
-#include "pages/StudioOverview.h"
+#include "pages/overview/DepartmentGlyph.h"
+#include "pages/overview/IssueStrip.h"
+#include "pages/overview/NextMoveCard.h"
+#include "pages/overview/StudioOverview.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The plain functions behind the sound, review and delivery pages.
-#include "pages/DeliveryPlan.h"
-#include "pages/ReviewPlan.h"
-#include "pages/SoundPlan.h"
+#include "pages/delivery/DeliveryPlan.h"
+#include "pages/review/ReviewPlan.h"
+#include "pages/sound/SoundPlan.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "FakeTools.h"
 
-#include "pages/ProjectFileAccess.h"
+#include "pages/kit/ProjectFileAccess.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
-#include "pages/ShotBoardRules.h"
+#include "pages/kit/ArtifactLookup.h"
+#include "pages/shots/ShotBoardRules.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 
 #include "components/EmptyStage.h"
 #include "media/LoopingClipView.h"
-#include "pages/ShotBoardGrid.h"
-#include "pages/ShotBoardView.h"
-#include "pages/ShotCard.h"
+#include "pages/shots/ShotBoardGrid.h"
+#include "pages/shots/ShotBoardView.h"
+#include "pages/shots/ShotCard.h"
 
 #include <QAction>
 #include <QContextMenuEvent>

@@ -1,6 +1,6 @@
 #include "ShellTestHelpers.h"
 
-#include "pages/SideBySideRow.h"
+#include "pages/kit/SideBySideRow.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

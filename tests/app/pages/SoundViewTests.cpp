@@ -1,8 +1,8 @@
 #include "ShellTestHelpers.h"
 
-#include "pages/SoundCuePanel.h"
-#include "pages/SoundMetricTile.h"
-#include "pages/SoundView.h"
+#include "pages/sound/SoundCuePanel.h"
+#include "pages/sound/SoundMetricTile.h"
+#include "pages/sound/SoundView.h"
 
 #include "components/EmptyStage.h"
 #include "components/StudioPageFrame.h"

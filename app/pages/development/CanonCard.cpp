@@ -1,0 +1,81 @@
+#include "pages/development/CanonCard.h"
+
+#include "components/ClampedLabel.h"
+#include "components/StudioPanel.h"
+#include "media/ArtifactImage.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int imageHeight = 170;
+constexpr int textPadding = 13;
+constexpr qreal cardRadius = Studio::Metrics::panelRadius;
+constexpr qreal liftScale = 1.008;
+} // namespace
+
+CanonCard::CanonCard(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    // The image is placed by hand (resizeEvent): its frame reaches below the visible band so
+    // that only its top corners are rounded with the card.
+    column->addSpacing(imageHeight);
+    m_image = new ArtifactImage(this);
+    m_image->setCornerRadius(cardRadius);
+
+    auto* text = new QVBoxLayout;
+    text->setContentsMargins(textPadding, textPadding, textPadding, textPadding);
+    text->setSpacing(6);
+    m_category = Studio::makeFieldLabel({}, this);
+    m_title = Studio::makeLabel({}, Studio::font(Studio::TextStyle::Title3, QFont::DemiBold),
+                                Studio::Role::Primary, this);
+    m_title->setWordWrap(true);
+    m_detail = new ClampedLabel(3, this);
+    m_detail->setFont(Studio::font(Studio::TextStyle::Callout));
+    m_detail->setColor(Studio::color(Studio::Role::Secondary));
+    m_footnote = new ClampedLabel(2, this);
+    m_footnote->setFont(Studio::font(Studio::TextStyle::Caption));
+    m_footnote->setColor(Studio::color(Studio::Role::Tertiary));
+    text->addWidget(m_category);
+    text->addWidget(m_title);
+    text->addWidget(m_detail);
+    text->addWidget(m_footnote);
+    column->addLayout(text);
+    column->addStretch(1);
+
+    m_lift = new HoverLift(this, liftScale);
+}
+
+void CanonCard::setContent(const Content& content) {
+    m_image->setPath(content.image);
+    m_category->setText(content.category);
+    m_title->setText(content.title);
+    m_detail->setText(content.detail);
+    // An empty detail still keeps its line.
+    m_detail->setMinimumHeight(
+        content.detail.isEmpty() ? QFontMetrics(m_detail->font()).lineSpacing() : 0);
+    m_footnote->setText(content.footnote);
+    m_footnote->setVisible(showsFootnote(content.footnote));
+}
+
+void CanonCard::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const int reach = imageHeight + int(cardRadius);
+    m_image->setGeometry(0, 0, width(), reach);
+    m_image->setMask(QRegion(0, 0, width(), imageHeight));
+}
+
+void CanonCard::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds(rect());
+    m_lift->apply(painter, bounds);
+    QPainterPath shape;
+    shape.addRoundedRect(bounds, cardRadius, cardRadius);
+    painter.fillPath(shape, Studio::color(Studio::Role::Raised));
+    Studio::strokeInside(painter, bounds, cardRadius, Studio::color(Studio::Role::Stroke));
+}

@@ -1,0 +1,55 @@
+#include "pages/inspector/InspectorField.h"
+
+#include "components/StudioPanel.h"
+#include "theme/StudioTheme.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+InspectorField::InspectorField(QWidget* parent)
+    : QWidget(parent), m_label(Studio::makeFieldLabel({}, this)),
+      m_value(Studio::makeLabel({}, Studio::TextStyle::Callout, Studio::Role::Primary, this)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(3);
+    layout->addWidget(m_label);
+    layout->addWidget(m_value);
+    m_value->setTextFormat(Qt::PlainText);
+    m_value->setWordWrap(true);
+    m_value->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
+
+void InspectorField::setField(const pages::InspectorFieldText& field) {
+    if (field.label != m_field.label) {
+        m_label->setText(field.label);
+    }
+    if (field.value != m_field.value || field.isSet != m_field.isSet) {
+        m_value->setText(field.value);
+        Studio::setTextColor(
+            m_value, Studio::color(field.isSet ? Studio::Role::Primary : Studio::Role::Tertiary));
+    }
+    m_field = field;
+}
+
+namespace {
+class InspectorDivider : public QWidget {
+public:
+    explicit InspectorDivider(QWidget* parent) : QWidget(parent) {
+        setFixedHeight(1);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), Studio::color(Studio::Role::StrokeStrong, 0.4));
+    }
+};
+} // namespace
+
+namespace pages {
+QWidget* makeInspectorDivider(QWidget* parent) {
+    return new InspectorDivider(parent);
+}
+} // namespace pages

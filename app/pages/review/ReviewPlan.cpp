@@ -1,0 +1,22 @@
+#include "pages/review/ReviewPlan.h"
+
+#include "pages/kit/ArtifactLookup.h"
+#include "theme/StudioText.h"
+
+namespace pages {
+
+std::optional<std::filesystem::path>
+reviewPackageLocation(const reelbase::ZuzaWorkspaceSnapshot& snapshot) {
+    return artifactLocation(snapshot, "review-package");
+}
+
+std::vector<RerollRow> rerollRows(const reelbase::ZuzaProject& project) {
+    std::vector<RerollRow> rows;
+    rows.reserve(project.reviewRequests.size());
+    for (const auto& request : project.reviewRequests) {
+        rows.push_back({StudioText::displayLabel(request.shotId), request.shotId, request.note});
+    }
+    return rows;
+}
+
+} // namespace pages

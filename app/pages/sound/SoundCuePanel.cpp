@@ -1,0 +1,42 @@
+#include "pages/sound/SoundCuePanel.h"
+
+#include "pages/sound/SoundCueRow.h"
+#include "theme/StudioText.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+SoundCuePanel::SoundCuePanel(QWidget* parent)
+    : StudioPanel(parent, 12),
+      m_shot(Studio::makeLabel({}, Studio::TextStyle::Headline, Studio::Role::Primary, this)),
+      m_duration(Studio::makeTimecodeLabel({}, this)) {
+    Studio::setTextColor(m_duration, Studio::color(Studio::Role::Secondary));
+    auto* header = new QHBoxLayout;
+    header->addWidget(m_shot, 0, Qt::AlignVCenter);
+    header->addStretch(1);
+    header->addWidget(m_duration, 0, Qt::AlignVCenter);
+    body()->addLayout(header);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void SoundCuePanel::setPanel(const pages::CuePanel& panel) {
+    if (panel == m_panel && !m_duration->text().isEmpty()) {
+        return;
+    }
+    m_panel = panel;
+    m_shot->setText(panel.shotLabel);
+    m_duration->setText(Studio::timecode(panel.durationSeconds));
+    while (m_rows.size() > panel.rows.size()) {
+        delete m_rows.back();
+        m_rows.pop_back();
+    }
+    while (m_rows.size() < panel.rows.size()) {
+        auto* row = new SoundCueRow(this);
+        body()->addWidget(row);
+        m_rows.push_back(row);
+    }
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        m_rows[i]->setRow(panel.rows[i]);
+    }
+}
