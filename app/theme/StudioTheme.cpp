@@ -139,10 +139,16 @@ QFont monoFont(int size, QFont::Weight weight) {
 QFont monospacedDigits(QFont f) {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0)
     f.setFeature(QFont::Tag("tnum"), 1);
-#endif
-    // Before Qt 6.7 a font takes no OpenType features; RollingNumber sets each digit in a
-    // cell of the widest digit's width, which gives the same steady figures.
     return f;
+#else
+    // Before Qt 6.7 a font takes no OpenType features, and Inter's own figures are
+    // proportional: counts would jitter as they change. The monospaced face at the same size
+    // and weight gives every figure one advance.
+    QFont mono = monoFont(f.pixelSize(), QFont::Weight(f.weight()));
+    mono.setLetterSpacing(f.letterSpacingType(), f.letterSpacing());
+    mono.setStyleStrategy(f.styleStrategy());
+    return mono;
+#endif
 }
 
 QPalette windowPalette() {
