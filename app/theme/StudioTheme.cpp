@@ -6,6 +6,8 @@
 #include <QPainterPath>
 #include <QStyleFactory>
 
+#include <algorithm>
+
 namespace Studio {
 
 namespace {
@@ -143,8 +145,8 @@ QFont monospacedDigits(QFont f) {
 #else
     // Before Qt 6.7 a font takes no OpenType features, and Inter's own figures are
     // proportional: counts would jitter as they change. The monospaced face at the same size
-    // and weight gives every figure one advance.
-    QFont mono = monoFont(f.pixelSize(), QFont::Weight(f.weight()));
+    // gives every figure one advance; it draws lighter than Inter, so it is set a step heavier.
+    QFont mono = monoFont(f.pixelSize(), QFont::Weight(std::min(f.weight() + 100, 900)));
     mono.setLetterSpacing(f.letterSpacingType(), f.letterSpacing());
     mono.setStyleStrategy(f.styleStrategy());
     return mono;
