@@ -2,7 +2,9 @@
 
 #include <QVBoxLayout>
 
-StudioPageFrame::StudioPageFrame(QWidget* parent) : QScrollArea(parent) {
+StudioPageFrame::StudioPageFrame(QWidget* parent) : StudioPageFrame(parent, Spacing{}) {}
+
+StudioPageFrame::StudioPageFrame(QWidget* parent, Spacing spacing) : QScrollArea(parent) {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -10,14 +12,24 @@ StudioPageFrame::StudioPageFrame(QWidget* parent) : QScrollArea(parent) {
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
 
+    // The scroll area makes its widget at least as tall as the viewport. The rows live one
+    // level down, in a column that a trailing stretch holds at its own height for the width:
+    // an expanding row (a text column's stretch, an empty state) then has nothing to soak up.
     auto* content = new QWidget(this);
-    m_column = new QVBoxLayout(content);
-    m_column->setContentsMargins(24, 24, 24, 24);
-    m_column->setSpacing(20);
-    m_column->setAlignment(Qt::AlignTop);
-    // The column is as tall as its rows at the page's width: a grid's one-column minimum would
+    auto* page = new QVBoxLayout(content);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    m_columnWidget = new QWidget(content);
+    m_column = new QVBoxLayout(m_columnWidget);
+    m_column->setContentsMargins(spacing.padding, spacing.padding, spacing.padding,
+                                 spacing.padding);
+    m_column->setSpacing(spacing.rows);
+    page->addWidget(m_columnWidget);
+    page->addStretch(1);
+    // Only the rows' height for the page's width counts: a grid's one-column minimum would
     // otherwise stretch the page and open gaps between its rows.
     m_column->setSizeConstraint(QLayout::SetNoConstraint);
+    page->setSizeConstraint(QLayout::SetNoConstraint);
     content->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     setWidget(content);
     // setWidget() turns background filling on; the page sits on the studio backdrop.

@@ -11,6 +11,7 @@
 
 #include <QWidget>
 
+class LiftEffect;
 class QLabel;
 class QVBoxLayout;
 
@@ -28,23 +29,28 @@ private:
     QVBoxLayout* m_body;
 };
 
-// Grows a painted card by `scale` while the pointer is over it (ease-out 0.16 s). The card
-// calls apply() at the start of its paintEvent.
+// Grows a card, its children included, by `scale` about its centre while the pointer is over
+// it (ease-out 0.16 s). While it is lifted the card is drawn through a graphics effect that may
+// reach a little beyond its rectangle; at rest it draws as usual.
 class HoverLift : public QObject {
     Q_OBJECT
 public:
     HoverLift(QWidget* card, qreal scale);
     bool isHovering() const { return m_hovering; }
     qreal currentScale() const;
-    void apply(QPainter& painter, const QRectF& rect) const;
+    // Jumps to the lifted or resting state at once.
+    void setHovering(bool hovering, bool animated = true);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void show();
+
     qreal m_scale;
     bool m_hovering = false;
     AnimatedValue m_amount;
+    LiftEffect* m_effect;
 };
 
 namespace Studio {

@@ -6,6 +6,8 @@
 #include <QPainterPath>
 #include <QStyleFactory>
 
+#include <algorithm>
+
 namespace Studio {
 
 namespace {
@@ -139,10 +141,16 @@ QFont monoFont(int size, QFont::Weight weight) {
 QFont monospacedDigits(QFont f) {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0)
     f.setFeature(QFont::Tag("tnum"), 1);
-#endif
-    // Before Qt 6.7 a font takes no OpenType features; RollingNumber sets each digit in a
-    // cell of the widest digit's width, which gives the same steady figures.
     return f;
+#else
+    // Before Qt 6.7 a font takes no OpenType features, and Inter's own figures are
+    // proportional: counts would jitter as they change. The monospaced face at the same size
+    // gives every figure one advance; it draws lighter than Inter, so it is set a step heavier.
+    QFont mono = monoFont(f.pixelSize(), QFont::Weight(std::min(f.weight() + 100, 900)));
+    mono.setLetterSpacing(f.letterSpacingType(), f.letterSpacing());
+    mono.setStyleStrategy(f.styleStrategy());
+    return mono;
+#endif
 }
 
 QPalette windowPalette() {

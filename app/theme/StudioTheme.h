@@ -79,7 +79,8 @@ QFont font(TextStyle style, QFont::Weight weight);
 QFont systemFont(int pixelSize, QFont::Weight weight = QFont::Normal);
 // JetBrains Mono: timecodes, slates, figures that must keep their width.
 QFont monoFont(int pixelSize, QFont::Weight weight = QFont::Medium);
-// Text in `style` with tabular (monospaced) digits.
+// `font` with tabular figures: every digit has the same advance, so counts and timecodes keep
+// their width as they change.
 QFont monospacedDigits(QFont font);
 
 namespace Metrics {

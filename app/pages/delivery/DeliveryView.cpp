@@ -9,6 +9,7 @@
 #include "model/StudioModel.h"
 #include "pages/delivery/DeliveryPlan.h"
 #include "pages/delivery/DeliveryReceiptLine.h"
+#include "pages/kit/ParagraphLabel.h"
 #include "pages/kit/SideBySideRow.h"
 
 #include <QHBoxLayout>
@@ -20,6 +21,7 @@ constexpr int storyreelColumnWidth = 330;
 constexpr int headlinePixelSize = 28;
 constexpr qreal headlineTracking = -0.3;
 constexpr int storyreelSymbolSize = 34;
+constexpr qreal bodyLineSpacing = 4;
 } // namespace
 
 DeliveryView::DeliveryView(reelyard::StudioModel& studio, QWidget* parent)
@@ -44,11 +46,11 @@ DeliveryView::DeliveryView(reelyard::StudioModel& studio, QWidget* parent)
     Studio::style(m_headline, headlineFont, Studio::Role::Primary);
     m_headline->setWordWrap(true);
     words->addWidget(m_headline);
-    auto* detail = Studio::makeLabel(
-        tr("The package binds the accepted cut, evidence, captions, poster, thumbnail, and "
-           "checksums. Changing any surface breaks the lock."),
-        Studio::TextStyle::Body, Studio::Role::Secondary, delivery);
-    detail->setWordWrap(true);
+    auto* detail = new ParagraphLabel(bodyLineSpacing, delivery);
+    detail->setFont(Studio::font(Studio::TextStyle::Body));
+    detail->setColor(Studio::color(Studio::Role::Secondary));
+    detail->setText(tr("The package binds the accepted cut, evidence, captions, poster, thumbnail, "
+                       "and checksums. Changing any surface breaks the lock."));
     words->addWidget(detail);
     top->addLayout(words, 1);
     top->addWidget(m_dial, 0, Qt::AlignTop);

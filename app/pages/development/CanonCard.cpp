@@ -51,7 +51,12 @@ CanonCard::CanonCard(QWidget* parent) : QWidget(parent) {
 }
 
 void CanonCard::setContent(const Content& content) {
-    m_image->setPath(content.image);
+    // The master is decoded once the card is first drawn, that is once it comes into view: a
+    // long cast does not load every master at once.
+    m_imagePath = content.image;
+    if (m_drawn) {
+        m_image->setPath(m_imagePath);
+    }
     m_category->setText(content.category);
     m_title->setText(content.title);
     m_detail->setText(content.detail);
@@ -70,10 +75,13 @@ void CanonCard::resizeEvent(QResizeEvent* event) {
 }
 
 void CanonCard::paintEvent(QPaintEvent*) {
+    if (!m_drawn) {
+        m_drawn = true;
+        m_image->setPath(m_imagePath);
+    }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds(rect());
-    m_lift->apply(painter, bounds);
     QPainterPath shape;
     shape.addRoundedRect(bounds, cardRadius, cardRadius);
     painter.fillPath(shape, Studio::color(Studio::Role::Raised));

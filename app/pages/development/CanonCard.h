@@ -33,6 +33,8 @@ public:
     static bool showsFootnote(const QString& footnote) { return !footnote.isEmpty(); }
 
     void setContent(const Content& content);
+    // Whether the card has been on screen, and so asked for its master image.
+    bool hasBeenDrawn() const { return m_drawn; }
     ArtifactImage* image() const { return m_image; }
     QLabel* categoryLabel() const { return m_category; }
     QLabel* titleLabel() const { return m_title; }
@@ -51,4 +53,6 @@ private:
     ClampedLabel* m_detail;
     ClampedLabel* m_footnote;
     HoverLift* m_lift;
+    std::optional<std::filesystem::path> m_imagePath;
+    bool m_drawn = false;
 };

@@ -93,6 +93,9 @@ void DevelopmentView::setSnapshot(const reelbase::ZuzaWorkspaceSnapshot& snapsho
         const auto& treatment = *snapshot.treatment;
         m_logline->setText(text(treatment.logline));
         m_synopsis->setText(text(treatment.synopsis));
+        // An empty synopsis keeps its line, as an empty logline does.
+        m_synopsis->setMinimumHeight(
+            treatment.synopsis.empty() ? QFontMetrics(m_synopsis->font()).lineSpacing() : 0);
         const auto cards = languageCards(treatment);
         for (std::size_t i = 0; i < cards.size(); ++i) {
             m_languages[i]->setContent(cards[i]);

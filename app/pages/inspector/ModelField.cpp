@@ -26,5 +26,5 @@ void ModelField::setField(const pages::ModelFieldText& field) {
     m_field = field;
     m_label->setText(field.label);
     m_name->setText(field.value);
-    m_name->setToolTip(field.tooltip.toHtmlEscaped());
+    m_name->setToolTip(ElidedLabel::toolTipFor(field.tooltip));
 }

@@ -7,22 +7,7 @@
 
 StudioInspector::StudioInspector(reelyard::StudioModel& studio, QWidget* parent,
                                  ArtifactImageLoader* loader)
-    : QScrollArea(parent), m_studio(studio), m_loader(loader) {
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setAutoFillBackground(false);
-    viewport()->setAutoFillBackground(false);
-    auto* content = new QWidget(this);
-    content->setAutoFillBackground(false);
-    m_column = new QVBoxLayout(content);
-    m_column->setContentsMargins(16, 16, 16, 16);
-    m_column->setSpacing(16);
-    m_column->addStretch(1);
-    setWidget(content);
-    content->setAutoFillBackground(false); // setWidget turns it on
-
+    : StudioPageFrame(parent, {16, 16}), m_studio(studio), m_loader(loader) {
     // The section and the selection change without a new snapshot: read the model's own.
     const auto follow = [this] {
         if (const auto& snapshot = m_studio.snapshot()) {
@@ -46,18 +31,18 @@ void StudioInspector::sync(const reelbase::ZuzaWorkspaceSnapshot& snapshot) {
         delete m_shot;
         m_shot = nullptr;
         if (!m_project) {
-            m_project = new ProjectInspector(widget());
-            m_column->insertWidget(0, m_project);
+            m_project = new ProjectInspector(columnWidget());
+            column()->insertWidget(0, m_project);
         }
         m_project->setSnapshot(snapshot);
     } else {
         delete m_project;
         m_project = nullptr;
         if (!m_shot) {
-            m_shot = new ShotInspector(m_studio, widget(), m_loader);
+            m_shot = new ShotInspector(m_studio, columnWidget(), m_loader);
             connect(m_shot, &ShotInspector::noteEdited, this,
                     [this](const QString& id, const QString& note) { m_drafts[id] = note; });
-            m_column->insertWidget(0, m_shot);
+            column()->insertWidget(0, m_shot);
         }
         const QString id = QString::fromStdString(shot->id);
         m_shot->setShot(snapshot, *shot, m_drafts.value(id));

@@ -7,19 +7,18 @@
 // shot shows that shot's own draft, and the drafts go when the project inspector takes over or
 // the column is hidden (which destroys it).
 
+#include "components/StudioPageFrame.h"
 #include "components/StudioSnapshotView.h"
 #include "model/StudioModel.h"
 #include "pages/inspector/InspectorRules.h"
 
 #include <QMap>
-#include <QScrollArea>
 
 class ArtifactImageLoader;
 class ProjectInspector;
-class QVBoxLayout;
 class ShotInspector;
 
-class StudioInspector : public QScrollArea, public StudioSnapshotView {
+class StudioInspector : public StudioPageFrame, public StudioSnapshotView {
     Q_OBJECT
 public:
     explicit StudioInspector(reelyard::StudioModel& studio, QWidget* parent = nullptr,
@@ -39,7 +38,6 @@ private:
 
     reelyard::StudioModel& m_studio;
     ArtifactImageLoader* m_loader;
-    QVBoxLayout* m_column;
     pages::InspectorKind m_kind = pages::InspectorKind::project;
     ProjectInspector* m_project = nullptr;
     ShotInspector* m_shot = nullptr;

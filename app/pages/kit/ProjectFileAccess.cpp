@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QPointer>
 
-#include <algorithm>
 #include <system_error>
 
 namespace pages {
@@ -22,62 +21,77 @@ QString quotedName(const fs::path& location) {
     return QStringLiteral("\u201c%1\u201d").arg(reelyard::toText(name.empty() ? location : name));
 }
 
-fs::path canonicalWherePossible(const fs::path& path) {
-    std::error_code error;
-    fs::path resolved = fs::weakly_canonical(path, error);
-    return error ? path.lexically_normal() : resolved.lexically_normal();
+// A relative location that, read as written, leaves the project folder ("../x", "a/../../x").
+bool climbsOut(const fs::path& relative) {
+    const fs::path normal = relative.lexically_normal();
+    return !normal.empty() && *normal.begin() == "..";
 }
 
-// Strictly below `root`: every component of the root, then at least one more.
-bool isInside(const fs::path& root, const fs::path& candidate) {
+// The part of `location` after the project folder when it begins with the folder as written,
+// as the artifact lookup writes a record's relative path; none otherwise.
+std::optional<fs::path> belowRoot(const fs::path& root, const fs::path& location) {
     auto r = root.begin();
-    auto c = candidate.begin();
-    for (; r != root.end(); ++r, ++c) {
+    auto l = location.begin();
+    for (; r != root.end(); ++r, ++l) {
         if (r->empty() && std::next(r) == root.end()) {
             break; // a trailing separator on the root
         }
-        if (c == candidate.end() || *c != *r) {
-            return false;
+        if (l == location.end() || *l != *r) {
+            return std::nullopt;
         }
     }
-    return std::any_of(c, candidate.end(), [](const fs::path& part) { return !part.empty(); });
+    fs::path rest;
+    for (; l != location.end(); ++l) {
+        rest /= *l;
+    }
+    return rest;
 }
 
-bool isLauncherOrProgram(const fs::path& file, fs::perms permissions) {
-    constexpr fs::perms anyExec =
-        fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
-    if ((permissions & anyExec) != fs::perms::none) {
-        return true;
-    }
+bool hasLauncherName(const fs::path& file) {
     return QString::fromStdString(file.extension().string())
                .compare(QStringLiteral(".desktop"), Qt::CaseInsensitive) == 0;
+}
+
+// The permissions are those of the file a link leads to; a link's own name counts as well as
+// its target's, since the desktop may go by either.
+bool isLauncherOrProgram(const fs::path& location, fs::perms permissions) {
+    constexpr fs::perms anyExec =
+        fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    if ((permissions & anyExec) != fs::perms::none || hasLauncherName(location)) {
+        return true;
+    }
+    std::error_code error;
+    const fs::path target = fs::canonical(location, error);
+    return !error && hasLauncherName(target);
 }
 
 } // namespace
 
 ProjectFile projectFileForOpening(const fs::path& projectRoot, const fs::path& location,
                                   FileUse use) {
-    const fs::path normal =
-        (location.is_absolute() ? location : projectRoot / location).lexically_normal();
-    const QString name = quotedName(normal);
-    const fs::path root = canonicalWherePossible(projectRoot.lexically_normal());
-    const fs::path candidate = canonicalWherePossible(normal);
-    if (!root.is_absolute() || !isInside(root, candidate)) {
+    const QString name = quotedName(location.lexically_normal());
+    const std::optional<fs::path> relative =
+        location.is_absolute() ? belowRoot(projectRoot, location) : location;
+    if (relative && climbsOut(*relative)) {
         return {std::nullopt, tr("%1 is outside the project folder.").arg(name)};
     }
+    const fs::path file = relative ? (projectRoot / *relative).lexically_normal() : location;
     std::error_code error;
-    const fs::file_status status = fs::status(candidate, error);
+    const fs::file_status status = fs::status(file, error); // follows links
     if (!fs::exists(status)) {
         return {std::nullopt, tr("%1 does not exist.").arg(name)};
+    }
+    if (use == FileUse::reveal) {
+        return {file, {}};
     }
     if (!fs::is_regular_file(status)) {
         return {std::nullopt, tr("%1 is not a file.").arg(name)};
     }
-    if (use == FileUse::open && isLauncherOrProgram(candidate, status.permissions())) {
+    if (isLauncherOrProgram(file, status.permissions())) {
         return {std::nullopt,
                 tr("%1 is a program or launcher; the studio does not open it.").arg(name)};
     }
-    return {candidate, {}};
+    return {file, {}};
 }
 
 void openProjectFile(reelyard::StudioModel& studio, const fs::path& location, FileUse use) {

@@ -1,11 +1,12 @@
 #pragma once
 
-// The one rule for handing a file the project names to the desktop: only a regular file inside
-// the project folder is opened or revealed. The location is made absolute (under the project
-// folder when relative) and lexically normal, then canonical where it exists, and compared
-// component by component with the canonical project folder. Opening also refuses programs
-// (any execute bit) and .desktop launchers, which the desktop would run. Displaying pixels
-// does not go through here.
+// The one rule for handing a file the project names to the desktop. An absolute location is
+// used as stored; a relative one, or one that begins with the project folder as written (the
+// artifact lookup's form of a relative record), is taken under the project folder and must not
+// climb out of it as written (a lexical ".." escape). Links are followed only to learn what the
+// file is, so media linked in from a shared folder open. Opening takes an existing regular file
+// that is not a program (any execute bit) or a .desktop launcher, which the desktop would run;
+// revealing takes anything that exists. Displaying pixels does not go through here.
 
 #include "model/StudioModel.h"
 
@@ -19,7 +20,7 @@ namespace pages {
 enum class FileUse { open, reveal };
 
 struct ProjectFile {
-    std::optional<std::filesystem::path> file; // canonical; what the platform is given
+    std::optional<std::filesystem::path> file; // what the platform is given, links unresolved
     QString refusal;                           // the alert text when `file` is none
 };
 

@@ -6,12 +6,14 @@
 
 #include <reelbase/ZuzaGates.h>
 
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int contentMinimumHeight = 220;
 constexpr int symbolPixelSize = 34;
+constexpr double moveSpringResponse = 0.4;
 } // namespace
 
 QString NextMoveCard::detail(const Approvals& approvals) {
@@ -63,6 +65,16 @@ NextMoveCard::NextMoveCard(reelyard::StudioModel& studio, QWidget* parent)
     m_button = Studio::primaryButton({}, {}, this);
     body()->addWidget(m_button, 0, Qt::AlignLeft);
 
+    // The headline, detail and button fade in together along the spring when the move changes.
+    for (QWidget* part : std::initializer_list<QWidget*>{m_headline, m_detail, m_button}) {
+        auto* fade = new QGraphicsOpacityEffect(part);
+        fade->setEnabled(false); // drawn directly while at rest
+        part->setGraphicsEffect(fade);
+        m_fades.push_back(fade);
+    }
+    connect(&m_swap, &AnimatedValue::valueChanged, this, &NextMoveCard::showSwap);
+    connect(&m_swap, &AnimatedValue::finished, this, &NextMoveCard::showSwap);
+
     connect(m_button, &QAbstractButton::clicked, this, &NextMoveCard::activate);
     connect(&m_studio, &reelyard::StudioModel::isBusyChanged, this, &NextMoveCard::updateEnabled);
     setApprovals({});
@@ -74,12 +86,26 @@ void NextMoveCard::setApprovals(const Approvals& approvals) {
     if (m_initialised && next == m_move) {
         return;
     }
+    const bool gateChanged = m_initialised && next.gate != m_move.gate;
     m_symbol->setSymbol(next.symbol, Studio::color(next.tint), m_initialised);
     m_headline->setText(next.headline);
     m_detail->setText(next.detail);
     m_button->setText(next.buttonLabel);
     m_move = std::move(next);
     m_initialised = true;
+    if (gateChanged) {
+        m_swap.jumpTo(0);
+        m_swap.animateTo(1, Studio::spring(moveSpringResponse));
+    }
+    showSwap();
+}
+
+void NextMoveCard::showSwap() {
+    const qreal opacity = m_swap.value();
+    for (QGraphicsOpacityEffect* fade : m_fades) {
+        fade->setOpacity(opacity);
+        fade->setEnabled(opacity < 1);
+    }
 }
 
 void NextMoveCard::activate() {

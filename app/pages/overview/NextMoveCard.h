@@ -4,6 +4,7 @@
 // when no gate waits, the offer to let Pi and the studio advance the film.
 
 #include "model/StudioModel.h"
+#include "theme/StudioMotion.h"
 #include "theme/StudioTheme.h"
 
 #include <reelbase/ZuzaModels.h>
@@ -13,7 +14,9 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
+class QGraphicsOpacityEffect;
 class QLabel;
 class StudioButton;
 class StudioSymbol;
@@ -46,10 +49,14 @@ public:
     const Move& move() const { return m_move; }
     StudioButton* button() const { return m_button; }
     StudioSymbol* stateSymbol() const { return m_symbol; }
+    // How far the headline, detail and button have faded in after the waiting gate changed (1
+    // at rest).
+    qreal swapProgress() const { return m_swap.value(); }
 
 private:
     void activate();
     void updateEnabled();
+    void showSwap();
 
     reelyard::StudioModel& m_studio;
     Move m_move;
@@ -58,4 +65,6 @@ private:
     QLabel* m_headline;
     QLabel* m_detail;
     StudioButton* m_button;
+    AnimatedValue m_swap{this, 1.0};
+    std::vector<QGraphicsOpacityEffect*> m_fades;
 };

@@ -57,10 +57,10 @@ ShotBoardView::ShotBoardView(reelyard::StudioModel& studio, QWidget* parent,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
+    // Without a plan the page is the empty state alone, filling it.
     auto* emptyLayout = new QVBoxLayout(m_emptyPage);
-    emptyLayout->setContentsMargins(24, 24, 24, 24);
+    emptyLayout->setContentsMargins(0, 0, 0, 0);
     emptyLayout->addWidget(m_empty);
-    emptyLayout->addStretch(1);
     layout->addWidget(m_emptyPage);
 
     m_scroll->setFrameShape(QFrame::NoFrame);

@@ -122,7 +122,7 @@ struct RecordingPlatform : HeadlessPlatformServices {
     }
 };
 
-TEST(ReviewPackage, OpensOnlyARegularFileInsideTheProjectAndReportsTheRest) {
+TEST(ReviewPackage, OpensAnExistingRegularFileAndReportsTheRest) {
     TempDir dir;
     const fs::path manifest = makeProject(dir.path() / "film", "rich");
     auto platform = std::make_shared<RecordingPlatform>();
@@ -147,16 +147,27 @@ TEST(ReviewPackage, OpensOnlyARegularFileInsideTheProjectAndReportsTheRest) {
     page.packageButton()->click();
     EXPECT_EQ(platform->opened, std::vector<QString>{qs(fs::canonical(package))});
 
+    // An absolute path is a file location used as stored, also outside the project folder.
+    const fs::path archived = dir.path() / "archive/review-package.json";
+    fs::create_directories(archived.parent_path());
+    std::ofstream(archived) << "{}";
     reelbase::ZuzaWorkspaceSnapshot elsewhere = *studio.snapshot();
     reelbase::ZuzaArtifact outside;
     outside.kind = "review-package";
-    outside.path = "/etc/passwd";
+    outside.path = archived.string();
     elsewhere.project.artifacts.push_back(outside);
     page.setSnapshot(elsewhere);
     page.packageButton()->click();
+    EXPECT_EQ(platform->opened, (std::vector<QString>{qs(fs::canonical(package)), qs(archived)}));
+
+    outside.path = "../outside/review-package.json";
+    elsewhere.project.artifacts.push_back(outside);
+    page.setSnapshot(elsewhere);
+    studio.setErrorMessage(std::nullopt);
+    page.packageButton()->click();
     EXPECT_EQ(studio.errorMessage(),
-              QString::fromUtf8("\u201cpasswd\u201d is outside the project folder."));
-    EXPECT_EQ(platform->opened.size(), 1u);
+              QString::fromUtf8("\u201creview-package.json\u201d is outside the project folder."));
+    EXPECT_EQ(platform->opened.size(), 2u);
 
     reelbase::ZuzaWorkspaceSnapshot without = *studio.snapshot();
     without.project.artifacts.clear();

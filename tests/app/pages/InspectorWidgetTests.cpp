@@ -1,8 +1,10 @@
 #include "PagesTestSupport.h"
 
+#include "components/ElidedLabel.h"
 #include "components/StudioButton.h"
 #include "components/StudioTextEditor.h"
 #include "pages/inspector/InspectorField.h"
+#include "pages/inspector/ModelField.h"
 #include "pages/inspector/ProjectInspector.h"
 #include "pages/inspector/ShotInspector.h"
 #include "pages/inspector/StudioInspector.h"
@@ -10,6 +12,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextDocumentFragment>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +141,24 @@ TEST_F(Inspector, FieldsShowNotSetInTheTertiaryStyle) {
     EXPECT_NE(rows[1]->valueLabel()->palette().color(QPalette::WindowText),
               rows[2]->valueLabel()->palette().color(QPalette::WindowText));
     EXPECT_EQ(rows[2]->valueLabel()->textFormat(), Qt::PlainText);
+}
+
+// What the user reads in a tooltip: markup-looking text is shown through its rich-text wrapper.
+QString shownToolTip(const QString& tip) {
+    return Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip;
+}
+
+TEST_F(Inspector, ModelTooltipsShowTheNameExactlyAsStored) {
+    const char* names[] = {"vorn-image", "a&b", "<b>bold</b> & co", "  spaced  ", ""};
+    for (const char* name : names) {
+        auto changed = snapshot();
+        changed.project.production.models.music = name;
+        inspector.setSnapshot(changed);
+        const auto& rows = inspector.projectInspector()->modelRows();
+        ASSERT_EQ(rows.size(), 6u);
+        const QString tip = rows[5]->nameLabel()->toolTip();
+        EXPECT_EQ(shownToolTip(tip), QString::fromUtf8(name)) << tip.toStdString();
+    }
 }
 
 } // namespace

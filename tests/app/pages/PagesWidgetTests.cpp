@@ -1,5 +1,6 @@
 // The overview and development pages as widgets: wiring of the next move, updates in place on
 // a reload, and the fixtures rendering with every symbol mapped.
+#include "FakeTools.h"
 #include "ModelTestSupport.h"
 
 #include "components/ElidedLabel.h"
@@ -8,6 +9,7 @@
 #include "components/StudioPageFrame.h"
 #include "components/StudioPanel.h"
 #include "components/SymbolTransition.h"
+#include "media/ArtifactImage.h"
 #include "media/ArtifactImageLoader.h"
 #include "pages/StudioPages.h"
 #include "pages/development/CanonGrid.h"
@@ -19,14 +21,18 @@
 #include "pages/overview/IssueStrip.h"
 #include "pages/overview/NextMoveCard.h"
 #include "pages/overview/StudioOverview.h"
+#include "pages/shots/ShotBoardView.h"
 #include "theme/StudioIcons.h"
 
+#include <QLabel>
+#include <QLayout>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace reelyard::testing {
@@ -96,6 +102,34 @@ TEST(NextMoveCardWidget, ApprovesTheRawGateWordAndWaitsWhileBusy) {
     EXPECT_EQ(arguments[0], "approve");
     EXPECT_EQ(arguments[2], "--gate");
     EXPECT_EQ(arguments[3], "picture-lock");
+}
+
+TEST(NextMoveCardWidget, AdvancesWhenNoGateWaitsAndFadesInANewMove) {
+    StudioHarness harness;
+    StudioModel& model = harness.startPrepared(makeProject(harness.dir().path() / "film", "rich"));
+    ASSERT_TRUE(model.snapshot().has_value());
+    NextMoveCard card(model);
+    card.show();
+    ASSERT_FALSE(card.move().gate);
+    EXPECT_EQ(card.swapProgress(), 1.0); // the first move shows at once
+
+    const std::size_t before = harness.runs("vorn-film-tools").size();
+    card.button()->click();
+    ASSERT_TRUE(harness.waitIdle());
+    const auto runs = harness.runs("vorn-film-tools");
+    ASSERT_EQ(runs.size(), before + 1);
+    ASSERT_FALSE(runs.back().arguments().empty());
+    EXPECT_EQ(runs.back().arguments()[0], "run");
+
+    // A gate that starts waiting swaps the texts in along the spring; the same gate again does
+    // not start it over.
+    card.setApprovals(model.snapshot()->project.approvals);
+    ASSERT_EQ(card.move().gate, "picture-lock");
+    EXPECT_LT(card.swapProgress(), 0.5);
+    QTest::qWait(800);
+    EXPECT_EQ(card.swapProgress(), 1.0);
+    card.setApprovals(model.snapshot()->project.approvals);
+    EXPECT_EQ(card.swapProgress(), 1.0);
 }
 
 TEST(StudioOverviewWidget, AReloadUpdatesInPlaceAndKeepsTheScrollPosition) {
@@ -184,6 +218,142 @@ TEST(DevelopmentViewWidget, ShapesFollowTheSnapshotInPlace) {
     page.setSnapshot(snapshot);
     EXPECT_TRUE(page.canonGrid()->isHidden());
     finishDecodes();
+}
+
+// The height a layout gives a row of the page column at its width.
+int naturalHeight(const QWidget& row) {
+    const int hint = row.hasHeightForWidth()
+                         ? row.heightForWidth(row.width())
+                         : std::max(row.sizeHint().height(), row.minimumSizeHint().height());
+    return std::clamp(hint, row.minimumHeight(), row.maximumHeight());
+}
+
+// In a window taller than the content, every row keeps its natural height from the top and the
+// empty states stay at their 380 px; only the shot board's empty state fills its page.
+// The pixels of `area` of the card's parent as drawn now.
+QImage drawn(QWidget& host, const QRect& area) {
+    return host.grab(area).toImage();
+}
+
+TEST(CanonCardWidget, TheLiftMovesTheImageAndTheTextsWithTheCard) {
+    QWidget host;
+    host.resize(360, 420);
+    auto* card = new CanonCard(&host);
+    card->setGeometry(30, 30, 300, 340);
+    card->setContent(
+        {std::nullopt, "Cast", "Mara Vell", "Salt-stiff oilskin, a lamp in hand.", "Wool scarf"});
+    host.show();
+    settle();
+    const QRect title = card->titleLabel()->geometry().translated(card->pos());
+    const QRect image = card->image()->geometry().translated(card->pos());
+    const QImage titleAtRest = drawn(host, title);
+    const QImage imageAtRest = drawn(host, image.adjusted(0, 0, 0, -image.height() / 2));
+
+    card->hoverLift()->setHovering(true, false);
+    settle();
+    EXPECT_NEAR(card->hoverLift()->currentScale(), 1.008, 1e-9);
+    EXPECT_NE(drawn(host, title), titleAtRest);
+    EXPECT_NE(drawn(host, image.adjusted(0, 0, 0, -image.height() / 2)), imageAtRest);
+
+    card->hoverLift()->setHovering(false, false);
+    settle();
+    EXPECT_EQ(drawn(host, title), titleAtRest);
+}
+
+TEST(CanonGridWidget, OnlyTheCardsInViewDecodeTheirMasters) {
+    TempDir media;
+    QImage master(64, 36, QImage::Format_RGB32);
+    master.fill(Qt::darkCyan);
+    auto snapshot = loadFixture("rich");
+    ASSERT_TRUE(snapshot.productionPlan);
+    auto& plan = *snapshot.productionPlan;
+    const auto member = plan.cast.at(0);
+    plan.cast.clear();
+    plan.locations.clear();
+    for (int i = 0; i < 120; ++i) {
+        auto added = member;
+        added.id = "member" + std::to_string(i);
+        plan.cast.push_back(added);
+        const auto file = media.path() / "cast" / (added.id + ".png");
+        std::filesystem::create_directories(file.parent_path());
+        ASSERT_TRUE(master.save(QString::fromStdString(file.string())));
+        reelbase::ZuzaArtifact artifact;
+        artifact.kind = "cast-master";
+        artifact.path = file.string();
+        snapshot.project.artifacts.push_back(artifact);
+    }
+    DevelopmentView page;
+    page.resize(1520, 940);
+    page.setSnapshot(snapshot);
+    page.show();
+    finishDecodes();
+    CanonGrid* grid = page.canonGrid();
+    ASSERT_EQ(grid->cardCount(), 120);
+    const auto asked = [grid] {
+        int count = 0;
+        for (int i = 0; i < grid->cardCount(); ++i) {
+            count += grid->card(i)->image()->path().isEmpty() ? 0 : 1;
+        }
+        return count;
+    };
+    const QRect viewport = page.frame()->viewport()->rect();
+    for (int i = 0; i < grid->cardCount(); ++i) {
+        CanonCard* card = grid->card(i);
+        const QRect onScreen(card->mapTo(page.frame()->viewport(), QPoint(0, 0)), card->size());
+        EXPECT_EQ(!card->image()->path().isEmpty(), onScreen.intersects(viewport)) << i;
+    }
+    EXPECT_GT(asked(), 0);
+    EXPECT_LT(asked(), 20);
+    EXPECT_TRUE(grid->card(0)->image()->hasImage());
+
+    QScrollBar* bar = page.frame()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    finishDecodes();
+    EXPECT_TRUE(grid->card(119)->image()->hasImage());
+    EXPECT_LT(asked(), 40);
+}
+
+TEST(StudioPagesWidget, ShortPagesKeepEveryRowAtItsNaturalHeight) {
+    StudioHarness harness;
+    StudioModel& model = harness.start();
+    for (const char* fixture : {"minimal", "rich"}) {
+        const auto snapshot = loadFixture(fixture);
+        for (const auto section : allStudioSections) {
+            SCOPED_TRACE(std::string(fixture) + " " + rawValue(section).toStdString());
+            std::unique_ptr<QWidget> page(makeStudioPage(model, section, nullptr));
+            dynamic_cast<StudioSnapshotView*>(page.get())->setSnapshot(snapshot);
+            page->resize(1520, 1400);
+            page->show();
+            settle();
+            if (auto* board = dynamic_cast<ShotBoardView*>(page.get())) {
+                if (board->isShowingEmptyState()) {
+                    EXPECT_EQ(board->emptyState()->geometry(), board->rect());
+                }
+                continue;
+            }
+            auto* frame = page->findChild<StudioPageFrame*>();
+            ASSERT_NE(frame, nullptr);
+            const QRect column = frame->columnWidget()->geometry();
+            EXPECT_EQ(column.top(), 0);
+            int rows = 0;
+            for (int i = 0; i < frame->column()->count(); ++i) {
+                QWidget* row = frame->column()->itemAt(i)->widget();
+                if (!row || row->isHidden()) {
+                    continue;
+                }
+                ++rows;
+                EXPECT_EQ(row->height(), naturalHeight(*row)) << row->metaObject()->className();
+                if (auto* stage = qobject_cast<EmptyStage*>(row)) {
+                    EXPECT_EQ(stage->height(), 380);
+                }
+            }
+            EXPECT_GT(rows, 0);
+            if (std::string(fixture) == "minimal") {
+                EXPECT_LT(column.height(), frame->viewport()->height()); // the case that matters
+            }
+            finishDecodes();
+        }
+    }
 }
 
 TEST(StudioPagesWidget, FixturesRenderWithEveryPageSymbolMapped) {

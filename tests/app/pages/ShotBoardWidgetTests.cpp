@@ -214,7 +214,7 @@ TEST_F(ShotBoard, RefusedAndFailedOpensReachTheAlert) {
     const std::filesystem::path film = root();
     reelyard::testing::makeExecutable(film / "media/clips/S04.mp4");
     auto changed = snapshot();
-    changed.project.artifacts.push_back(record("shot-clip", "/tmp/elsewhere/S02.mp4"));
+    changed.project.artifacts.push_back(record("shot-clip", "../elsewhere/S02.mp4"));
     changed.project.artifacts.push_back(record("shot-keyframe", "media/none/S03.png"));
     board.setSnapshot(changed);
 

@@ -202,6 +202,22 @@ TEST(StudioMotionTest, AnimatedValueReachesItsTargetAndJumpsWithoutDuration) {
     EXPECT_FALSE(value.isRunning());
 }
 
+TEST(StudioFontsTest, FiguresKeepOneAdvanceInTheCountAndTimecodeStyles) {
+    const QFont fonts[] = {
+        Studio::monospacedDigits(Studio::font(Studio::TextStyle::Headline)),
+        Studio::monospacedDigits(Studio::systemFont(27, QFont::DemiBold)),
+        Studio::timecodeFont(),
+    };
+    for (const QFont& font : fonts) {
+        const QFontMetricsF metrics(font);
+        EXPECT_DOUBLE_EQ(metrics.horizontalAdvance(QStringLiteral("1111")),
+                         metrics.horizontalAdvance(QStringLiteral("0000")))
+            << font.family().toStdString();
+        EXPECT_DOUBLE_EQ(metrics.horizontalAdvance(QStringLiteral("12:07")),
+                         metrics.horizontalAdvance(QStringLiteral("88:88")));
+    }
+}
+
 TEST(HoverLiftTest, GrowsWhileThePointerIsOverTheCardAndShrinksBack) {
     QWidget card;
     HoverLift lift(&card, 1.012);
