@@ -3,7 +3,7 @@
 #include "components/StudioButton.h"
 #include "components/StudioPanel.h"
 #include "components/SymbolTransition.h"
-#include "components/WrappedLabel.h"
+#include "components/WrappingLabel.h"
 #include "theme/StudioTheme.h"
 
 #include <QApplication>
@@ -45,7 +45,8 @@ protected:
 StudioAlert::StudioAlert(QWidget* parent)
     : QWidget(parent), m_card(new AlertCard(this)),
       m_title(Studio::makeLabel(title(), Studio::TextStyle::Headline, Studio::Role::Primary)),
-      m_message(new WrappedLabel), m_ok(Studio::primaryButton(tr("OK"))) {
+      m_message(new WrappingLabel(WrappingLabel::BreakRule::AtSpacesAndSlashes)),
+      m_ok(Studio::primaryButton(tr("OK"))) {
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::StrongFocus);
     hide();
@@ -63,6 +64,7 @@ StudioAlert::StudioAlert(QWidget* parent)
     m_message->setFont(Studio::font(Studio::TextStyle::Callout));
     m_message->setColor(Studio::color(Studio::Role::Secondary));
     m_message->setAlignment(Qt::AlignHCenter);
+    m_message->setOffersCopy(true);
     column->addWidget(m_message);
     column->addSpacing(20);
     m_ok->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -12,7 +12,7 @@
 
 class QLabel;
 class StudioButton;
-class WrappedLabel;
+class WrappingLabel;
 
 class StudioAlert : public QWidget {
     Q_OBJECT
@@ -29,7 +29,7 @@ public:
     bool isPresented() const { return !isHidden(); }
     QString message() const;
     StudioButton* okButton() const { return m_ok; }
-    WrappedLabel* messageLabel() const { return m_message; }
+    WrappingLabel* messageLabel() const { return m_message; }
 
 signals:
     // OK or a dismissing key: the owner clears the error.
@@ -47,7 +47,7 @@ private:
 
     QWidget* m_card;
     QLabel* m_title;
-    WrappedLabel* m_message;
+    WrappingLabel* m_message;
     StudioButton* m_ok;
     QPointer<QWidget> m_returnFocus;
 };

@@ -135,6 +135,14 @@ TEST(ZuzaProjectLoader, FailureTable) {
              fs::resize_file(f.write("film-project.json", ""), std::uintmax_t{1} << 40);
          },
          Kind::invalidProject, kInvalid + "film-project.json: the file is larger than 256 MiB"},
+        // Exactly at the bound the whole file is read; its NUL bytes are what the parser stops at.
+        {"plan exactly at the bound",
+         [](const TempFolder& f) {
+             writeMinimal(f);
+             fs::resize_file(f.write("production-plan.json", "{}"), std::uintmax_t{256} << 20);
+         },
+         Kind::invalidProject,
+         kInvalid + "production-plan.json: not valid JSON at line 1, column 3: a NUL byte"},
         {"plan one byte over the bound",
          [](const TempFolder& f) {
              writeMinimal(f);

@@ -126,14 +126,24 @@ TEST(TerminalSession, ASessionKilledFromOutsideEnds) {
 TEST(TerminalSession, DestroyingTheViewEndsTheSessionAndLeavesNoZombie) {
     struct Case {
         const char* name;
-        const char* command;
+        const char* command; // "@" stands for a scratch folder
+        bool memberHearsHangup;
     };
     const Case cases[] = {
-        {"sleep", "echo up; exec sleep 30"},
-        {"ignores hangup", "trap '' HUP; echo up; sleep 30; echo never"},
+        {"sleep", "echo up; exec sleep 30", false},
+        {"ignores hangup", "trap '' HUP; echo up; sleep 30; echo never", false},
+        // The shell ignores the hang-up; a member of its group still gets it and cleans up.
+        {"member of a shell that ignores hangup",
+         "sh -c 'trap \"echo hup > @/heard; exit 0\" HUP; : > @/ready; "
+         "while :; do sleep 0.05; done' & trap '' HUP; "
+         "while [ ! -e @/ready ]; do sleep 0.01; done; echo up; wait",
+         true},
     };
     for (const Case& c : cases) {
-        auto session = std::make_unique<Session>(QString::fromLatin1(c.command));
+        QTemporaryDir scratch;
+        ASSERT_TRUE(scratch.isValid());
+        const QString command = QString::fromLatin1(c.command).replace(u'@', scratch.path());
+        auto session = std::make_unique<Session>(command);
         ASSERT_TRUE(session->waitForText(QStringLiteral("up"))) << c.name;
         const qint64 pid = session->view->processId();
         ASSERT_GT(pid, 0) << c.name;
@@ -143,6 +153,8 @@ TEST(TerminalSession, DestroyingTheViewEndsTheSessionAndLeavesNoZombie) {
             << c.name << ": not reaped";
         EXPECT_TRUE(waitUntil([&] { return liveMembersOfGroup(pid) == 0; }, 5000))
             << c.name << ": the session's processes survive";
+        EXPECT_EQ(QFile::exists(scratch.filePath(QStringLiteral("heard"))), c.memberHearsHangup)
+            << c.name;
     }
 }
 

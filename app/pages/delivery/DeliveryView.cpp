@@ -6,10 +6,10 @@
 #include "components/StudioPageFrame.h"
 #include "components/StudioPanel.h"
 #include "components/SymbolTransition.h"
+#include "components/WrappingLabel.h"
 #include "model/StudioModel.h"
 #include "pages/delivery/DeliveryPlan.h"
 #include "pages/delivery/DeliveryReceiptLine.h"
-#include "pages/kit/ParagraphLabel.h"
 #include "pages/kit/SideBySideRow.h"
 
 #include <QHBoxLayout>
@@ -46,7 +46,8 @@ DeliveryView::DeliveryView(reelyard::StudioModel& studio, QWidget* parent)
     Studio::style(m_headline, headlineFont, Studio::Role::Primary);
     m_headline->setWordWrap(true);
     words->addWidget(m_headline);
-    auto* detail = new ParagraphLabel(bodyLineSpacing, delivery);
+    auto* detail = new WrappingLabel(delivery);
+    detail->setLineSpacing(bodyLineSpacing);
     detail->setFont(Studio::font(Studio::TextStyle::Body));
     detail->setColor(Studio::color(Studio::Role::Secondary));
     detail->setText(tr("The package binds the accepted cut, evidence, captions, poster, thumbnail, "

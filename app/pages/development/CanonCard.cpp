@@ -1,7 +1,7 @@
 #include "pages/development/CanonCard.h"
 
-#include "components/ClampedLabel.h"
 #include "components/StudioPanel.h"
+#include "components/WrappingLabel.h"
 #include "media/ArtifactImage.h"
 
 #include <QLabel>
@@ -34,10 +34,10 @@ CanonCard::CanonCard(QWidget* parent) : QWidget(parent) {
     m_title = Studio::makeLabel({}, Studio::font(Studio::TextStyle::Title3, QFont::DemiBold),
                                 Studio::Role::Primary, this);
     m_title->setWordWrap(true);
-    m_detail = new ClampedLabel(3, this);
+    m_detail = new WrappingLabel(WrappingLabel::BreakRule::Anywhere, 3, this);
     m_detail->setFont(Studio::font(Studio::TextStyle::Callout));
     m_detail->setColor(Studio::color(Studio::Role::Secondary));
-    m_footnote = new ClampedLabel(2, this);
+    m_footnote = new WrappingLabel(WrappingLabel::BreakRule::Anywhere, 2, this);
     m_footnote->setFont(Studio::font(Studio::TextStyle::Caption));
     m_footnote->setColor(Studio::color(Studio::Role::Tertiary));
     text->addWidget(m_category);

@@ -11,7 +11,7 @@
 #include <optional>
 
 class ArtifactImage;
-class ClampedLabel;
+class WrappingLabel;
 class HoverLift;
 class QLabel;
 
@@ -38,8 +38,8 @@ public:
     ArtifactImage* image() const { return m_image; }
     QLabel* categoryLabel() const { return m_category; }
     QLabel* titleLabel() const { return m_title; }
-    ClampedLabel* detailLabel() const { return m_detail; }
-    ClampedLabel* footnoteLabel() const { return m_footnote; }
+    WrappingLabel* detailLabel() const { return m_detail; }
+    WrappingLabel* footnoteLabel() const { return m_footnote; }
     HoverLift* hoverLift() const { return m_lift; }
 
 protected:
@@ -50,8 +50,8 @@ private:
     ArtifactImage* m_image;
     QLabel* m_category;
     QLabel* m_title;
-    ClampedLabel* m_detail;
-    ClampedLabel* m_footnote;
+    WrappingLabel* m_detail;
+    WrappingLabel* m_footnote;
     HoverLift* m_lift;
     std::optional<std::filesystem::path> m_imagePath;
     bool m_drawn = false;

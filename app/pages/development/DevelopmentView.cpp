@@ -3,10 +3,10 @@
 #include "components/EmptyStage.h"
 #include "components/StudioPageFrame.h"
 #include "components/StudioPanel.h"
+#include "components/WrappingLabel.h"
 #include "pages/development/BeatRow.h"
 #include "pages/development/CanonGrid.h"
 #include "pages/kit/PanelDivider.h"
-#include "pages/kit/ParagraphLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -62,7 +62,8 @@ DevelopmentView::DevelopmentView(QWidget* parent)
     m_logline = Studio::makeLabel({}, loglineFont, Studio::Role::Primary, m_treatment);
     m_logline->setWordWrap(true);
     m_treatment->body()->addWidget(m_logline);
-    m_synopsis = new ParagraphLabel(synopsisLineSpacing, m_treatment);
+    m_synopsis = new WrappingLabel(m_treatment);
+    m_synopsis->setLineSpacing(synopsisLineSpacing);
     m_synopsis->setFont(Studio::font(Studio::TextStyle::Body));
     m_synopsis->setColor(Studio::color(Studio::Role::Secondary));
     m_treatment->body()->addWidget(m_synopsis);

@@ -18,7 +18,7 @@ class BeatRow;
 class CanonGrid;
 class EmptyStage;
 class PanelDivider;
-class ParagraphLabel;
+class WrappingLabel;
 class QLabel;
 class StudioPageFrame;
 class StudioPanel;
@@ -53,7 +53,7 @@ public:
     StudioPanel* beatsPanel() const { return m_beats; }
     CanonGrid* canonGrid() const { return m_canon; }
     QLabel* loglineLabel() const { return m_logline; }
-    ParagraphLabel* synopsisLabel() const { return m_synopsis; }
+    WrappingLabel* synopsisLabel() const { return m_synopsis; }
     LanguageCard* languageCard(int index) const { return m_languages.at(std::size_t(index)); }
     int beatCount() const { return int(m_beatRows.size()); }
     BeatRow* beatRow(int index) const { return m_beatRows.at(std::size_t(index)); }
@@ -66,7 +66,7 @@ private:
     EmptyStage* m_empty;
     StudioPanel* m_treatment;
     QLabel* m_logline;
-    ParagraphLabel* m_synopsis;
+    WrappingLabel* m_synopsis;
     std::array<LanguageCard*, 3> m_languages{};
     StudioPanel* m_beats;
     std::vector<BeatRow*> m_beatRows;

@@ -1,13 +1,13 @@
 #include "pages/overview/StudioOverview.h"
 
 #include "components/AdaptiveGridLayout.h"
-#include "components/ClampedLabel.h"
 #include "components/ElidedLabel.h"
 #include "components/MetricCard.h"
 #include "components/ProofChecklist.h"
 #include "components/ProofDial.h"
 #include "components/StudioPageFrame.h"
 #include "components/StudioPanel.h"
+#include "components/WrappingLabel.h"
 #include "pages/overview/DepartmentBoard.h"
 #include "pages/overview/IssueStrip.h"
 #include "pages/overview/NextMoveCard.h"
@@ -109,7 +109,7 @@ StudioOverview::StudioOverview(reelyard::StudioModel& studio, QWidget* parent)
     auto* text = new QVBoxLayout;
     text->setSpacing(10);
     text->addWidget(Studio::makePanelTitle(tr("Now in production"), header));
-    m_idea = new ClampedLabel(ideaLines, header);
+    m_idea = new WrappingLabel(WrappingLabel::BreakRule::Anywhere, ideaLines, header);
     QFont ideaFont = Studio::systemFont(ideaPixelSize, QFont::DemiBold);
     ideaFont.setLetterSpacing(QFont::AbsoluteSpacing, ideaTracking);
     m_idea->setFont(ideaFont);

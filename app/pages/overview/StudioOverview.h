@@ -16,7 +16,7 @@
 #include <optional>
 #include <vector>
 
-class ClampedLabel;
+class WrappingLabel;
 class DepartmentBoard;
 class ElidedLabel;
 class IssueStrip;
@@ -54,7 +54,7 @@ public:
     void setSnapshot(const reelbase::ZuzaWorkspaceSnapshot& snapshot) override;
 
     StudioPageFrame* frame() const { return m_frame; }
-    ClampedLabel* ideaLabel() const { return m_idea; }
+    WrappingLabel* ideaLabel() const { return m_idea; }
     ElidedLabel* questionsLabel() const { return m_questions; }
     ProofDial* proofDial() const { return m_dial; }
     MetricCard* metricCard(int index) const { return m_metrics.at(std::size_t(index)); }
@@ -64,7 +64,7 @@ public:
 
 private:
     StudioPageFrame* m_frame;
-    ClampedLabel* m_idea;
+    WrappingLabel* m_idea;
     ElidedLabel* m_questions;
     ProofDial* m_dial;
     std::array<MetricCard*, 4> m_metrics{};

@@ -1,6 +1,6 @@
 #include "pages/shots/ShotCard.h"
 
-#include "components/ClampedLabel.h"
+#include "components/WrappingLabel.h"
 #include "media/ArtifactImage.h"
 #include "media/LoopingClipView.h"
 #include "pages/shots/ShotBoardRules.h"
@@ -252,7 +252,8 @@ void ShotCard::paintEvent(QPaintEvent*) {
     painter.setPen(Studio::color(Studio::Role::Secondary));
     qreal line = y + purposeMetrics.ascent();
     for (const QString& text :
-         ClampedLabel::clampLines(m_content.purpose, painter.font(), int(width), 2)) {
+         WrappingLabel::layoutLines(m_content.purpose, painter.font(), int(width),
+                                    WrappingLabel::BreakRule::Anywhere, 2)) {
         painter.drawText(QPointF(left, line), text);
         line += purposeMetrics.lineSpacing();
     }

@@ -1,8 +1,6 @@
-// The pieces every page is built from: the adaptive grid and the clamped label.
+// The pieces every page is built from: the adaptive grid.
 #include "components/AdaptiveGridLayout.h"
-#include "components/ClampedLabel.h"
 
-#include <QFontMetrics>
 #include <QLabel>
 #include <QWidget>
 
@@ -63,35 +61,6 @@ TEST(AdaptiveGridLayout, HiddenItemsTakeNoCellAndAnEmptyGridHasNoHeight) {
     grid->setGeometry(QRect(0, 0, 210, 100));
     EXPECT_EQ(shown->x(), 0);
     EXPECT_EQ(grid->heightForWidth(210), 30);
-}
-
-TEST(ClampedLabel, WrapsToAtMostItsLinesAndElidesTheLast) {
-    ClampedLabel label(2);
-    const QFontMetrics metrics(label.font());
-    const int width = metrics.horizontalAdvance(QStringLiteral("word word word")) + 2;
-
-    label.setText(QStringLiteral("word"));
-    EXPECT_EQ(label.linesForWidth(width), QStringList{QStringLiteral("word")});
-    EXPECT_EQ(label.heightForWidth(width), metrics.lineSpacing());
-
-    label.setText(QStringLiteral("word word word word word word word word word"));
-    const QStringList lines = label.linesForWidth(width);
-    ASSERT_EQ(lines.size(), 2);
-    EXPECT_EQ(lines[0], QStringLiteral("word word word"));
-    EXPECT_TRUE(lines[1].endsWith(QChar(0x2026))) << lines[1].toStdString();
-    EXPECT_LE(metrics.horizontalAdvance(lines[1]), width);
-    EXPECT_EQ(label.heightForWidth(width), 2 * metrics.lineSpacing());
-
-    // Exactly as many lines as allowed: nothing is cut.
-    label.setText(QStringLiteral("word word word word word"));
-    EXPECT_FALSE(label.linesForWidth(width).join(u' ').contains(QChar(0x2026)));
-
-    // Markup stays text.
-    label.setText(QStringLiteral("<b>a & b</b>"));
-    EXPECT_EQ(label.linesForWidth(1000), QStringList{QStringLiteral("<b>a & b</b>")});
-
-    label.setText(QString());
-    EXPECT_EQ(label.heightForWidth(width), 0);
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 #include "components/StatusBadge.h"
 #include "components/StudioBackdrop.h"
 #include "components/StudioTextEditor.h"
-#include "components/WrappedLabel.h"
+#include "components/WrappingLabel.h"
 #include "theme/StudioIcons.h"
 #include "theme/StudioTheme.h"
 
@@ -29,49 +29,165 @@ using Studio::Role;
 
 namespace {
 
+// The text a tooltip shows: Qt reads it as rich text when it looks like markup.
+QString shownToolTip(const QString& tip) {
+    if (!Qt::mightBeRichText(tip)) {
+        return tip;
+    }
+    QTextDocument document;
+    document.setHtml(tip);
+    return document.toPlainText();
+}
+
 reelbase::ZuzaApproval approval(const std::string& status) {
     reelbase::ZuzaApproval a;
     a.status = status;
     return a;
 }
 
-TEST(WrappedLabelTest, BreaksOnlyAtSpacesSlashesAndLineBreaks) {
+using Rule = WrappingLabel::BreakRule;
+constexpr int unlimited = WrappingLabel::unlimited;
+
+TEST(WrappingLabelTest, LinesFollowTheBreakRuleAndTheLimit) {
     // A monospaced font makes a line exactly `columns` characters wide.
-    const QFontMetricsF metrics(Studio::monoFont(12));
+    const QFont font = Studio::monoFont(12);
+    const QFontMetricsF metrics(font);
     const qreal cell = metrics.horizontalAdvance(QStringLiteral("x"));
+    const QString ellipsis(QChar(0x2026));
     struct Case {
         const char* text;
+        Rule rule;
+        int limit;
         int columns;
-        QStringList lines;
+        QStringList lines; // a last line "…" stands for one cut with an ellipsis
     };
     const Case cases[] = {
+        // Only at spaces, after slashes and at the text's own breaks; never at a hyphen.
         {"Could not read /home/me/film-project.json",
+         Rule::AtSpacesAndSlashes,
+         unlimited,
          20,
          {"Could not read /", "home/me/", "film-project.json"}},
-        {"film-project.json is missing", 18, {"film-project.json", "is missing"}},
-        {"a-b-c-d e-f-g-h", 10, {"a-b-c-d", "e-f-g-h"}},
-        {"one   two", 5, {"one", "two"}},
-        {"stderr:\nline two\n\nend", 30, {"stderr:", "line two", "", "end"}},
-        {"abcdefghij", 4, {"abcd", "efgh", "ij"}},
-        {"fits on one line", 40, {"fits on one line"}},
-        {"", 10, {""}},
+        {"film-project.json is missing",
+         Rule::AtSpacesAndSlashes,
+         unlimited,
+         18,
+         {"film-project.json", "is missing"}},
+        {"a-b-c-d e-f-g-h", Rule::AtSpacesAndSlashes, unlimited, 10, {"a-b-c-d", "e-f-g-h"}},
+        {"one   two", Rule::AtSpacesAndSlashes, unlimited, 5, {"one", "two"}},
+        {"stderr:\nline two\n\nend",
+         Rule::AtSpacesAndSlashes,
+         unlimited,
+         30,
+         {"stderr:", "line two", "", "end"}},
+        {"abcdefghij", Rule::AtSpacesAndSlashes, unlimited, 4, {"abcd", "efgh", "ij"}},
+        {"fits on one line", Rule::AtSpacesAndSlashes, unlimited, 40, {"fits on one line"}},
+        {"", Rule::AtSpacesAndSlashes, unlimited, 10, {}},
+        {"Could not read /home/me/film-project.json",
+         Rule::AtSpacesAndSlashes,
+         2,
+         20,
+         {"Could not read /", "…"}},
+        // At word boundaries, inside a word only when it is wider than the line.
+        {"word", Rule::Anywhere, 2, 14, {"word"}},
+        {"word word word word word word word word word",
+         Rule::Anywhere,
+         2,
+         14,
+         {"word word word", "…"}},
+        {"word word word word word", Rule::Anywhere, 2, 14, {"word word word", "word word"}},
+        {"abcdefghij", Rule::Anywhere, unlimited, 4, {"abcd", "efgh", "ij"}},
+        {"stderr:\nline two", Rule::Anywhere, unlimited, 30, {"stderr:", "line two"}},
+        {"fits\n", Rule::Anywhere, 1, 30, {"fits"}},
+        // Markup stays text.
+        {"<b>a & b</b>", Rule::Anywhere, 2, 100, {"<b>a & b</b>"}},
+        {"", Rule::Anywhere, 2, 14, {}},
     };
     for (const Case& c : cases) {
         const QString text = QString::fromUtf8(c.text);
-        EXPECT_EQ(WrappedLabel::wrap(text, metrics, cell * c.columns + 0.5), c.lines) << c.text;
+        SCOPED_TRACE(c.text);
+        const qreal width = cell * c.columns + 0.5;
+        const QStringList lines = WrappingLabel::layoutLines(text, font, width, c.rule, c.limit);
+        const bool cut = !c.lines.isEmpty() && c.lines.back() == ellipsis;
+        ASSERT_EQ(lines.size(), c.lines.size()) << lines.join(u'|').toStdString();
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (cut && i + 1 == lines.size()) {
+                EXPECT_TRUE(lines[i].endsWith(ellipsis)) << lines[i].toStdString();
+                EXPECT_LE(metrics.horizontalAdvance(lines[i]), width);
+            } else {
+                EXPECT_EQ(lines[i], c.lines[i]);
+            }
+        }
+        WrappingLabel label(c.rule, c.limit);
+        label.setFont(font);
+        label.setText(text);
+        EXPECT_EQ(label.linesForWidth(int(width)), lines);
     }
 }
 
-TEST(WrappedLabelTest, TakesTheHeightOfItsLines) {
-    WrappedLabel label;
-    label.setFont(Studio::monoFont(12));
-    const QFontMetricsF metrics(label.font());
-    const int width = int(metrics.horizontalAdvance(QStringLiteral("x")) * 20 + 0.5);
-    label.setText(QStringLiteral("Could not read /home/me/film-project.json"));
-    EXPECT_TRUE(label.hasHeightForWidth());
-    EXPECT_EQ(label.heightForWidth(width), int(std::ceil(3 * metrics.lineSpacing())));
-    label.resize(width, label.heightForWidth(width));
-    EXPECT_EQ(label.lines().size(), 3);
+TEST(WrappingLabelTest, TakesTheHeightOfItsLinesAndTheirSpacing) {
+    const QString path = QStringLiteral("Could not read /home/me/film-project.json");
+    const QString words = QStringLiteral("word word word word word word word word word");
+    struct Case {
+        Rule rule;
+        int limit;
+        qreal spacing;
+        QString text;
+        int lines;
+    };
+    const Case cases[] = {
+        {Rule::AtSpacesAndSlashes, unlimited, 0, path, 3},
+        {Rule::AtSpacesAndSlashes, unlimited, 5, path, 3},
+        {Rule::Anywhere, 2, 0, words, 2},
+        {Rule::Anywhere, unlimited, 5, words, 3},
+        {Rule::Anywhere, unlimited, 5, QStringLiteral("word"), 1},
+        {Rule::Anywhere, 2, 5, QString(), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString() + " spacing " + std::to_string(c.spacing));
+        WrappingLabel label(c.rule, c.limit);
+        label.setFont(Studio::monoFont(12));
+        label.setLineSpacing(c.spacing);
+        label.setText(c.text);
+        const QFontMetricsF metrics(label.font());
+        const int width = int(metrics.horizontalAdvance(QStringLiteral("x")) * 20 + 0.5);
+        EXPECT_TRUE(label.hasHeightForWidth());
+        const int height =
+            c.lines == 0
+                ? 0
+                : int(std::ceil(c.lines * metrics.lineSpacing() + (c.lines - 1) * c.spacing));
+        EXPECT_EQ(label.heightForWidth(width), height);
+        label.resize(width, label.heightForWidth(width));
+        EXPECT_EQ(label.lines().size(), c.lines);
+    }
+}
+
+TEST(WrappingLabelTest, OnlyACutTextHasTheWholeTextAsItsTooltip) {
+    const QString texts[] = {
+        QStringLiteral("<b>bold</b> & &amp; stay as typed, and so does the rest of this text"),
+        QStringLiteral("two  spaces and\na break <br> in a text that needs more than two lines"),
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        WrappingLabel label(Rule::Anywhere, 2);
+        label.setText(text);
+        label.show();
+        const int wide = label.fontMetrics().horizontalAdvance(text) + 20;
+        label.resize(wide / 4, 40);
+        ASSERT_TRUE(label.isClamped());
+        EXPECT_EQ(shownToolTip(label.toolTip()), text);
+        label.resize(wide, 40); // all of it fits now
+        EXPECT_FALSE(label.isClamped());
+        EXPECT_EQ(label.toolTip(), QString());
+    }
+    // A label with no limit never cuts and keeps a tooltip given to it.
+    WrappingLabel free(Rule::Anywhere);
+    free.show();
+    free.setToolTip(QStringLiteral("given"));
+    free.setText(texts[0]);
+    free.resize(30, 40);
+    EXPECT_FALSE(free.isClamped());
+    EXPECT_EQ(free.toolTip(), QStringLiteral("given"));
 }
 
 TEST(StatusBadgeTest, DotAndLabelFollowTheWord) {
@@ -325,16 +441,6 @@ TEST(StudioBackdropTest, GlowIsStrongestAtTheTopLeftAndGoneFarAway) {
 } // namespace
 
 namespace {
-
-// The text a tooltip shows: Qt reads it as rich text when it looks like markup.
-QString shownToolTip(const QString& tip) {
-    if (!Qt::mightBeRichText(tip)) {
-        return tip;
-    }
-    QTextDocument document;
-    document.setHtml(tip);
-    return document.toPlainText();
-}
 
 TEST(ElidedLabelTest, TooltipShowsTheStoredTextExactly) {
     const QString texts[] = {

@@ -1,5 +1,8 @@
 #include "ModelTestSupport.h"
 
+#include "model/StudioModelState.h"
+
+#include <QEvent>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -8,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 namespace reelyard::testing {
@@ -15,15 +19,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A film whose project file is large enough that loading it takes a while,
-// so that changes can land while a reload runs. Its title is rewritten by
-// replacing the whole file, in place or by a rename over it.
+// A film whose project file, with many artifacts, is large enough that loading
+// it takes a while, so that changes can land while a reload runs. Its title is
+// rewritten by replacing the whole file, in place or by a rename over it.
 class LargeFilm {
 public:
-    explicit LargeFilm(const fs::path& folder) : folder_(folder) {
+    explicit LargeFilm(const fs::path& folder, int artifacts = 20000,
+                       const std::string& title = "Large")
+        : folder_(folder) {
         manifest_ = makeProject(folder);
         nlohmann::json project = nlohmann::json::parse(readFile(file()));
-        for (int i = 0; i < 20000; ++i)
+        for (int i = 0; i < artifacts; ++i)
             project["artifacts"].push_back({{"bytes", 1000 + i},
                                             {"contentType", "image/png"},
                                             {"createdAt", "2026-02-03T11:00:00Z"},
@@ -33,7 +39,7 @@ public:
                                             {"source", "generator"}});
         project["title"] = "@TITLE@";
         text_ = project.dump(2);
-        write("Large", false);
+        write(title, false);
     }
 
     fs::path file() const { return folder_ / "film-project.json"; }
@@ -47,6 +53,9 @@ public:
         if (byRename)
             fs::rename(target, file());
     }
+
+    // Rewrites the file in place with text no load can read.
+    void breakInPlace() const { std::ofstream(file(), std::ios::binary | std::ios::trunc) << "{"; }
 
     // How long one load of the film takes on this machine and build.
     std::chrono::milliseconds loadTime() const {
@@ -79,15 +88,45 @@ void spin(int ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// Spins until the background pool is idle and the results it delivered are handled.
+void settle() {
+    for (int i = 0; i < 20; ++i) {
+        backgroundPool().waitForDone();
+        QCoreApplication::processEvents();
+    }
+}
+
+// Runs `step` once, on the GUI thread, just before the next background result is handed over:
+// a load has read the folder then, but its result is not in yet.
+class BeforeNextDelivery : public QObject {
+public:
+    explicit BeforeNextDelivery(std::function<void()> step) : step_(std::move(step)) {
+        deliveryRelay().installEventFilter(this);
+    }
+    ~BeforeNextDelivery() override { deliveryRelay().removeEventFilter(this); }
+    bool done() const { return !step_; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MetaCall && step_)
+            std::exchange(step_, {})();
+        return false;
+    }
+
+private:
+    std::function<void()> step_;
+};
+
 class Reload : public ::testing::Test {
 protected:
-    StudioModel& open() {
+    StudioModel& open(const LargeFilm& which, const QString& title = QStringLiteral("Large")) {
         StudioEnvironment environment;
-        environment.arguments = {"reelyard", "--run-manifest", qs(film.manifest())};
+        environment.arguments = {"reelyard", "--run-manifest", qs(which.manifest())};
         StudioModel& model = harness.start(environment);
-        EXPECT_EQ(titleOf(model), "Large");
+        EXPECT_EQ(titleOf(model), title);
         return model;
     }
+    StudioModel& open() { return open(film); }
 
     StudioHarness harness;
     LargeFilm film{harness.dir().path() / "large"};
@@ -190,6 +229,75 @@ TEST_F(Reload, AFileRewrittenInPlaceNeverFlashesTheAlert) {
     EXPECT_TRUE(last) << "showing " << titleOf(model).toStdString();
     EXPECT_EQ(titleOf(model), "Take 40");
     EXPECT_EQ(shown, 0) << model.errorMessage().value_or("").toStdString();
+}
+
+TEST_F(Reload, ADirectRefreshIsNeverOverwrittenByAnOlderReloadStillRunning) {
+    const LargeFilm small(harness.dir().path() / "small", 0, "Small");
+    StudioModel& model = open(small, QStringLiteral("Small"));
+    ASSERT_TRUE(harness.waitForPiRoom());
+    settle();
+    QStringList published;
+    QObject::connect(&model, &StudioModel::snapshotChanged, [&] { published << titleOf(model); });
+    // The replacement starts a reload; the direct refresh reads the newer file before the
+    // reload's result comes in.
+    const BeforeNextDelivery refresh([&] {
+        small.write("New", true);
+        model.refresh();
+    });
+    small.write("Old", true);
+    ASSERT_TRUE(waitUntil([&] { return refresh.done(); }));
+    settle();
+    spin(50);
+    settle();
+    ASSERT_FALSE(published.isEmpty());
+    for (const QString& title : published)
+        EXPECT_EQ(title, "New") << "published: " << published.join(u',').toStdString();
+    EXPECT_EQ(titleOf(model), "New");
+}
+
+TEST_F(Reload, AFailedReadIsShownOnlyWhenNoLaterReadFollows) {
+    enum class Fix { never, afterTheFailure, whileTheFailingReadRuns };
+    const struct {
+        const char* name;
+        Fix fix;
+    } cases[] = {
+        {"the file stays broken", Fix::never},
+        {"fixed within the grace period", Fix::afterTheFailure},
+        {"fixed while the failing read runs", Fix::whileTheFailingReadRuns},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const LargeFilm small(harness.dir().path() / test.name, 0, "Small");
+        StudioModel& model = open(small, QStringLiteral("Small"));
+        ASSERT_TRUE(harness.waitForPiRoom());
+        settle();
+        int shown = 0;
+        QObject::connect(&model, &StudioModel::errorMessageChanged, [&] {
+            if (model.errorMessage())
+                ++shown;
+        });
+        std::optional<BeforeNextDelivery> fixWhileRunning;
+        if (test.fix == Fix::whileTheFailingReadRuns)
+            fixWhileRunning.emplace([&] { small.write("Fixed", true); });
+        small.breakInPlace(); // its one event comes when the file is whole, and broken
+        settle();
+        if (test.fix == Fix::afterTheFailure) {
+            small.write("Fixed", true);
+            settle();
+        }
+        spin(reloadErrorGraceMs + 200);
+        settle();
+        if (test.fix == Fix::never) {
+            EXPECT_EQ(shown, 1);
+            EXPECT_TRUE(model.errorMessage().has_value());
+            EXPECT_EQ(titleOf(model), "Small");
+        } else {
+            EXPECT_EQ(shown, 0) << model.errorMessage().value_or("").toStdString();
+            EXPECT_EQ(titleOf(model), "Fixed");
+        }
+        if (fixWhileRunning)
+            EXPECT_TRUE(fixWhileRunning->done());
+    }
 }
 
 } // namespace

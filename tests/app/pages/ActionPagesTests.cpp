@@ -71,6 +71,16 @@ TEST_F(ActionPages, ReviewRunsTheStudioReviewAndPreparesEachRequestAsStored) {
               (Strings{"reroll", manifest.string(), "--shot", "S05", "--note",
                        "Hold on the foghorn a beat longer."}));
 
+    // The id goes out as stored, never as the label the row shows for it ("S 01").
+    reelbase::ZuzaWorkspaceSnapshot underscored = snapshot();
+    underscored.project.reviewRequests.at(1).shotId = "S_01";
+    page.setSnapshot(underscored);
+    click(page.requestRow(1)->prepareButton());
+    ASSERT_TRUE(harness.waitIdle());
+    EXPECT_EQ(harness.runs("vorn-film-tools").back().arguments(),
+              (Strings{"reroll", manifest.string(), "--shot", "S_01", "--note",
+                       "Hold on the foghorn a beat longer."}));
+
     // An applied request is listed too; an empty list hides the panel.
     reelbase::ZuzaWorkspaceSnapshot none = snapshot();
     none.project.reviewRequests.clear();

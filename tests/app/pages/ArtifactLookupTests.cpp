@@ -24,6 +24,11 @@ TEST(ArtifactLookup, NewestRecordWhoseKindAndSuffixBothMatch) {
         artifact("shot-keyframe", "/abs/S05.png"),
         artifact("rough-cut", "exports/cut.mp4"),
         artifact("rough-cut", "exports/cut-v2.mp4"),
+        // The suffix must end the path: neither a longer name nor a folder of that name.
+        artifact("shot-keyframe", "media/frames/S01.png.bak"),
+        artifact("shot-keyframe", "media/frames/S01.png/x"),
+        artifact("shot-keyframe", "media/frames/S06.png.bak"),
+        artifact("shot-keyframe", "media/frames/S06.png/x"),
     };
     struct Case {
         const char* kind;
@@ -37,6 +42,7 @@ TEST(ArtifactLookup, NewestRecordWhoseKindAndSuffixBothMatch) {
         {"shot-keyframe", "/S03.png", std::nullopt},
         {"shot-keyframe", "/S04.png", std::nullopt},
         {"shot-keyframe", "/S05.png", "/abs/S05.png"},
+        {"shot-keyframe", "/S06.png", std::nullopt},
         {"rough-cut", "", "/films/demo/exports/cut-v2.mp4"},
         {"delivery-master", "", std::nullopt},
     };

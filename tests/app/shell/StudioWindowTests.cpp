@@ -1,6 +1,6 @@
 #include "ShellTestHelpers.h"
 #include "components/StudioButton.h"
-#include "components/WrappedLabel.h"
+#include "components/WrappingLabel.h"
 #include "model/StudioModel.h"
 #include "shell/StudioAlert.h"
 #include "shell/StudioMainWindow.h"

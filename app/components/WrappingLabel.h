@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QColor>
+#include <QStringList>
+#include <QWidget>
+
+// Plain text on as many lines as its width needs, up to an optional line limit. Text that needs
+// more lines than the limit is cut at the end of the last line with an ellipsis, and then only
+// the tooltip shows the whole text, exactly as stored. Project text is never read as rich text.
+class WrappingLabel : public QWidget {
+    Q_OBJECT
+public:
+    enum class BreakRule {
+        // At word boundaries, and inside a word that is wider than a line.
+        Anywhere,
+        // Only at spaces and after slashes, so a path or a name such as "film-project.json"
+        // never splits at a hyphen; a run wider than a line is still cut where the line ends.
+        AtSpacesAndSlashes,
+    };
+    static constexpr int unlimited = 0;
+
+    explicit WrappingLabel(QWidget* parent = nullptr);
+    explicit WrappingLabel(BreakRule rule, int maximumLines = unlimited, QWidget* parent = nullptr);
+
+    void setText(const QString& text);
+    QString text() const { return m_text; }
+    void setColor(const QColor& color);
+    QColor color() const { return m_color; }
+    void setAlignment(Qt::Alignment alignment); // horizontal only
+    void setBreakRule(BreakRule rule);
+    BreakRule breakRule() const { return m_rule; }
+    void setMaximumLines(int lines); // `unlimited` or at least one
+    int maximumLines() const { return m_maximumLines; }
+    // Extra space between two lines, on top of the font's own line spacing.
+    void setLineSpacing(qreal extra);
+    qreal lineSpacing() const { return m_lineSpacing; }
+    // Whether the context menu offers to copy the whole text.
+    void setOffersCopy(bool offers) { m_offersCopy = offers; }
+
+    // The lines as drawn at `width` (the current width for lines()): the last one elided when
+    // the text is cut, trailing spaces of a broken line dropped.
+    QStringList linesForWidth(int width) const;
+    QStringList lines() const { return linesForWidth(width()); }
+    // Whether the text is cut at the current width.
+    bool isClamped() const;
+
+    // The same for any text and font, for cards that paint their own text.
+    static QStringList layoutLines(const QString& text, const QFont& font, qreal width,
+                                   BreakRule rule, int maximumLines = unlimited);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void textLayoutChanged();
+    void updateToolTip();
+
+    QString m_text;
+    QColor m_color;
+    Qt::Alignment m_alignment = Qt::AlignLeft;
+    BreakRule m_rule = BreakRule::Anywhere;
+    int m_maximumLines = unlimited;
+    qreal m_lineSpacing = 0;
+    bool m_offersCopy = false;
+};
