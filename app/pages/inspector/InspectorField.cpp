@@ -17,6 +17,7 @@ InspectorField::InspectorField(QWidget* parent)
     layout->addWidget(m_value);
     m_value->setTextFormat(Qt::PlainText);
     m_value->setWordWrap(true);
+    m_value->setMinimumWidth(1); // a long word never widens the inspector column
     m_value->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 }
 

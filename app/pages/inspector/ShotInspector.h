@@ -11,10 +11,12 @@
 
 #include <QWidget>
 
+#include <filesystem>
 #include <vector>
 
 class ArtifactImage;
 class ArtifactImageLoader;
+class ElidedLabel;
 class InspectorField;
 class QLabel;
 class StudioButton;
@@ -26,13 +28,14 @@ public:
     ShotInspector(reelyard::StudioModel& studio, QWidget* parent = nullptr,
                   ArtifactImageLoader* loader = nullptr);
 
-    // `note` is the shot's draft; it replaces the editor's text only when the shot changes.
+    // `note` is the shot's draft; it replaces the editor's text only when the shot (or the film)
+    // changes.
     void setShot(const reelbase::ZuzaWorkspaceSnapshot& snapshot,
                  const reelbase::ZuzaProductionShot& shot, const QString& note);
 
     QString shotId() const { return m_shotId; }
     QString note() const;
-    QLabel* title() const { return m_title; }
+    ElidedLabel* title() const { return m_title; }
     ArtifactImage* keyframeView() const { return m_keyframe; }
     const std::vector<InspectorField*>& factRows() const { return m_facts; }
     QLabel* promptLabel() const { return m_prompt; }
@@ -47,8 +50,9 @@ private:
 
     reelyard::StudioModel& m_studio;
     QString m_shotId;
+    std::filesystem::path m_film;
     bool m_hasShot = false;
-    QLabel* m_title;
+    ElidedLabel* m_title;
     ArtifactImage* m_keyframe;
     std::vector<InspectorField*> m_facts;
     QLabel* m_prompt;

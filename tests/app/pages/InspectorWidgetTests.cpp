@@ -1,5 +1,6 @@
 #include "PagesTestSupport.h"
 
+#include "components/ElidedLabel.h"
 #include "components/StudioButton.h"
 #include "components/StudioTextEditor.h"
 #include "pages/inspector/InspectorField.h"
@@ -88,6 +89,30 @@ TEST_F(Inspector, OneDraftPerShotThatSurvivesReloadsUntilTheProjectInspectorRetu
     EXPECT_EQ(inspector.draftCount(), 0);
     model().setSection(StudioSection::shots);
     EXPECT_EQ(shot()->note(), "");
+}
+
+TEST_F(Inspector, AnotherFilmFindsEveryDraftEmptyAlsoForAShotOfTheSameId) {
+    // Both films plan S01…S06: a draft keyed by the id alone would show in the other film.
+    const auto other = reelyard::testing::makeProject(harness.dir().path() / "other", "rich");
+    model().setSection(StudioSection::shots);
+    model().setSelectedShotId(QStringLiteral("S03"));
+    type("tighter");
+    model().setSelectedShotId(QStringLiteral("S01"));
+    type("warmer");
+    ASSERT_EQ(inspector.draftCount(), 2);
+
+    model().openProject(reelyard::testing::qs(other), true);
+    inspector.setSnapshot(snapshot()); // as the workspace hands on the new film
+    ASSERT_EQ(shot()->shotId(), "S01");
+    EXPECT_EQ(shot()->note(), "") << "A's note for S01 would go with B's reroll";
+    EXPECT_FALSE(shot()->rerollButton()->isEnabled());
+    EXPECT_EQ(inspector.draftCount(), 0);
+    model().setSelectedShotId(QStringLiteral("S03"));
+    EXPECT_EQ(shot()->note(), "");
+
+    type("closer");
+    model().closeProject();
+    EXPECT_EQ(inspector.draftCount(), 0);
 }
 
 TEST_F(Inspector, PrepareRerollSendsTheNoteAsTypedAndKeepsIt) {
