@@ -4,6 +4,7 @@
 #include "components/StudioPanel.h"
 #include "components/SymbolTransition.h"
 #include "components/WrappedLabel.h"
+#include "shell/OverlayHover.h"
 #include "theme/StudioTheme.h"
 
 #include <QApplication>
@@ -112,6 +113,7 @@ void StudioAlert::present(const std::optional<QString>& error) {
                                                                                           : nullptr;
         show();
         raise();
+        shell::endHoverBehind(this);
         setFocus(Qt::OtherFocusReason);
         // The keyboard of the whole window is the alert's while it shows, wherever the focus
         // is: no window shortcut or menu shortcut fires behind it.

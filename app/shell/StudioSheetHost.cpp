@@ -1,4 +1,5 @@
 #include "shell/StudioSheetHost.h"
+#include "shell/OverlayHover.h"
 #include "theme/StudioText.h"
 
 #include "theme/StudioTheme.h"
@@ -43,6 +44,7 @@ void StudioSheetHost::present(QWidget* content) {
     if (isHidden()) {
         m_returnFocus = QApplication::focusWidget();
         show();
+        shell::endHoverBehind(this);
     }
     raise();
     focusFirstField();

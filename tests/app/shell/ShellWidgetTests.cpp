@@ -10,6 +10,7 @@
 #include "model/SettingsStore.h"
 #include "pages/inspector/ShotInspector.h"
 #include "pages/inspector/StudioInspector.h"
+#include "pages/shots/ShotCard.h"
 #include "shell/CreateZuzaView.h"
 #include "shell/ExecutableField.h"
 #include "shell/PiRoom.h"
@@ -544,6 +545,27 @@ TEST_F(FilmWindow, LongIdAndTitleStayInsideTheirColumnsAtTheMinimumWindow) {
     EXPECT_TRUE(QString::fromStdString(title).startsWith(name->shownText().chopped(1)));
     std::ofstream(gate).put('\n');
     ASSERT_TRUE(waitUntil([&] { return !studio.model.isBusy(); }, 10000));
+}
+
+TEST_F(FilmWindow, TheAlertAndTheSheetEndTheHoverBehindThem) {
+    showAt(StudioMainWindow::defaultWindowSize);
+    studio.model.setSection(reelyard::StudioSection::shots);
+    settle();
+    const auto cards = window->findChildren<ShotCard*>();
+    ASSERT_GE(cards.size(), 2);
+    ShotCard* card = cards[1];
+    auto hover = [&] {
+        QTest::mouseMove(card, card->rect().center());
+        return waitUntil([&] { return card->isHovering(); }, 2000);
+    };
+    ASSERT_TRUE(hover());
+    studio.model.setErrorMessage(QStringLiteral("Something failed."));
+    EXPECT_FALSE(card->isHovering()) << "lifted under the alert";
+    studio.model.setErrorMessage(std::nullopt);
+
+    ASSERT_TRUE(hover());
+    studio.model.setShowCreateZuza(true);
+    EXPECT_FALSE(card->isHovering()) << "lifted under the sheet";
 }
 
 // The window on the welcome screen, with the application's own screens.
