@@ -8,6 +8,7 @@
 #include "model/PathText.h"
 #include "pages/inspector/InspectorField.h"
 #include "pages/inspector/InspectorRules.h"
+#include "pages/inspector/SelectableText.h"
 #include "pages/kit/ArtifactLookup.h"
 #include "theme/StudioText.h"
 
@@ -17,8 +18,7 @@
 ShotInspector::ShotInspector(reelyard::StudioModel& studio, QWidget* parent,
                              ArtifactImageLoader* loader)
     : QWidget(parent), m_studio(studio), m_title(new ElidedLabel(this)),
-      m_keyframe(new ArtifactImage(this, loader)),
-      m_prompt(Studio::makeLabel({}, Studio::TextStyle::Callout, Studio::Role::Secondary, this)),
+      m_keyframe(new ArtifactImage(this, loader)), m_prompt(new SelectableText(this)),
       m_editor(new StudioTextEditor(tr("What should change?"),
                                     Studio::font(Studio::TextStyle::Callout), 84, this)),
       m_reroll(Studio::secondaryButton(tr("Prepare reroll"), {}, this)) {
@@ -40,11 +40,8 @@ ShotInspector::ShotInspector(reelyard::StudioModel& studio, QWidget* parent,
     }
     layout->addWidget(pages::makeInspectorDivider(this));
     layout->addWidget(Studio::makePanelTitle(tr("Motion prompt"), this));
-    m_prompt->setTextFormat(Qt::PlainText);
-    m_prompt->setWordWrap(true);
-    // A word wider than the column is cut at its edge instead of widening the column.
-    m_prompt->setMinimumWidth(1);
-    m_prompt->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_prompt->setFont(Studio::font(Studio::TextStyle::Callout));
+    m_prompt->setColor(Studio::color(Studio::Role::Secondary));
     layout->addWidget(m_prompt);
     layout->addWidget(pages::makeInspectorDivider(this));
     layout->addWidget(Studio::makePanelTitle(tr("Targeted reroll"), this));

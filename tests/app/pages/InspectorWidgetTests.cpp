@@ -5,6 +5,7 @@
 #include "components/StudioTextEditor.h"
 #include "pages/inspector/InspectorField.h"
 #include "pages/inspector/ProjectInspector.h"
+#include "pages/inspector/SelectableText.h"
 #include "pages/inspector/ShotInspector.h"
 #include "pages/inspector/StudioInspector.h"
 
@@ -160,9 +161,11 @@ TEST_F(Inspector, FieldsShowNotSetInTheTertiaryStyle) {
     EXPECT_FALSE(rows[2]->isSet());
     EXPECT_EQ(rows[2]->valueLabel()->text(), "Not set");
     EXPECT_TRUE(rows[1]->isSet());
-    EXPECT_NE(rows[1]->valueLabel()->palette().color(QPalette::WindowText),
-              rows[2]->valueLabel()->palette().color(QPalette::WindowText));
-    EXPECT_EQ(rows[2]->valueLabel()->textFormat(), Qt::PlainText);
+    EXPECT_NE(rows[1]->valueLabel()->palette().color(QPalette::Text),
+              rows[2]->valueLabel()->palette().color(QPalette::Text));
+    changed.project.brief.genre = "<b>noir</b>";
+    inspector.setSnapshot(changed);
+    EXPECT_EQ(rows[1]->valueLabel()->toPlainText(), "<b>noir</b>") << "plain text, as stored";
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "components/StudioTextField.h"
 #include "media/ArtifactImage.h"
 #include "model/SettingsStore.h"
+#include "pages/inspector/InspectorField.h"
+#include "pages/inspector/SelectableText.h"
 #include "pages/inspector/ShotInspector.h"
 #include "pages/inspector/StudioInspector.h"
 #include "pages/shots/ShotCard.h"
@@ -500,6 +502,8 @@ TEST_F(FilmWindow, LongIdAndTitleStayInsideTheirColumnsAtTheMinimumWindow) {
     ASSERT_EQ(id.size(), 60u);
     rewrite("film-project.json", "\"S01\"", "\"" + id + "\"");
     rewrite("production-plan.json", "\"S01\"", "\"" + id + "\"");
+    rewrite("production-plan.json", "waves break below\"", "waves break below, as in " + id + "\"");
+    rewrite("production-plan.json", "Establish the storm\"", "Establish the storm of " + id + "\"");
     const std::string title =
         "The Lighthouse Keeper's Daughter And The Ship That Vanished Thirty Years Ago Tonight";
     rewrite("film-project.json", "\"The Lighthouse Keeper's Daughter\"", "\"" + title + "\"");
@@ -523,6 +527,14 @@ TEST_F(FilmWindow, LongIdAndTitleStayInsideTheirColumnsAtTheMinimumWindow) {
           static_cast<QWidget*>(shot()->promptLabel()),
           static_cast<QWidget*>(shot()->noteEditor())}) {
         EXPECT_LE(inViewport(part).right(), column) << part->metaObject()->className();
+    }
+
+    // The purpose and the prompt break the id where their lines end: every character stays in
+    // the column.
+    for (SelectableText* text : {shot()->factRows()[0]->valueLabel(), shot()->promptLabel()}) {
+        EXPECT_TRUE(text->text().endsWith(QString::fromStdString(id)));
+        EXPECT_LE(text->document()->idealWidth(), text->viewport()->width());
+        EXPECT_GE(text->height(), text->heightForWidth(text->width()));
     }
 
     // The toolbar's title is one line cut at its tail; the busy text keeps its room.
