@@ -92,12 +92,12 @@ void StudioAlert::present(const std::optional<QString>& error) {
     if (!error) {
         if (!isHidden()) {
             qApp->removeEventFilter(this);
-            const bool hadFocus = hasFocus() || isAncestorOf(QApplication::focusWidget());
             hide();
             if (m_returnFocus && m_returnFocus->isVisible() && m_returnFocus->isEnabled()) {
                 m_returnFocus->setFocus(Qt::OtherFocusReason);
-            } else if (hadFocus || QApplication::focusWidget() == this) {
-                clearFocus(); // never leave the keyboard with a hidden alert
+            } else if (QWidget* focus = QApplication::focusWidget();
+                       focus && (focus == this || isAncestorOf(focus))) {
+                focus->clearFocus(); // never leave the keyboard with a hidden alert
             }
             m_returnFocus = nullptr;
         }

@@ -613,6 +613,9 @@ TEST_F(WelcomeWindow, TheAlertTakesReturnAndEveryShortcutThenHandsTheKeyboardBac
     press(Qt::Key_Enter);
     EXPECT_FALSE(studio.model.showCreateZuza()) << "no shortcut fires behind the alert";
     EXPECT_EQ(studio.model.errorMessage(), std::nullopt) << "Enter is the alert's OK";
+    QWidget* left = QApplication::focusWidget();
+    EXPECT_FALSE(left && (left == alert() || alert()->isAncestorOf(left)))
+        << "the keyboard does not stay with the hidden alert";
 
     studio.model.setErrorMessage(QStringLiteral("again"));
     press(Qt::Key_Return);
