@@ -27,6 +27,10 @@ StudioTextEditor::StudioTextEditor(const QString& placeholder, const QFont& font
     const int inset = placeholderInsetH - margin;
     layout->setContentsMargins(margin + inset, margin, margin + inset, margin);
     layout->addWidget(m_editor);
+    // The field asks for its minimum height, not the scroll area's generous default; the
+    // editor scrolls inside whatever height the field gets.
+    m_editor->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    m_editor->setMinimumHeight(0);
 
     m_editor->setFont(font);
     m_editor->setFrameShape(QFrame::NoFrame);
@@ -63,6 +67,14 @@ void StudioTextEditor::setText(const QString& text) {
         return;
     }
     m_editor->setPlainText(text);
+}
+
+QSize StudioTextEditor::sizeHint() const {
+    return {QWidget::sizeHint().width(), minimumHeight()};
+}
+
+QSize StudioTextEditor::minimumSizeHint() const {
+    return {QWidget::minimumSizeHint().width(), minimumHeight()};
 }
 
 bool StudioTextEditor::isPlaceholderVisible() const {

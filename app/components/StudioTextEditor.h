@@ -1,7 +1,8 @@
 #pragma once
 
 // The studio's multi-line plain-text field: a rounded field with a placeholder, a border that
-// turns to the accent while focused (ease-out 0.15 s) and a minimum height.
+// turns to the accent while focused (ease-out 0.15 s) and a minimum height, which is also the
+// height it asks for; a layout may give it more.
 
 #include "theme/StudioMotion.h"
 
@@ -22,6 +23,9 @@ public:
     bool isPlaceholderVisible() const;
     QPlainTextEdit* editor() const { return m_editor; }
     QLabel* placeholderLabel() const { return m_placeholder; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
     void textChanged(const QString& text);

@@ -197,6 +197,14 @@ void StudioModel::setSelectedShotId(std::optional<QString> shotId) {
         announce(&StudioModel::selectedShotIdChanged);
 }
 
+void StudioModel::setRerollDraft(const QString& shotId, const QString& note) {
+    assertGuiThread();
+    if (note.isEmpty())
+        rerollDrafts_.remove(shotId);
+    else
+        rerollDrafts_.insert(shotId, note);
+}
+
 void StudioModel::setTerminalSessionId(QUuid id) {
     assertGuiThread();
     if (assign(terminalSessionId_, id))
@@ -305,8 +313,9 @@ void StudioModel::publishLoaded(reelbase::ZuzaWorkspaceSnapshot loaded) {
         setPiRoomConfiguration(std::nullopt);
         if (state_->receiptsRunManifest != loaded.runManifest)
             clearReceipts();
-        // The previous film's shot ids mean nothing in this one.
+        // The previous film's shot ids mean nothing in this one, nor do its notes.
         setSelectedShotId(std::nullopt);
+        clearRerollDrafts();
     }
 
     const std::filesystem::path root = loaded.root;
@@ -424,6 +433,7 @@ void StudioModel::closeProject() {
     state_->reloadDue = false;
     setSnapshot(std::nullopt);
     setSelectedShotId(std::nullopt);
+    clearRerollDrafts();
     setPiRoomConfiguration(std::nullopt);
     setTerminalSetupError(std::nullopt);
     if (state_->piSetupTask)

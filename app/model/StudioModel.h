@@ -127,6 +127,13 @@ public:
     std::optional<QString> selectedShotId() const { return selectedShotId_; }
     void setSelectedShotId(std::optional<QString> shotId);
 
+    // Unsent reroll notes of the open film, one per shot id. They belong to that film: opening
+    // another film or closing this one drops them all. An empty note removes the draft.
+    QString rerollDraft(const QString& shotId) const { return rerollDrafts_.value(shotId); }
+    void setRerollDraft(const QString& shotId, const QString& note);
+    void clearRerollDrafts() { rerollDrafts_.clear(); }
+    int rerollDraftCount() const { return int(rerollDrafts_.size()); }
+
     // A new value makes the Pi room panel start a new terminal.
     QUuid terminalSessionId() const { return terminalSessionId_; }
     void setTerminalSessionId(QUuid id);
@@ -274,6 +281,7 @@ private:
     QString activity_;
     std::optional<QString> errorMessage_;
     std::optional<QString> selectedShotId_;
+    QMap<QString, QString> rerollDrafts_;
     QUuid terminalSessionId_;
     std::optional<QString> terminalSetupError_;
     QString zuzaToolExecutable_;

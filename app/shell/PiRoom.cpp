@@ -215,10 +215,9 @@ bool PiRoom::showsLiveStatus() const {
 
 void PiRoom::updateHeader() {
     m_title->setText(m_model ? m_model->title() : QString());
+    // The dot and the status stay also under the unavailable notice: the header's shape never
+    // changes with the room's state.
     m_status->setText(currentStatusText());
-    // Without a terminal nothing runs: no dot, no engine.
-    m_dot->setVisible(m_terminal != nullptr);
-    m_status->setVisible(m_terminal != nullptr);
     m_dot->update();
 }
 

@@ -4,6 +4,7 @@
 #include "components/StudioPanel.h"
 #include "components/SymbolTransition.h"
 #include "components/WrappingLabel.h"
+#include "shell/OverlayHover.h"
 #include "theme/StudioTheme.h"
 
 #include <QApplication>
@@ -92,10 +93,15 @@ QString StudioAlert::message() const {
 void StudioAlert::present(const std::optional<QString>& error) {
     if (!error) {
         if (!isHidden()) {
+            qApp->removeEventFilter(this);
             hide();
-            if (m_returnFocus) {
+            if (m_returnFocus && m_returnFocus->isVisible() && m_returnFocus->isEnabled()) {
                 m_returnFocus->setFocus(Qt::OtherFocusReason);
+            } else if (QWidget* focus = QApplication::focusWidget();
+                       focus && (focus == this || isAncestorOf(focus))) {
+                focus->clearFocus(); // never leave the keyboard with a hidden alert
             }
+            m_returnFocus = nullptr;
         }
         return;
     }
@@ -103,11 +109,22 @@ void StudioAlert::present(const std::optional<QString>& error) {
     m_message->setVisible(!error->isEmpty());
     followParent();
     if (isHidden()) {
-        m_returnFocus = QApplication::focusWidget();
+        QWidget* focus = QApplication::focusWidget();
+        m_returnFocus =
+            focus && focus != this && !isAncestorOf(focus) && focus->window() == window() ? focus
+                                                                                          : nullptr;
         show();
         raise();
+        shell::endHoverBehind(this);
         setFocus(Qt::OtherFocusReason);
+        // The keyboard of the whole window is the alert's while it shows, wherever the focus
+        // is: no window shortcut or menu shortcut fires behind it.
+        qApp->installEventFilter(this);
     }
+}
+
+void StudioAlert::setReturnFocus(QWidget* widget) {
+    m_returnFocus = widget;
 }
 
 QRect StudioAlert::cardRect() const {
@@ -128,7 +145,28 @@ bool StudioAlert::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && event->type() == QEvent::Resize) {
         followParent();
     }
+    const QEvent::Type type = event->type();
+    if (!isHidden() && (type == QEvent::ShortcutOverride || type == QEvent::KeyPress ||
+                        type == QEvent::KeyRelease)) {
+        auto* target = qobject_cast<QWidget*>(watched);
+        if (target && target != this && !isAncestorOf(target) && target->window() == window()) {
+            if (type == QEvent::ShortcutOverride) {
+                event->accept(); // taken as a plain key, so no shortcut runs
+            } else if (type == QEvent::KeyPress) {
+                keyPressEvent(static_cast<QKeyEvent*>(event));
+            }
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+bool StudioAlert::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void StudioAlert::keyPressEvent(QKeyEvent* event) {

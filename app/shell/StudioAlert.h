@@ -3,7 +3,8 @@
 // The application's one error alert, "Couldn’t complete that", drawn over the window's
 // content. It never runs an event loop of its own: it is shown and hidden by the model's
 // errorMessage, and its OK button (or Return, Enter, Escape) clears that message; Ctrl+C
-// copies the message.
+// copies the message. While it shows it takes every key of its window, so no shortcut fires
+// behind it; when it goes the keyboard returns to the widget that had it.
 
 #include <QPointer>
 #include <QWidget>
@@ -28,6 +29,8 @@ public:
     void present(const std::optional<QString>& error);
     bool isPresented() const { return !isHidden(); }
     QString message() const;
+    // Where the keyboard goes when the alert goes (by default, the widget that had it).
+    void setReturnFocus(QWidget* widget);
     StudioButton* okButton() const { return m_ok; }
     WrappingLabel* messageLabel() const { return m_message; }
 
@@ -36,6 +39,7 @@ signals:
     void dismissed();
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool focusNextPrevChild(bool next) override;

@@ -4,6 +4,7 @@
 #include "shell/StudioSheetHost.h"
 #include "shell/StudioWorkspaceView.h"
 
+#include <QApplication>
 #include <QStackedLayout>
 
 StudioRootView::StudioRootView(reelyard::StudioModel& studio, StudioSlots screens, QWidget* parent)
@@ -85,11 +86,22 @@ void StudioRootView::syncSheet() {
     }
     m_sheet->present(content);
     m_alert->raise();
+    if (m_alert->isPresented()) {
+        // The alert keeps the keyboard; the sheet's first field has it once the alert goes.
+        m_alert->setReturnFocus(m_sheet->firstField());
+        m_alert->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void StudioRootView::syncAlert() {
     m_alert->present(m_studio.errorMessage());
     if (m_alert->isPresented()) {
         m_alert->raise();
+        return;
+    }
+    // A sheet under the alert gets the keyboard back even when nothing in it had it before.
+    QWidget* focus = QApplication::focusWidget();
+    if (m_sheet->isPresented() && (!focus || !m_sheet->isAncestorOf(focus))) {
+        m_sheet->focusFirstField();
     }
 }

@@ -1,4 +1,5 @@
 #include "shell/StudioSheetHost.h"
+#include "shell/OverlayHover.h"
 #include "theme/StudioText.h"
 
 #include "theme/StudioTheme.h"
@@ -43,11 +44,32 @@ void StudioSheetHost::present(QWidget* content) {
     if (isHidden()) {
         m_returnFocus = QApplication::focusWidget();
         show();
+        shell::endHoverBehind(this);
     }
     raise();
-    content->setFocus(Qt::OtherFocusReason);
-    if (QWidget* first = content->nextInFocusChain(); first && content->isAncestorOf(first)) {
+    focusFirstField();
+}
+
+QWidget* StudioSheetHost::firstField() const {
+    if (!m_content) {
+        return nullptr;
+    }
+    // The first control that Tab would reach: labels and frames take no keyboard.
+    for (QWidget* w = m_content->nextInFocusChain(); w && w != m_content;
+         w = w->nextInFocusChain()) {
+        if (m_content->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus &&
+            w->isVisibleTo(m_content) && w->isEnabled() && !w->focusProxy()) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+void StudioSheetHost::focusFirstField() {
+    if (QWidget* first = firstField()) {
         first->setFocus(Qt::TabFocusReason);
+    } else if (m_content) {
+        m_content->setFocus(Qt::OtherFocusReason);
     }
 }
 

@@ -20,6 +20,9 @@ public:
     void close();
     bool isPresented() const { return !isHidden(); }
     QWidget* content() const { return m_content; }
+    // The sheet's first keyboard control, which has the keyboard when the sheet opens.
+    QWidget* firstField() const;
+    void focusFirstField();
 
 signals:
     // Escape that no control inside took: the owner lowers its presentation flag.

@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using reelyard::StudioModel;
 
 namespace {
@@ -48,10 +50,7 @@ WorkspaceToolbar::Toggle WorkspaceToolbar::inspectorToggle(bool inspectorVisible
 }
 
 WorkspaceToolbar::WorkspaceToolbar(StudioModel& studio, QWidget* parent)
-    : QWidget(parent), m_studio(studio),
-      m_title(
-          Studio::makeLabel({}, Studio::font(Studio::TextStyle::Headline), Studio::Role::Primary)),
-      m_subtitle(Studio::makeLabel({}, Studio::TextStyle::Caption, Studio::Role::Secondary)),
+    : QWidget(parent), m_studio(studio), m_title(new ElidedLabel), m_subtitle(new ElidedLabel),
       m_badge(new StatusBadge), m_busy(new QWidget), m_spinner(new BusySpinner),
       m_activity(new ElidedLabel), m_busyFade(new AnimatedValue(this, 0.0)),
       m_refresh(toolButton(tr("Refresh"), this)), m_piRoom(toolButton(tr("Pi room"), this)),
@@ -60,6 +59,15 @@ WorkspaceToolbar::WorkspaceToolbar(StudioModel& studio, QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 8, 12, 8);
     layout->setSpacing(8);
+    // One line each, cut at the tail; the title gives up its room before the busy text does.
+    m_title->setFont(Studio::font(Studio::TextStyle::Headline));
+    m_title->setColor(Studio::color(Studio::Role::Primary));
+    m_subtitle->setFont(Studio::font(Studio::TextStyle::Caption));
+    m_subtitle->setColor(Studio::color(Studio::Role::Secondary));
+    for (ElidedLabel* label : {m_title, m_subtitle}) {
+        label->setElideMode(Qt::ElideRight);
+        label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
     auto* titles = new QVBoxLayout;
     titles->setSpacing(0);
     titles->addWidget(m_title);
@@ -76,8 +84,8 @@ WorkspaceToolbar::WorkspaceToolbar(StudioModel& studio, QWidget* parent)
     m_activity->setFont(Studio::font(Studio::TextStyle::Caption));
     m_activity->setColor(Studio::color(Studio::Role::Secondary));
     m_activity->setElideMode(Qt::ElideRight);
-    // Its own width up to the frame's; shorter only when the toolbar runs out of room.
-    m_activity->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Its own width up to the frame's, kept as a minimum: the title shortens first.
+    m_activity->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_activity->setMaximumWidth(activityMaxWidth);
     busy->addWidget(m_activity);
     layout->addWidget(m_busy);
@@ -154,6 +162,7 @@ void WorkspaceToolbar::sync() {
     // The activity text stays during the fade-out, so the row does not empty as it goes.
     if (m_studio.isBusy()) {
         m_activity->setText(m_studio.activity());
+        m_activity->setMinimumWidth(std::min(activityMaxWidth, m_activity->sizeHint().width()));
     }
     fadeBusy(m_studio.isBusy());
     const Toggle pi = piRoomToggle(m_studio.terminalVisible());

@@ -40,6 +40,7 @@ public:
     QMenu* moreMenu() const { return m_menu; }
     QWidget* busyIndicator() const { return m_busy; }
     ElidedLabel* activityLabel() const { return m_activity; }
+    ElidedLabel* titleLabel() const { return m_title; }
     qreal busyOpacity() const;
     StatusBadge* badge() const { return m_badge; }
 
@@ -51,8 +52,8 @@ private:
     void fadeBusy(bool busy);
 
     reelyard::StudioModel& m_studio;
-    QLabel* m_title;
-    QLabel* m_subtitle;
+    ElidedLabel* m_title;
+    ElidedLabel* m_subtitle;
     StatusBadge* m_badge;
     QWidget* m_busy;
     BusySpinner* m_spinner;

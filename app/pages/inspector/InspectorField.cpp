@@ -1,6 +1,7 @@
 #include "pages/inspector/InspectorField.h"
 
 #include "components/StudioPanel.h"
+#include "pages/inspector/SelectableText.h"
 #include "theme/StudioTheme.h"
 
 #include <QLabel>
@@ -9,15 +10,14 @@
 
 InspectorField::InspectorField(QWidget* parent)
     : QWidget(parent), m_label(Studio::makeFieldLabel({}, this)),
-      m_value(Studio::makeLabel({}, Studio::TextStyle::Callout, Studio::Role::Primary, this)) {
+      m_value(new SelectableText(this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(3);
     layout->addWidget(m_label);
     layout->addWidget(m_value);
-    m_value->setTextFormat(Qt::PlainText);
-    m_value->setWordWrap(true);
-    m_value->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_value->setFont(Studio::font(Studio::TextStyle::Callout));
+    m_value->setColor(Studio::color(Studio::Role::Primary));
 }
 
 void InspectorField::setField(const pages::InspectorFieldText& field) {
@@ -26,8 +26,8 @@ void InspectorField::setField(const pages::InspectorFieldText& field) {
     }
     if (field.value != m_field.value || field.isSet != m_field.isSet) {
         m_value->setText(field.value);
-        Studio::setTextColor(
-            m_value, Studio::color(field.isSet ? Studio::Role::Primary : Studio::Role::Tertiary));
+        m_value->setColor(
+            Studio::color(field.isSet ? Studio::Role::Primary : Studio::Role::Tertiary));
     }
     m_field = field;
 }

@@ -2,13 +2,14 @@
 
 // A labelled value of the inspector: the label as a field caption (shown upper-case), the value
 // below it in callout, primary while set and tertiary for "Not set"; the value can be selected
-// and copied.
+// and copied, and a long id in it breaks at the column's edge.
 
 #include "pages/inspector/InspectorRules.h"
 
 #include <QWidget>
 
 class QLabel;
+class SelectableText;
 
 class InspectorField : public QWidget {
     Q_OBJECT
@@ -19,12 +20,12 @@ public:
     QString label() const { return m_field.label; }
     QString value() const { return m_field.value; }
     bool isSet() const { return m_field.isSet; }
-    QLabel* valueLabel() const { return m_value; }
+    SelectableText* valueLabel() const { return m_value; }
 
 private:
     pages::InspectorFieldText m_field;
     QLabel* m_label;
-    QLabel* m_value;
+    SelectableText* m_value;
 };
 
 namespace pages {

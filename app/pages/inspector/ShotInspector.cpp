@@ -1,5 +1,6 @@
 #include "pages/inspector/ShotInspector.h"
 
+#include "components/ElidedLabel.h"
 #include "components/StudioButton.h"
 #include "components/StudioPanel.h"
 #include "components/StudioTextEditor.h"
@@ -7,6 +8,7 @@
 #include "model/PathText.h"
 #include "pages/inspector/InspectorField.h"
 #include "pages/inspector/InspectorRules.h"
+#include "pages/inspector/SelectableText.h"
 #include "pages/kit/ArtifactLookup.h"
 #include "theme/StudioText.h"
 
@@ -15,16 +17,18 @@
 
 ShotInspector::ShotInspector(reelyard::StudioModel& studio, QWidget* parent,
                              ArtifactImageLoader* loader)
-    : QWidget(parent), m_studio(studio), m_title(Studio::makePanelTitle({}, this)),
-      m_keyframe(new ArtifactImage(this, loader)),
-      m_prompt(Studio::makeLabel({}, Studio::TextStyle::Callout, Studio::Role::Secondary, this)),
+    : QWidget(parent), m_studio(studio), m_title(new ElidedLabel(this)),
+      m_keyframe(new ArtifactImage(this, loader)), m_prompt(new SelectableText(this)),
       m_editor(new StudioTextEditor(tr("What should change?"),
                                     Studio::font(Studio::TextStyle::Callout), 84, this)),
       m_reroll(Studio::secondaryButton(tr("Prepare reroll"), {}, this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
-    m_title->setTextFormat(Qt::PlainText);
+    // The id is one line cut at its tail: the column's width is the inspector's, never the id's.
+    m_title->setFont(Studio::font(Studio::TextStyle::Subheadline, QFont::DemiBold));
+    m_title->setColor(Studio::color(Studio::Role::Secondary));
+    m_title->setElideMode(Qt::ElideRight);
     layout->addWidget(m_title);
     m_keyframe->setFixedHeight(160);
     m_keyframe->setCornerRadius(10);
@@ -36,9 +40,8 @@ ShotInspector::ShotInspector(reelyard::StudioModel& studio, QWidget* parent,
     }
     layout->addWidget(pages::makeInspectorDivider(this));
     layout->addWidget(Studio::makePanelTitle(tr("Motion prompt"), this));
-    m_prompt->setTextFormat(Qt::PlainText);
-    m_prompt->setWordWrap(true);
-    m_prompt->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_prompt->setFont(Studio::font(Studio::TextStyle::Callout));
+    m_prompt->setColor(Studio::color(Studio::Role::Secondary));
     layout->addWidget(m_prompt);
     layout->addWidget(pages::makeInspectorDivider(this));
     layout->addWidget(Studio::makePanelTitle(tr("Targeted reroll"), this));
@@ -67,8 +70,10 @@ QString ShotInspector::note() const {
 void ShotInspector::setShot(const reelbase::ZuzaWorkspaceSnapshot& snapshot,
                             const reelbase::ZuzaProductionShot& shot, const QString& note) {
     const QString id = QString::fromStdString(shot.id);
-    const bool newShot = !m_hasShot || id != m_shotId;
+    // Another film may plan a shot of the same id: it is another shot with its own note.
+    const bool newShot = !m_hasShot || id != m_shotId || snapshot.runManifest != m_film;
     m_shotId = id;
+    m_film = snapshot.runManifest;
     m_hasShot = true;
     m_title->setText(StudioText::displayLabel(shot.id));
     m_keyframe->setPath(pages::shotKeyframe(snapshot, shot.id));

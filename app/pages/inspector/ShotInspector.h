@@ -11,12 +11,15 @@
 
 #include <QWidget>
 
+#include <filesystem>
 #include <vector>
 
 class ArtifactImage;
 class ArtifactImageLoader;
+class ElidedLabel;
 class InspectorField;
 class QLabel;
+class SelectableText;
 class StudioButton;
 class StudioTextEditor;
 
@@ -26,16 +29,17 @@ public:
     ShotInspector(reelyard::StudioModel& studio, QWidget* parent = nullptr,
                   ArtifactImageLoader* loader = nullptr);
 
-    // `note` is the shot's draft; it replaces the editor's text only when the shot changes.
+    // `note` is the shot's draft; it replaces the editor's text only when the shot (or the film)
+    // changes.
     void setShot(const reelbase::ZuzaWorkspaceSnapshot& snapshot,
                  const reelbase::ZuzaProductionShot& shot, const QString& note);
 
     QString shotId() const { return m_shotId; }
     QString note() const;
-    QLabel* title() const { return m_title; }
+    ElidedLabel* title() const { return m_title; }
     ArtifactImage* keyframeView() const { return m_keyframe; }
     const std::vector<InspectorField*>& factRows() const { return m_facts; }
-    QLabel* promptLabel() const { return m_prompt; }
+    SelectableText* promptLabel() const { return m_prompt; }
     StudioTextEditor* noteEditor() const { return m_editor; }
     StudioButton* rerollButton() const { return m_reroll; }
 
@@ -47,11 +51,12 @@ private:
 
     reelyard::StudioModel& m_studio;
     QString m_shotId;
+    std::filesystem::path m_film;
     bool m_hasShot = false;
-    QLabel* m_title;
+    ElidedLabel* m_title;
     ArtifactImage* m_keyframe;
     std::vector<InspectorField*> m_facts;
-    QLabel* m_prompt;
+    SelectableText* m_prompt;
     StudioTextEditor* m_editor;
     StudioButton* m_reroll;
 };

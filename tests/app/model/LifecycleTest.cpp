@@ -154,9 +154,11 @@ TEST_F(Lifecycle, AnotherFilmSelectsItsOwnFirstShotWhileAReloadKeepsTheSelection
     const std::filesystem::path other = makeProject(harness.dir().path() / "other", "rich");
     StudioModel& model = harness.startPrepared(rich);
     model.setSelectedShotId(QStringLiteral("S04"));
+    model.setRerollDraft(QStringLiteral("S04"), QStringLiteral("warmer"));
 
     model.refresh();
     EXPECT_EQ(model.selectedShotId(), QStringLiteral("S04"));
+    EXPECT_EQ(model.rerollDraft(QStringLiteral("S04")), "warmer") << "a reload keeps the notes";
 
     std::vector<std::optional<QString>> seen; // the selection each snapshot is published with
     QObject::connect(&model, &StudioModel::snapshotChanged, &model,
@@ -164,6 +166,7 @@ TEST_F(Lifecycle, AnotherFilmSelectsItsOwnFirstShotWhileAReloadKeepsTheSelection
     SignalOrder order(model);
     model.openProject(qs(other), true);
     EXPECT_EQ(model.selectedShotId(), QStringLiteral("S01"));
+    EXPECT_EQ(model.rerollDraftCount(), 0) << "S04's note was for the other film's S04";
     // The switch is one step: the new film arrives with its own first shot, never with S04.
     EXPECT_EQ(seen, (std::vector<std::optional<QString>>{QStringLiteral("S01")}))
         << "no view sees the new film with the old film's selection";
@@ -172,8 +175,7 @@ TEST_F(Lifecycle, AnotherFilmSelectsItsOwnFirstShotWhileAReloadKeepsTheSelection
         if (name == "selectedShotId" || name == "snapshot")
             selectionAndSnapshot.push_back(name);
     }
-    EXPECT_EQ(selectionAndSnapshot,
-              (std::vector<std::string>{"selectedShotId", "snapshot"}));
+    EXPECT_EQ(selectionAndSnapshot, (std::vector<std::string>{"selectedShotId", "snapshot"}));
 
     model.setSelectedShotId(QStringLiteral("S06"));
     model.openProject(qs(other), true); // the same film again
@@ -184,11 +186,13 @@ TEST_F(Lifecycle, CloseClearsTheProjectButKeepsSessionSectionAndError) {
     StudioModel& model = harness.startPrepared(rich);
     model.setSection(StudioSection::sound);
     model.setErrorMessage(QStringLiteral("shown"));
+    model.setRerollDraft(QStringLiteral("S02"), QStringLiteral("slower"));
     const QUuid session = model.terminalSessionId();
 
     model.closeProject();
     EXPECT_FALSE(model.hasProject());
     EXPECT_EQ(model.selectedShotId(), std::nullopt);
+    EXPECT_EQ(model.rerollDraftCount(), 0);
     EXPECT_FALSE(model.hasPiRoomConfiguration());
     EXPECT_EQ(model.terminalSetupError(), std::nullopt);
     EXPECT_EQ(harness.settings().string(settingsKeys::lastZuzaRunManifest), std::nullopt);

@@ -6,6 +6,7 @@
 #include "pages/inspector/InspectorField.h"
 #include "pages/inspector/ModelField.h"
 #include "pages/inspector/ProjectInspector.h"
+#include "pages/inspector/SelectableText.h"
 #include "pages/inspector/ShotInspector.h"
 #include "pages/inspector/StudioInspector.h"
 
@@ -93,6 +94,30 @@ TEST_F(Inspector, OneDraftPerShotThatSurvivesReloadsUntilTheProjectInspectorRetu
     EXPECT_EQ(shot()->note(), "");
 }
 
+TEST_F(Inspector, AnotherFilmFindsEveryDraftEmptyAlsoForAShotOfTheSameId) {
+    // Both films plan S01…S06: a draft keyed by the id alone would show in the other film.
+    const auto other = reelyard::testing::makeProject(harness.dir().path() / "other", "rich");
+    model().setSection(StudioSection::shots);
+    model().setSelectedShotId(QStringLiteral("S03"));
+    type("tighter");
+    model().setSelectedShotId(QStringLiteral("S01"));
+    type("warmer");
+    ASSERT_EQ(inspector.draftCount(), 2);
+
+    model().openProject(reelyard::testing::qs(other), true);
+    inspector.setSnapshot(snapshot()); // as the workspace hands on the new film
+    ASSERT_EQ(shot()->shotId(), "S01");
+    EXPECT_EQ(shot()->note(), "") << "A's note for S01 would go with B's reroll";
+    EXPECT_FALSE(shot()->rerollButton()->isEnabled());
+    EXPECT_EQ(inspector.draftCount(), 0);
+    model().setSelectedShotId(QStringLiteral("S03"));
+    EXPECT_EQ(shot()->note(), "");
+
+    type("closer");
+    model().closeProject();
+    EXPECT_EQ(inspector.draftCount(), 0);
+}
+
 TEST_F(Inspector, PrepareRerollSendsTheNoteAsTypedAndKeepsIt) {
     model().setSection(StudioSection::shots);
     model().setSelectedShotId(QStringLiteral("S03"));
@@ -138,9 +163,11 @@ TEST_F(Inspector, FieldsShowNotSetInTheTertiaryStyle) {
     EXPECT_FALSE(rows[2]->isSet());
     EXPECT_EQ(rows[2]->valueLabel()->text(), "Not set");
     EXPECT_TRUE(rows[1]->isSet());
-    EXPECT_NE(rows[1]->valueLabel()->palette().color(QPalette::WindowText),
-              rows[2]->valueLabel()->palette().color(QPalette::WindowText));
-    EXPECT_EQ(rows[2]->valueLabel()->textFormat(), Qt::PlainText);
+    EXPECT_NE(rows[1]->valueLabel()->palette().color(QPalette::Text),
+              rows[2]->valueLabel()->palette().color(QPalette::Text));
+    changed.project.brief.genre = "<b>noir</b>";
+    inspector.setSnapshot(changed);
+    EXPECT_EQ(rows[1]->valueLabel()->toPlainText(), "<b>noir</b>") << "plain text, as stored";
 }
 
 // What the user reads in a tooltip: markup-looking text is shown through its rich-text wrapper.

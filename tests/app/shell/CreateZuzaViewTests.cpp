@@ -8,6 +8,7 @@
 #include "components/StudioTextField.h"
 #include "shell/CreateZuzaView.h"
 
+#include <QApplication>
 #include <QPlainTextEdit>
 #include <QStandardPaths>
 #include <QTest>
@@ -151,6 +152,13 @@ TEST_F(CreateZuzaSheet, ReturnCreatesOutsideTheIdeaEditorWithTheDerivedValues) {
     EXPECT_TRUE(has("one two three four five six"));
     EXPECT_TRUE(has("120"));
     EXPECT_TRUE(has("/tmp/films/one-two-three-four-five-six"));
+}
+
+TEST_F(CreateZuzaSheet, TheIdeaEditorTakesItsMinimumHeightAtTheSheetsOwnSize) {
+    sheet.resize(sheet.sizeHint());
+    sheet.show();
+    QApplication::processEvents();
+    EXPECT_EQ(sheet.ideaEditor()->height(), 124);
 }
 
 TEST_F(CreateZuzaSheet, CancelDismisses) {

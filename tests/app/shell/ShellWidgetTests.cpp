@@ -4,8 +4,16 @@
 #include "components/ElidedLabel.h"
 #include "components/EmptyStage.h"
 #include "components/StudioButton.h"
+#include "components/StudioTextEditor.h"
 #include "components/StudioTextField.h"
+#include "media/ArtifactImage.h"
 #include "model/SettingsStore.h"
+#include "pages/inspector/InspectorField.h"
+#include "pages/inspector/SelectableText.h"
+#include "pages/inspector/ShotInspector.h"
+#include "pages/inspector/StudioInspector.h"
+#include "pages/shots/ShotCard.h"
+#include "shell/CreateZuzaView.h"
 #include "shell/ExecutableField.h"
 #include "shell/PiRoom.h"
 #include "shell/StudioAlert.h"
@@ -25,7 +33,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -188,7 +198,9 @@ TEST_F(OpenFilm, PiRoomWithoutCommandShowsWhy) {
     room.show();
     EXPECT_EQ(room.terminal(), nullptr);
     EXPECT_FALSE(room.unavailableNotice()->isHidden());
-    EXPECT_FALSE(room.showsLiveStatus());
+    EXPECT_TRUE(room.showsLiveStatus()) << "the header keeps its dot and status";
+    EXPECT_EQ(room.currentStatusText(),
+              PiRoom::statusText(false, shellglass::availability().engineName));
     EXPECT_EQ(room.restartButton()->toolTip(), "Restart Pi session");
     const QUuid before = studio.model.terminalSessionId();
     room.restartButton()->click();
@@ -343,7 +355,7 @@ TEST_F(OpenFilmWindow, MenuShortcutsReachTheMenusFromTheTerminal) {
     EXPECT_FALSE(studio.model.terminalVisible());
 }
 
-TEST_F(OpenFilm, PiRoomHeaderElidesTheTitleAndShowsStatusOnlyWithATerminal) {
+TEST_F(OpenFilm, PiRoomHeaderElidesTheTitleAndAlwaysShowsItsStatus) {
     PiRoom room(studio.model);
     room.resize(520, 240);
     room.show();
@@ -362,7 +374,7 @@ TEST_F(OpenFilm, PiRoomHeaderElidesTheTitleAndShowsStatusOnlyWithATerminal) {
 
     studio.model.setVornlineExecutable("/nowhere/vornline");
     ASSERT_TRUE(waitUntil([&] { return room.terminal() == nullptr; }, 10000));
-    EXPECT_FALSE(room.showsLiveStatus()) << "no dot and no engine under the unavailable notice";
+    EXPECT_TRUE(room.showsLiveStatus()) << "dot and status stay under the unavailable notice";
 }
 
 TEST_F(OpenFilm, ToolbarShowsTheBusyTextElidedFadingInAndOut) {
@@ -434,6 +446,206 @@ TEST_F(OpenFilm, SidebarScrollingPartShowsTheColumnTint) {
         EXPECT_NEAR(seen.green(), tinted.green(), 3) << point.x() << "," << point.y();
         EXPECT_NEAR(seen.blue(), tinted.blue(), 3) << point.x() << "," << point.y();
     }
+}
+
+// The whole application window, every screen its own, at a size the user may choose.
+class FilmWindow : public OpenFilm {
+protected:
+    void showAt(QSize size) {
+        window = std::make_unique<StudioMainWindow>(studio.model, StudioSlots::standard());
+        window->resize(size);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QApplication::processEvents();
+    }
+    StudioInspector* inspector() const { return window->findChild<StudioInspector*>(); }
+    ShotInspector* shot() const { return inspector() ? inspector()->shotInspector() : nullptr; }
+    // `widget`'s rectangle in the inspector's visible area.
+    QRect inViewport(QWidget* widget) const {
+        QWidget* viewport = inspector()->viewport();
+        return QRect(widget->mapTo(viewport, QPoint(0, 0)), widget->size());
+    }
+    void settle() {
+        for (int i = 0; i < 5; ++i) {
+            QApplication::processEvents();
+        }
+    }
+    void rewrite(const char* file, const std::string& from, const std::string& to) {
+        const auto path = dir.path() / "film" / file;
+        std::ifstream in(path);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (std::size_t at = text.find(from); at != std::string::npos;
+             at = text.find(from, at + to.size())) {
+            text.replace(at, from.size(), to);
+        }
+        std::ofstream(path, std::ios::trunc) << text;
+    }
+
+    std::unique_ptr<StudioMainWindow> window;
+};
+
+TEST_F(FilmWindow, TheWholeShotWithPrepareRerollFitsAtTheDefaultSize) {
+    showAt(StudioMainWindow::defaultWindowSize);
+    studio.model.setSection(reelyard::StudioSection::shots);
+    studio.model.setSelectedShotId(QStringLiteral("S02"));
+    settle();
+    ASSERT_NE(shot(), nullptr);
+    EXPECT_EQ(shot()->noteEditor()->height(), 84) << "the note editor asks for its minimum";
+    const QRect button = inViewport(shot()->rerollButton());
+    EXPECT_LE(button.bottom(), inspector()->viewport()->height())
+        << "\"Prepare reroll\" below the fold at y " << button.bottom();
+}
+
+TEST_F(FilmWindow, LongIdAndTitleStayInsideTheirColumnsAtTheMinimumWindow) {
+    const std::string id = "S01_" + std::string(56, 'x');
+    ASSERT_EQ(id.size(), 60u);
+    rewrite("film-project.json", "\"S01\"", "\"" + id + "\"");
+    rewrite("production-plan.json", "\"S01\"", "\"" + id + "\"");
+    rewrite("production-plan.json", "waves break below\"", "waves break below, as in " + id + "\"");
+    rewrite("production-plan.json", "Establish the storm\"", "Establish the storm of " + id + "\"");
+    const std::string title =
+        "The Lighthouse Keeper's Daughter And The Ship That Vanished Thirty Years Ago Tonight";
+    rewrite("film-project.json", "\"The Lighthouse Keeper's Daughter\"", "\"" + title + "\"");
+    studio.model.openProject(manifest(), true);
+    ASSERT_EQ(studio.model.errorMessage(), std::nullopt);
+
+    showAt(StudioMainWindow::minimumWindowSize);
+    studio.model.setSection(reelyard::StudioSection::shots);
+    studio.model.setSelectedShotId(QString::fromStdString(id));
+    settle();
+    ASSERT_NE(shot(), nullptr);
+    ASSERT_EQ(shot()->shotId(), QString::fromStdString(id));
+
+    const int column = inspector()->viewport()->width();
+    EXPECT_LE(inspector()->widget()->width(), column) << "no horizontal overflow";
+    ElidedLabel* heading = shot()->title();
+    EXPECT_TRUE(heading->shownText().endsWith(u'\u2026')) << heading->shownText().toStdString();
+    EXPECT_EQ(heading->toolTip(), heading->text());
+    for (QWidget* part :
+         {static_cast<QWidget*>(heading), static_cast<QWidget*>(shot()->keyframeView()),
+          static_cast<QWidget*>(shot()->promptLabel()),
+          static_cast<QWidget*>(shot()->noteEditor())}) {
+        EXPECT_LE(inViewport(part).right(), column) << part->metaObject()->className();
+    }
+
+    // The purpose and the prompt break the id where their lines end: every character stays in
+    // the column.
+    for (SelectableText* text : {shot()->factRows()[0]->valueLabel(), shot()->promptLabel()}) {
+        EXPECT_TRUE(text->text().endsWith(QString::fromStdString(id)));
+        EXPECT_LE(text->document()->idealWidth(), text->viewport()->width());
+        EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+    }
+
+    // The toolbar's title is one line cut at its tail; the busy text keeps its room.
+    auto* toolbar = window->findChild<WorkspaceToolbar*>();
+    ASSERT_NE(toolbar, nullptr);
+    ElidedLabel* name = toolbar->titleLabel();
+    EXPECT_EQ(name->text(), QString::fromStdString(title));
+    EXPECT_EQ(name->height(), name->fontMetrics().height()) << "one line";
+
+    const auto gate = dir.path() / "go";
+    ScopedEnv hold("FAKE_VORN_FILM_TOOLS_WAIT_FOR", gate.string());
+    ASSERT_TRUE(waitUntil([&] { return studio.model.hasPiRoomConfiguration(); }, 10000));
+    studio.model.review();
+    ASSERT_TRUE(studio.model.isBusy());
+    settle();
+    ElidedLabel* busy = toolbar->activityLabel();
+    const int wanted = std::min(260, busy->fontMetrics().horizontalAdvance(busy->text()) + 2);
+    EXPECT_GE(busy->width(), wanted) << busy->shownText().toStdString();
+    EXPECT_TRUE(name->shownText().endsWith(u'\u2026')) << name->shownText().toStdString();
+    EXPECT_TRUE(QString::fromStdString(title).startsWith(name->shownText().chopped(1)));
+    std::ofstream(gate).put('\n');
+    ASSERT_TRUE(waitUntil([&] { return !studio.model.isBusy(); }, 10000));
+}
+
+TEST_F(FilmWindow, TheAlertAndTheSheetEndTheHoverBehindThem) {
+    showAt(StudioMainWindow::defaultWindowSize);
+    studio.model.setSection(reelyard::StudioSection::shots);
+    settle();
+    const auto cards = window->findChildren<ShotCard*>();
+    ASSERT_GE(cards.size(), 2);
+    ShotCard* card = cards[1];
+    auto hover = [&] {
+        QTest::mouseMove(card, card->rect().center());
+        return waitUntil([&] { return card->isHovering(); }, 2000);
+    };
+    ASSERT_TRUE(hover());
+    studio.model.setErrorMessage(QStringLiteral("Something failed."));
+    EXPECT_FALSE(card->isHovering()) << "lifted under the alert";
+    studio.model.setErrorMessage(std::nullopt);
+
+    ASSERT_TRUE(hover());
+    studio.model.setShowCreateZuza(true);
+    EXPECT_FALSE(card->isHovering()) << "lifted under the sheet";
+}
+
+// The window on the welcome screen, with the application's own screens.
+class WelcomeWindow : public ::testing::Test {
+protected:
+    void show() {
+        window = std::make_unique<StudioMainWindow>(studio.model, StudioSlots::standard());
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QApplication::processEvents();
+    }
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : window.get(), Qt::Key(key), modifiers);
+    }
+    StudioAlert* alert() const { return window->rootView()->alert(); }
+    CreateZuzaView* sheet() const {
+        return qobject_cast<CreateZuzaView*>(window->rootView()->sheet()->content());
+    }
+    QPlainTextEdit* idea() const { return sheet() ? sheet()->ideaEditor()->editor() : nullptr; }
+
+    StudioUnderTest studio;
+    std::unique_ptr<StudioMainWindow> window;
+};
+
+TEST_F(WelcomeWindow, TheAlertTakesReturnAndEveryShortcutThenHandsTheKeyboardBack) {
+    // As at a start on a project that cannot be read: the alert is up before the window shows.
+    studio.model.setErrorMessage(QStringLiteral("The run manifest names another contract."));
+    show();
+    ASSERT_TRUE(alert()->isPresented());
+    press(Qt::Key_N, Qt::ControlModifier);
+    press(Qt::Key_Enter);
+    EXPECT_FALSE(studio.model.showCreateZuza()) << "no shortcut fires behind the alert";
+    EXPECT_EQ(studio.model.errorMessage(), std::nullopt) << "Enter is the alert's OK";
+    QWidget* left = QApplication::focusWidget();
+    EXPECT_FALSE(left && (left == alert() || alert()->isAncestorOf(left)))
+        << "the keyboard does not stay with the hidden alert";
+
+    studio.model.setErrorMessage(QStringLiteral("again"));
+    press(Qt::Key_Return);
+    EXPECT_FALSE(studio.model.showCreateZuza());
+    EXPECT_FALSE(alert()->isPresented());
+    press(Qt::Key_Return);
+    EXPECT_TRUE(studio.model.showCreateZuza()) << "with the alert gone Return starts a film";
+    ASSERT_NE(idea(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), idea()) << "the sheet opens on its first field";
+
+    // A creation that fails: the alert over the sheet, dismissed by mouse.
+    studio.model.setErrorMessage(QStringLiteral("The film tools were not found."));
+    EXPECT_TRUE(alert()->hasFocus());
+    press(Qt::Key_A);
+    EXPECT_EQ(idea()->toPlainText(), "");
+    QTest::mouseClick(alert()->okButton(), Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), idea()) << "the keyboard goes back to the sheet";
+    press(Qt::Key_A);
+    EXPECT_EQ(idea()->toPlainText(), "a");
+
+    // A sheet that opens under the alert has no keyboard until the alert goes.
+    press(Qt::Key_Escape);
+    ASSERT_FALSE(studio.model.showCreateZuza());
+    studio.model.setErrorMessage(QStringLiteral("once more"));
+    studio.model.setShowCreateZuza(true);
+    EXPECT_TRUE(alert()->hasFocus());
+    QTest::mouseClick(alert()->okButton(), Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), idea());
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(studio.model.showCreateZuza()) << "Escape closes the sheet";
 }
 
 TEST(WelcomeView, EntranceThenReturnStartsAFilmUnlessTheSheetIsUp) {
