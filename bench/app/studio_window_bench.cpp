@@ -246,10 +246,16 @@ int runCase(const std::string& name, const fs::path& scratch) {
     double worst = 0;
     for (const reelyard::StudioSection section : reelyard::allStudioSections) {
         probe.take();
+        const std::string key = reelyard::rawValue(section).toStdString();
+        QElapsedTimer build;
+        build.start();
         studio.setSection(section);
+        figures["build_" + key + "_ms"] = double(build.nsecsElapsed()) / 1e6;
+        window.repaint();
+        figures["paint_" + key + "_ms"] = double(build.nsecsElapsed()) / 1e6;
         runFor(700);
         const double stall = probe.take();
-        figures["stall_" + reelyard::rawValue(section).toStdString() + "_ms"] = stall;
+        figures["stall_" + key + "_ms"] = stall;
         worst = std::max(worst, stall);
     }
     figures["sections_stall_ms"] = worst;
@@ -323,7 +329,9 @@ void BM_StudioWindow(benchmark::State& state, const char* name) {
     }
     results()[name] = figures;
 }
-BENCHMARK_CAPTURE(BM_StudioWindow, minimal, "minimal")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StudioWindow, minimal, "minimal")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_StudioWindow, rich, "rich")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_StudioWindow, film, "film")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_StudioWindow, heavy, "heavy")->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -362,7 +370,8 @@ int main(int argc, char** argv) {
                     get("board_reload_burst_stall_ms"), get("after_sections_mb"),
                     get("after_scroll_mb"), get("keyframe_cache_mb"));
         for (const auto& [key, value] : f) {
-            if (key.rfind("stall_", 0) == 0) {
+            if (key.rfind("stall_", 0) == 0 || key.rfind("build_", 0) == 0 ||
+                key.rfind("paint_", 0) == 0) {
                 std::printf("           %s %.0f\n", key.c_str(), value);
             }
         }
