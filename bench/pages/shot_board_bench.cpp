@@ -209,7 +209,12 @@ void BM_ReloadLargeWindow(benchmark::State& state) {
     bar->setValue(bar->maximum() / 2);
     fixture().studio.setSelectedShotId(QStringLiteral("S1000"));
     loader.waitForDecodes();
-    QCoreApplication::processEvents();
+    // The pictures' fade-in and the selection's outline finish before the reloads start.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 600) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
     const int scrolled = bar->value();
     // Each reload is a snapshot read from disk again: equal values, fresh objects.
     std::vector<reelbase::ZuzaWorkspaceSnapshot> reloads;
