@@ -20,6 +20,7 @@ ArtifactImage::ArtifactImage(QWidget* parent, ArtifactImageLoader* loader)
     connect(&m_presence, &AnimatedValue::finished, this, [this] {
         if (m_image.isNull()) {
             m_fading = QImage();
+            m_rendered = QPixmap();
         }
     });
 }
@@ -102,6 +103,26 @@ void ArtifactImage::paintEvent(QPaintEvent*) {
     }
     const QImage& shown = m_image.isNull() ? m_fading : m_image;
     if (!shown.isNull() && presence > 0.0) {
-        MediaPainting::fillRounded(painter, bounds, m_cornerRadius, shown, presence, m_corners);
+        painter.setOpacity(presence);
+        painter.drawPixmap(0, 0, rendered(shown));
     }
+}
+
+const QPixmap& ArtifactImage::rendered(const QImage& image) {
+    // Scaling into a rounded shape costs far more than a copy, and a page of thumbnails is
+    // repainted on every scroll step and every frame of a fade: done once per size.
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    if (m_rendered.isNull() || m_renderedKey != image.cacheKey() || m_rendered.size() != pixels ||
+        m_renderedRadius != m_cornerRadius || m_renderedCorners != m_corners) {
+        m_rendered = QPixmap(pixels);
+        m_rendered.setDevicePixelRatio(dpr);
+        m_rendered.fill(Qt::transparent);
+        QPainter painter(&m_rendered);
+        MediaPainting::fillRounded(painter, QRectF(rect()), m_cornerRadius, image, 1.0, m_corners);
+        m_renderedKey = image.cacheKey();
+        m_renderedRadius = m_cornerRadius;
+        m_renderedCorners = m_corners;
+    }
+    return m_rendered;
 }

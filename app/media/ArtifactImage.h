@@ -4,6 +4,7 @@
 #include "theme/StudioMotion.h"
 
 #include <QImage>
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
@@ -42,6 +43,8 @@ protected:
 private:
     void request();
     void setImage(const QImage& image);
+    // The picture as painted at the current size, made again when it or the size changes.
+    const QPixmap& rendered(const QImage& image);
 
     ArtifactImageLoader* m_loader;
     QString m_path;
@@ -52,4 +55,8 @@ private:
     AnimatedValue m_presence;
     qreal m_cornerRadius = 0;
     MediaPainting::Corners m_corners = MediaPainting::Corners::all;
+    QPixmap m_rendered;
+    qint64 m_renderedKey = 0;
+    qreal m_renderedRadius = -1;
+    MediaPainting::Corners m_renderedCorners = MediaPainting::Corners::all;
 };

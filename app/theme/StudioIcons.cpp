@@ -7,6 +7,7 @@
 #include <QSvgRenderer>
 
 #include <cmath>
+#include <memory>
 
 // Resources of a static library register only when asked.
 static void initStudioResources() {
@@ -48,9 +49,24 @@ QByteArray recoloured(const QString& resource, const QColor& color) {
     return svg;
 }
 
+// Parsing a glyph costs more than drawing it, and a page of cards draws the same few glyphs
+// many times on every paint: each recoloured glyph is parsed once.
+QSvgRenderer& rendererFor(const QString& resource, const QColor& color) {
+    static QHash<QString, std::shared_ptr<QSvgRenderer>> cache;
+    const QString key = resource + QLatin1Char('|') + color.name(QColor::HexRgb);
+    auto it = cache.constFind(key);
+    if (it == cache.constEnd()) {
+        if (cache.size() > 500) {
+            cache.clear();
+        }
+        it = cache.insert(key, std::make_shared<QSvgRenderer>(recoloured(resource, color)));
+    }
+    return **it;
+}
+
 void renderInto(QPainter& painter, const QRectF& rect, const QString& resource,
                 const QColor& color) {
-    QSvgRenderer renderer(recoloured(resource, color));
+    QSvgRenderer& renderer = rendererFor(resource, color);
     if (!renderer.isValid()) {
         return;
     }
@@ -73,8 +89,12 @@ QString symbolResource(const QString& symbol) {
     if (symbol.isEmpty()) {
         return {};
     }
+    static QHash<QString, QString> known; // symbol to resource, empty when there is none
+    if (auto it = known.constFind(symbol); it != known.constEnd()) {
+        return *it;
+    }
     const QString path = QStringLiteral(":/icons/") + symbol + QStringLiteral(".svg");
-    return QFile::exists(path) ? path : QString();
+    return *known.insert(symbol, QFile::exists(path) ? path : QString());
 }
 
 bool hasSymbol(const QString& symbol) {

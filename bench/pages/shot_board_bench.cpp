@@ -1,7 +1,10 @@
 // The shot board on the large generated project (2,000 planned shots, a keyframe and a clip
 // each, linked from the fixture media): time to build the page, time to apply a new snapshot
-// in place, and the longest GUI-thread stall while scrolling from the top to the bottom.
-// Targets: build under 1 s, update at most 0.3x a build, no stall above 16 ms (medians).
+// in place, and the longest GUI-thread stall while scrolling from the top to the bottom; and a
+// reload (the same film loaded again from disk) with the board filling a 2600 x 1800 window,
+// scrolled to the middle with a shot selected: its time with the paint that follows.
+// Targets: build under 1 s, update at most 0.3x a build, no stall above 16 ms, a reload under
+// 16 ms (medians).
 
 #include "GeneratedProject.h"
 
@@ -191,6 +194,57 @@ void BM_ScrollTopToBottom(benchmark::State& state) {
 }
 BENCHMARK(BM_ScrollTopToBottom)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The page area of a 2600 x 1800 window.
+constexpr int largePageWidth = 2070;
+constexpr int largePageHeight = 1700;
+
+void BM_ReloadLargeWindow(benchmark::State& state) {
+    ArtifactImageLoader loader;
+    auto page = std::make_unique<ShotBoardView>(fixture().studio, nullptr, &loader);
+    page->resize(largePageWidth, largePageHeight);
+    page->setSnapshot(fixture().snapshot);
+    page->show();
+    QCoreApplication::processEvents();
+    QScrollBar* bar = page->scrollArea()->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    fixture().studio.setSelectedShotId(QStringLiteral("S1000"));
+    loader.waitForDecodes();
+    // The pictures' fade-in and the selection's outline finish before the reloads start.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 600) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    const int scrolled = bar->value();
+    // Each reload is a snapshot read from disk again: equal values, fresh objects.
+    std::vector<reelbase::ZuzaWorkspaceSnapshot> reloads;
+    for (int i = 0; i < 2; ++i) {
+        reloads.push_back(reelbase::ZuzaProjectLoader::load(fixture().project.folder / "run.json"));
+    }
+    PaintCounter counter;
+    QCoreApplication::instance()->installEventFilter(&counter);
+    std::size_t next = 0;
+    for (auto _ : state) {
+        counter.paints = 0;
+        QElapsedTimer timer;
+        timer.start();
+        page->setSnapshot(reloads[next++ % reloads.size()]);
+        QCoreApplication::processEvents();
+        loader.waitForDecodes();
+        QCoreApplication::processEvents();
+        const double ms = elapsedMs(timer);
+        state.SetIterationTime(ms / 1e3);
+        samples["reload"].push_back(ms);
+        state.counters["paints"] = counter.paints;
+    }
+    QCoreApplication::instance()->removeEventFilter(&counter);
+    state.counters["cards_built"] = page->grid()->builtCount();
+    state.counters["scroll_kept"] = bar->value() == scrolled ? 1 : 0;
+    state.counters["decoded_thumbnails"] = double(loader.cachedCount());
+    fixture().studio.setSelectedShotId(std::nullopt);
+}
+BENCHMARK(BM_ReloadLargeWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -217,6 +271,8 @@ int main(int argc, char** argv) {
                     "(target at most 0.30), longest scroll stall %.2f ms (target at most 16)\n",
                     build, update, update / build, stall);
     }
+    std::printf("reload with the board filling a 2600x1800 window %.2f ms (target under 16)\n",
+                median(samples["reload"]));
     benchmark::Shutdown();
     return 0;
 }

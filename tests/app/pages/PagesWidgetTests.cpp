@@ -9,6 +9,7 @@
 #include "components/StudioPageFrame.h"
 #include "components/StudioPanel.h"
 #include "components/SymbolTransition.h"
+#include "components/WrappingLabel.h"
 #include "media/ArtifactImage.h"
 #include "media/ArtifactImageLoader.h"
 #include "pages/StudioPages.h"
@@ -182,6 +183,65 @@ TEST(StudioOverviewWidget, IssuesKeepFileOrderAndSharedCodes) {
     issues.pop_back();
     strip.setIssues(issues);
     EXPECT_EQ(strip.rowCount(), 2);
+}
+
+// A heavy film: a megabyte idea and ten thousand notes. The label holds only what four lines
+// can show, and the strip builds the rows near the screen as the page scrolls.
+TEST(StudioOverviewWidget, AHugeIdeaAndTenThousandNotesStayBounded) {
+    StudioHarness harness;
+    StudioModel& model = harness.start();
+    StudioOverview page(model);
+    page.resize(900, 700);
+    auto snapshot = loadFixture("rich");
+    std::string idea;
+    while (idea.size() < 1'000'000) {
+        idea += "The keeper climbs the stair each night and counts the ships that pass. ";
+    }
+    snapshot.project.idea = idea;
+    snapshot.project.issues.clear();
+    for (int i = 0; i < 10000; ++i) {
+        snapshot.project.issues.push_back(
+            {"issue-" + std::to_string(i), "Note " + std::to_string(i), i % 3 == 0, {}});
+    }
+    page.setSnapshot(snapshot);
+    page.show();
+    settle();
+
+    const WrappingLabel* label = page.ideaLabel();
+    EXPECT_LE(label->text().size(), 4097);
+    EXPECT_TRUE(label->text().startsWith("The keeper climbs the stair"));
+    const QStringList lines = label->linesForWidth(label->width());
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines.back().endsWith(QChar(0x2026)));
+
+    IssueStrip* strip = page.issueStrip();
+    EXPECT_EQ(strip->rowCount(), 10000);
+    EXPECT_GT(strip->builtRowCount(), 0);
+    EXPECT_LT(strip->builtRowCount(), 60);
+    QScrollBar* bar = page.frame()->verticalScrollBar();
+    for (const int value : {bar->maximum() / 2, bar->maximum()}) {
+        bar->setValue(value);
+        settle();
+        bar->setValue(bar->maximum()); // the real heights of the rows built may move the end
+        settle();
+    }
+    EXPECT_LT(strip->builtRowCount(), 60);
+    EXPECT_EQ(strip->row(0), nullptr);
+    IssueRow* last = strip->row(9999);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->messageLabel()->text(), "Note 9999");
+    EXPECT_EQ(last->mark()->symbol(), "exclamationmark.triangle.fill");
+    // The last row ends where the page ends, inside the viewport.
+    const QPoint bottom = last->mapTo(page.frame()->viewport(), QPoint(0, last->height()));
+    EXPECT_LE(bottom.y(), page.frame()->viewport()->height());
+    EXPECT_GT(bottom.y(), page.frame()->viewport()->height() - 80);
+
+    // A reload that changes one note updates its row in place.
+    snapshot.project.issues[9999].message = "Changed";
+    page.setSnapshot(snapshot);
+    settle();
+    EXPECT_EQ(strip->row(9999), last);
+    EXPECT_EQ(last->messageLabel()->text(), "Changed");
 }
 
 TEST(DevelopmentViewWidget, ShapesFollowTheSnapshotInPlace) {

@@ -1,6 +1,8 @@
 #include "PagesTestSupport.h"
 
 #include "components/EmptyStage.h"
+#include "media/ArtifactImage.h"
+#include "media/ArtifactImageLoader.h"
 #include "media/LoopingClipView.h"
 #include "pages/shots/ShotBoardGrid.h"
 #include "pages/shots/ShotBoardView.h"
@@ -9,6 +11,7 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QEnterEvent>
+#include <QFile>
 #include <QMenu>
 #include <QPointer>
 #include <QScrollArea>
@@ -16,6 +19,9 @@
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
 
 namespace {
 
@@ -297,6 +303,99 @@ TEST_F(ShotBoard, TheMenuOpensFromTheMouseAndFromTheKeyboard) {
     EXPECT_EQ(requests.size(), 3);
     QTest::keyClick(target, Qt::Key_Return);
     EXPECT_EQ(model().selectedShotId(), QStringLiteral("S02")) << "Return selects";
+}
+
+// Counts the paints of the board's cards and what lies inside them.
+struct CardPaints : QObject {
+    int paints = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            for (QObject* o = watched; o; o = o->parent()) {
+                if (qobject_cast<ShotCard*>(o)) {
+                    ++paints;
+                    break;
+                }
+            }
+        }
+        return false;
+    }
+};
+
+// A reload of an unchanged film touches no card: the same cards, nothing decoded or painted,
+// the selection and the scroll position kept. A keyframe rewritten in place is decoded again,
+// and only it.
+TEST(ShotBoardReload, TouchesOnlyWhatChanged) {
+    OpenRichFilm film;
+    std::atomic<int> decodes{0};
+    ArtifactImageLoader loader([&decodes](const QString& path, int maxPixels) {
+        ++decodes;
+        return ArtifactImageLoader::decode(path, maxPixels);
+    });
+    // Sixty shots: the fixture's six, with their media, then shots with none.
+    const auto many = [](reelbase::ZuzaWorkspaceSnapshot snapshot) {
+        auto& shots = snapshot.productionPlan->shots;
+        const auto first = shots;
+        for (int i = 6; i < 60; ++i) {
+            shots.push_back(first[std::size_t(i % 6)]);
+            shots.back().id = "X" + std::to_string(i);
+        }
+        return snapshot;
+    };
+    ShotBoardView board(film.model(), nullptr, &loader);
+    board.resize(1000, 500);
+    board.setSnapshot(many(film.snapshot()));
+    board.show();
+    const auto finish = [&] {
+        settle();
+        loader.waitForDecodes();
+        settle();
+    };
+    finish();
+    QScrollBar* bar = board.scrollArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 1000);
+    bar->setValue(120);
+    film.model().setSelectedShotId(QStringLiteral("S03"));
+    finish();
+    ASSERT_TRUE(board.grid()->card(2));
+    ASSERT_TRUE(board.grid()->card(0)->keyframeView()->hasImage());
+    std::map<int, QPointer<ShotCard>> cards;
+    for (int i = 0; i < board.grid()->count(); ++i) {
+        if (ShotCard* card = board.grid()->card(i)) {
+            cards[i] = card;
+        }
+    }
+    const int decoded = decodes;
+    EXPECT_EQ(decoded, 6);
+
+    CardPaints counter;
+    qApp->installEventFilter(&counter);
+    const auto reload = [&] {
+        board.setSnapshot(many(reelbase::ZuzaProjectLoader::load(film.manifest)));
+        finish();
+    };
+    reload();
+    EXPECT_EQ(decodes, decoded);
+    EXPECT_EQ(counter.paints, 0);
+    EXPECT_EQ(bar->value(), 120);
+    EXPECT_TRUE(board.grid()->card(2)->isSelected());
+    EXPECT_EQ(film.model().selectedShotId(), QStringLiteral("S03"));
+    for (const auto& [index, card] : cards) {
+        EXPECT_EQ(board.grid()->card(index), card.data()) << index;
+    }
+
+    // The film tools write a keyframe again under the same name.
+    const QString keyframe = film.file("media/frames/S01.png");
+    QFile file(keyframe);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes + QByteArray(16, '\0'));
+    file.close();
+    reload();
+    EXPECT_EQ(decodes, decoded + 1);
+    EXPECT_EQ(board.grid()->card(0), cards[0].data());
+    qApp->removeEventFilter(&counter);
 }
 
 TEST(ShotBoardGrid, BuildsOnlyTheCardsNearTheVisibleBand) {
