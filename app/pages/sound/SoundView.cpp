@@ -4,15 +4,33 @@
 #include "components/StudioPageFrame.h"
 #include "components/StudioPanel.h"
 #include "components/SymbolTransition.h"
+#include "pages/kit/LabelMeasure.h"
+#include "pages/kit/VirtualColumn.h"
 #include "pages/sound/SoundCuePanel.h"
+#include "pages/sound/SoundCueRow.h"
 #include "pages/sound/SoundMetricTile.h"
-#include "pages/sound/SoundPlan.h"
+#include "theme/StudioText.h"
 
 #include <reelbase/ZuzaProjectLoader.h>
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+constexpr int panelSpacing = 20; // the page column's
+} // namespace
+
+// Hidden labels styled as a cue panel's, to measure panels without building them.
+struct SoundView::Measures {
+    LabelMeasure shot{SoundCuePanel::makeShotLabel(nullptr)};
+    LabelMeasure duration{SoundCuePanel::makeDurationLabel(nullptr)};
+    LabelMeasure time{SoundCueRow::makeTimeLabel(nullptr)};
+    LabelMeasure title{SoundCueRow::makeTitleLabel(nullptr)};
+    LabelMeasure detail{SoundCueRow::makeDetailLabel(nullptr)};
+};
 
 SoundView::SoundView(QWidget* parent)
     : QWidget(parent), m_frame(new StudioPageFrame(this)),
@@ -21,7 +39,8 @@ SoundView::SoundView(QWidget* parent)
                                 "preproduction and share one timeline."),
                              QStringLiteral("waveform"))),
       m_score(new StudioPanel(nullptr, 12)),
-      m_prompt(Studio::makeLabel({}, Studio::TextStyle::Title3, Studio::Role::Primary)) {
+      m_prompt(Studio::makeLabel({}, Studio::TextStyle::Title3, Studio::Role::Primary)),
+      m_cues(new VirtualColumn(panelSpacing)), m_measures(std::make_unique<Measures>()) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_frame);
@@ -47,14 +66,53 @@ SoundView::SoundView(QWidget* parent)
     m_score->body()->addLayout(tiles);
     m_score->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
+    m_cues->setRows({
+        [this](int index, int width) {
+            return cuePanelHeight(m_panels[std::size_t(index)], width);
+        },
+        [](QWidget* parent) -> QWidget* { return new SoundCuePanel(parent); },
+        [this](QWidget* row, int index) {
+            static_cast<SoundCuePanel*>(row)->setPanel(m_panels[std::size_t(index)]);
+        },
+        {},
+    });
+
     m_frame->addRow(m_empty);
     m_frame->addRow(m_score);
+    m_frame->addRow(m_cues);
     m_empty->hide();
     m_score->hide();
+    m_cues->hide();
 }
+
+SoundView::~SoundView() = default;
 
 QString SoundView::scorePrompt() const {
     return m_prompt->text();
+}
+
+SoundCuePanel* SoundView::cuePanel(int index) const {
+    m_cues->settle();
+    return static_cast<SoundCuePanel*>(m_cues->row(index));
+}
+
+int SoundView::cuePanelHeight(const pages::CuePanel& panel, int width) const {
+    // The panel's own layout, added up: padding, the header, then each row 12 below the last.
+    const int pad = Studio::Metrics::panelPadding;
+    const int inner = std::max(0, width - 2 * pad);
+    Measures& m = *m_measures;
+    int height =
+        2 * pad + std::max(m.shot.height(panel.shotLabel, inner),
+                           m.duration.height(Studio::timecode(panel.durationSeconds), inner));
+    for (const pages::CueRow& row : panel.rows) {
+        const QString time = Studio::timecode(row.time);
+        const int text = std::max(0, inner - m.time.width(time) - SoundCueRow::fixedWidth);
+        const int rowHeight = std::max({m.time.height(time, inner), SoundCueRow::symbolHeight,
+                                        m.title.height(row.title, text) + SoundCueRow::textSpacing +
+                                            m.detail.height(row.detail, text)});
+        height += SoundCuePanel::rowSpacing + rowHeight;
+    }
+    return height;
 }
 
 void SoundView::setSnapshot(const reelbase::ZuzaWorkspaceSnapshot& snapshot) {
@@ -68,7 +126,8 @@ void SoundView::setSnapshot(const reelbase::ZuzaWorkspaceSnapshot& snapshot) {
 
     m_empty->setVisible(!plan);
     m_score->setVisible(plan.has_value());
-    const std::vector<pages::CuePanel> panels =
+    m_cues->setVisible(plan.has_value());
+    std::vector<pages::CuePanel> panels =
         plan ? pages::cuePanels(*plan) : std::vector<pages::CuePanel>{};
     if (plan) {
         m_prompt->setText(QString::fromStdString(plan->scorePrompt));
@@ -77,16 +136,12 @@ void SoundView::setSnapshot(const reelbase::ZuzaWorkspaceSnapshot& snapshot) {
             m_tiles[i]->setMetric(metrics[i]);
         }
     }
-    while (m_panels.size() > panels.size()) {
-        delete m_panels.back();
-        m_panels.pop_back();
-    }
-    while (m_panels.size() < panels.size()) {
-        auto* panel = new SoundCuePanel;
-        m_frame->addRow(panel);
-        m_panels.push_back(panel);
-    }
+    // Panels are matched by position; only those whose values differ are measured and shown
+    // again.
+    std::vector<bool> changed(panels.size());
     for (std::size_t i = 0; i < panels.size(); ++i) {
-        m_panels[i]->setPanel(panels[i]);
+        changed[i] = i >= m_panels.size() || !(m_panels[i] == panels[i]);
     }
+    m_panels = std::move(panels);
+    m_cues->setCount(int(m_panels.size()), &changed);
 }
