@@ -2,11 +2,54 @@
 
 #include <QLabel>
 
+namespace {
+// A plain text the label lays out as one line whatever it says.
+bool isOneLine(const QString& text) {
+    if (text.isEmpty()) {
+        return false;
+    }
+    for (const QChar c : text) {
+        if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator) {
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
 LabelMeasure::LabelMeasure(QLabel* prototype) : m_label(prototype) {}
 
 LabelMeasure::~LabelMeasure() = default;
 
+int LabelMeasure::labelHeight(const QString& text, int width) {
+    m_label->setText(text);
+    return m_label->wordWrap() ? m_label->heightForWidth(width) : m_label->sizeHint().height();
+}
+
+int LabelMeasure::lineHeight() {
+    if (m_lineHeight < 0) {
+        m_label->setText(QStringLiteral("X"));
+        m_lineHeight = m_label->sizeHint().height();
+    }
+    return m_lineHeight;
+}
+
 int LabelMeasure::height(const QString& text, int width) {
+    if (!m_label->wordWrap()) {
+        return isOneLine(text) ? lineHeight() : labelHeight(text, width);
+    }
+    if (isOneLine(text)) {
+        // A text narrower than the width stays on one line at any width; its natural width
+        // is kept whatever the width, so most texts cost one look-up per layout pass.
+        auto natural = m_natural.constFind(text);
+        if (natural == m_natural.constEnd()) {
+            natural = m_natural.insert(text, m_label->fontMetrics().horizontalAdvance(text));
+        }
+        if (*natural < width) {
+            return lineHeight();
+        }
+    }
     auto at = m_heights.find(width);
     if (at == m_heights.end()) {
         // A layout asks at two or three widths (with and without the scroll bar); a window
@@ -21,9 +64,17 @@ int LabelMeasure::height(const QString& text, int width) {
     if (found != heights.constEnd()) {
         return *found;
     }
-    m_label->setText(text);
-    const int height =
-        m_label->wordWrap() ? m_label->heightForWidth(width) : m_label->sizeHint().height();
+    int height = 0;
+    if (text.isEmpty() || m_label->minimumWidth() > 0) {
+        height = labelHeight(text, width);
+    } else {
+        // What a plain-text QLabel without margins or indent does for its height, without
+        // the cost of setting its text.
+        height = m_label->fontMetrics()
+                     .boundingRect(0, 0, width, 2000,
+                                   Qt::AlignLeft | Qt::TextExpandTabs | Qt::TextWordWrap, text)
+                     .height();
+    }
     heights.insert(text, height);
     return height;
 }

@@ -22,7 +22,12 @@ public:
     int width(const QString& text);
 
 private:
+    int labelHeight(const QString& text, int width);
+    int lineHeight();
+
     std::unique_ptr<QLabel> m_label;
+    int m_lineHeight = -1;
     std::map<int, QHash<QString, int>> m_heights; // by width
     QHash<QString, int> m_widths;
+    QHash<QString, int> m_natural; // a one-line text's width unwrapped
 };

@@ -42,22 +42,39 @@ void VirtualColumn::setCount(int count, const std::vector<bool>* changed) {
             ++it;
         }
     }
+    const std::size_t before = m_heights.size();
     m_heights.resize(std::size_t(count), 0);
-    if (m_width >= 0) {
-        measure(m_width, partial ? changed : nullptr);
+    if (partial) {
+        // Only the changed rows are measured again, here and at the other widths asked.
+        measure(m_width, changed);
+        for (auto& [width, asked] : m_asked) {
+            asked.heights.resize(std::size_t(count), 0);
+            asked.total = 0;
+            for (std::size_t i = 0; i < asked.heights.size(); ++i) {
+                if ((*changed)[i] || i >= before) {
+                    asked.heights[i] = m_rows.height(int(i), width);
+                }
+                asked.total += asked.heights[i] + (i > 0 ? m_spacing : 0);
+            }
+        }
+    } else {
+        // Measured when a layout first asks, at the width it gives.
+        m_width = -1;
+        m_asked.clear();
+        m_tops.assign(m_heights.size(), 0);
+        m_total = 0;
     }
     for (const auto& [index, widget] : m_built) {
         if (!partial || (*changed)[std::size_t(index)]) {
             fill(widget, index);
-            correct(index, widget);
         }
-        place(index, widget);
     }
     updateGeometry();
     sync();
 }
 
 void VirtualColumn::remeasure() {
+    m_asked.clear();
     if (m_width >= 0) {
         measure(m_width, nullptr);
         updateGeometry();
@@ -66,14 +83,19 @@ void VirtualColumn::remeasure() {
 }
 
 void VirtualColumn::measure(int width, const std::vector<bool>* changed) {
-    m_askedWidth = -1;
-    const bool fresh = width != m_width || !changed;
-    m_width = width;
     const std::size_t n = m_heights.size();
+    const bool fresh = width != m_width || !changed;
+    // The heights a layout already asked for at this width are the ones to keep.
+    const auto asked = m_asked.find(width);
+    const bool known = fresh && asked != m_asked.end() && asked->second.heights.size() == n;
+    if (known) {
+        m_heights = asked->second.heights;
+    }
+    m_width = width;
     m_tops.resize(n);
     int top = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        if (fresh || (*changed)[i]) {
+        if (!known && (fresh || (*changed)[i])) {
             m_heights[i] = m_rows.height(int(i), width);
         }
         m_tops[i] = top;
@@ -98,16 +120,22 @@ int VirtualColumn::heightForWidth(int width) const {
     if (width == m_width || !m_rows.height) {
         return m_total;
     }
-    // Layouts also ask at widths they may not give; the rows keep the heights of the real one.
-    if (width != m_askedWidth) {
-        int total = 0;
-        for (int i = 0; i < count(); ++i) {
-            total += m_rows.height(i, width) + (i > 0 ? m_spacing : 0);
+    // Layouts also ask at widths they may not give (with and without the scroll bar, the
+    // narrowest the page allows); each is kept until the rows change.
+    auto asked = m_asked.find(width);
+    if (asked == m_asked.end()) {
+        if (m_asked.size() >= 6) {
+            m_asked.clear();
         }
-        m_askedWidth = width;
-        m_askedTotal = total;
+        Asked fresh;
+        fresh.heights.resize(m_heights.size());
+        for (std::size_t i = 0; i < m_heights.size(); ++i) {
+            fresh.heights[i] = m_rows.height(int(i), width);
+            fresh.total += fresh.heights[i] + (i > 0 ? m_spacing : 0);
+        }
+        asked = m_asked.emplace(width, std::move(fresh)).first;
     }
-    return m_askedTotal;
+    return asked->second.total;
 }
 
 QSize VirtualColumn::sizeHint() const {

@@ -78,8 +78,11 @@ private:
     std::vector<int> m_heights;
     std::vector<int> m_tops; // prefix sums: the top of each row
     int m_total = 0;
-    mutable int m_askedWidth = -1; // another width a layout asked about, and the total there
-    mutable int m_askedTotal = 0;
+    struct Asked {
+        std::vector<int> heights;
+        int total = 0;
+    };
+    mutable std::map<int, Asked> m_asked; // by width, for the other widths layouts ask about
     std::map<int, QWidget*> m_built;
     std::vector<QWidget*> m_pool;
     QScrollArea* m_area = nullptr;

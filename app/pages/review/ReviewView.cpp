@@ -77,7 +77,8 @@ ReviewView::ReviewView(reelyard::StudioModel& studio, QWidget* parent)
     m_rerolls->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_requests->setRows({
         [this](int index, int width) {
-            return requestRowHeight(m_rows[std::size_t(index)], width);
+            const std::size_t at = std::size_t(index);
+            return rowHeight(m_rows[at].shotLabel, m_notes[at], width);
         },
         [this](QWidget* parent) -> QWidget* {
             auto* widget = new ReviewRequestRow(parent);
@@ -126,6 +127,12 @@ void ReviewView::setSnapshot(const reelbase::ZuzaWorkspaceSnapshot& snapshot) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         changed[i] = i >= m_rows.size() || !(m_rows[i] == rows[i]);
     }
+    m_notes.resize(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (changed[i]) {
+            m_notes[i] = QString::fromStdString(rows[i].note);
+        }
+    }
     m_rows = std::move(rows);
     m_rerolls->setVisible(!m_rows.empty());
     m_requests->setCount(int(m_rows.size()), &changed);
@@ -150,11 +157,14 @@ ReviewRequestRow* ReviewView::requestRow(int index) const {
 }
 
 int ReviewView::requestRowHeight(const pages::RerollRow& row, int width) const {
+    return rowHeight(row.shotLabel, QString::fromStdString(row.note), width);
+}
+
+int ReviewView::rowHeight(const QString& shot, const QString& note, int width) const {
     Measures& m = *m_measures;
     const int text = std::max(0, width - m.frame.fixedWidth);
     return std::max(m.frame.minimumHeight,
-                    m.shot.height(row.shotLabel, text) + m.frame.textSpacing +
-                        m.note.height(QString::fromStdString(row.note), text));
+                    m.shot.height(shot, text) + m.frame.textSpacing + m.note.height(note, text));
 }
 
 void ReviewView::openReviewPackage() {

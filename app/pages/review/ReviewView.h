@@ -59,6 +59,7 @@ public:
 
 private:
     void updateEnabling();
+    int rowHeight(const QString& shot, const QString& note, int width) const;
 
     reelyard::StudioModel& m_studio;
     StudioPageFrame* m_frame;
@@ -70,6 +71,7 @@ private:
     StudioPanel* m_rerolls;
     VirtualColumn* m_requests;
     std::vector<pages::RerollRow> m_rows;
+    std::vector<QString> m_notes; // as shown, for measuring
     struct Measures;
     std::unique_ptr<Measures> m_measures;
 
