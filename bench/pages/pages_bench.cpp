@@ -117,9 +117,11 @@ std::vector<Fixture>& fixtures() {
     return all;
 }
 
+// Made and dropped inside main(), while the application lives.
+std::unique_ptr<reelyard::StudioModel> studioModel;
+
 reelyard::StudioModel& studio() {
-    static reelyard::StudioModel model{reelyard::StudioServices{}};
-    return model;
+    return *studioModel;
 }
 
 // Runs the layout passes a real frame would.
@@ -270,6 +272,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     Studio::applyApplicationTheme();
+    studioModel = std::make_unique<reelyard::StudioModel>(reelyard::StudioServices{});
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
@@ -315,5 +318,6 @@ int main(int argc, char** argv) {
     }
     heavyFilms();
     benchmark::Shutdown();
+    studioModel.reset();
     return 0;
 }
