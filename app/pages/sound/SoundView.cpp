@@ -115,11 +115,57 @@ int SoundView::cuePanelHeight(const pages::CuePanel& panel, int width) const {
     return height;
 }
 
+namespace {
+bool sameCues(const reelbase::ZuzaProductionShot& a, const reelbase::ZuzaProductionShot& b) {
+    return a.id == b.id && a.durationSeconds == b.durationSeconds && a.dialogue == b.dialogue &&
+           a.soundEffects == b.soundEffects;
+}
+bool hasCues(const reelbase::ZuzaProductionShot& shot) {
+    return !shot.dialogue.empty() || !shot.soundEffects.empty();
+}
+} // namespace
+
 void SoundView::setSnapshot(const reelbase::ZuzaWorkspaceSnapshot& snapshot) {
     const auto& plan = snapshot.productionPlan;
     const auto& proof = snapshot.project.proof;
     if (m_plan && *m_plan == plan && m_proof == proof) {
         return;
+    }
+
+    // A reload usually changes a shot or two of many: the panels of the shots whose cues
+    // stayed are kept as they are, the others made again.
+    std::vector<pages::CuePanel> panels;
+    std::vector<bool> changed; // matched by position, as the column keeps its rows
+    if (plan) {
+        const reelbase::ZuzaProductionPlan* old = m_plan && *m_plan ? &**m_plan : nullptr;
+        std::vector<int> oldPanel;
+        if (old) {
+            oldPanel.assign(old->shots.size(), -1);
+            int next = 0;
+            for (std::size_t i = 0; i < old->shots.size(); ++i) {
+                if (hasCues(old->shots[i])) {
+                    oldPanel[i] = next++;
+                }
+            }
+        }
+        for (std::size_t i = 0; i < plan->shots.size(); ++i) {
+            const auto& shot = plan->shots[i];
+            if (!hasCues(shot)) {
+                continue;
+            }
+            const int kept = i < oldPanel.size() ? oldPanel[i] : -1;
+            const std::size_t position = panels.size();
+            if (kept >= 0 && std::size_t(kept) < m_panels.size() && sameCues(old->shots[i], shot)) {
+                panels.push_back(m_panels[std::size_t(kept)]);
+                changed.push_back(
+                    std::size_t(kept) != position &&
+                    !(position < m_panels.size() && m_panels[position] == panels.back()));
+            } else {
+                panels.push_back(pages::cuePanel(shot));
+                changed.push_back(
+                    !(position < m_panels.size() && m_panels[position] == panels.back()));
+            }
+        }
     }
     m_plan = plan;
     m_proof = proof;
@@ -127,20 +173,12 @@ void SoundView::setSnapshot(const reelbase::ZuzaWorkspaceSnapshot& snapshot) {
     m_empty->setVisible(!plan);
     m_score->setVisible(plan.has_value());
     m_cues->setVisible(plan.has_value());
-    std::vector<pages::CuePanel> panels =
-        plan ? pages::cuePanels(*plan) : std::vector<pages::CuePanel>{};
     if (plan) {
         m_prompt->setText(QString::fromStdString(plan->scorePrompt));
         const std::vector<pages::SoundMetric> metrics = pages::soundMetrics(*plan, proof);
         for (std::size_t i = 0; i < m_tiles.size(); ++i) {
             m_tiles[i]->setMetric(metrics[i]);
         }
-    }
-    // Panels are matched by position; only those whose values differ are measured and shown
-    // again.
-    std::vector<bool> changed(panels.size());
-    for (std::size_t i = 0; i < panels.size(); ++i) {
-        changed[i] = i >= m_panels.size() || !(m_panels[i] == panels[i]);
     }
     m_panels = std::move(panels);
     m_cues->setCount(int(m_panels.size()), &changed);
