@@ -24,12 +24,14 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QImageReader>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -273,6 +275,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     Studio::applyApplicationTheme();
     studioModel = std::make_unique<reelyard::StudioModel>(reelyard::StudioServices{});
+    // The image plugins load on the main thread first, not in the board's first decodes.
+    QImageReader(QString::fromUtf8(REELYARD_FIXTURES_DIR "/projects/rich/media/frames/S01.png"))
+        .read();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
@@ -292,6 +297,8 @@ int main(int argc, char** argv) {
     std::printf("film: %d plan shots, %zu artifacts, %zu review requests\n", bench::kShots,
                 fixtures()[1].a.project.artifacts.size(),
                 fixtures()[1].a.project.reviewRequests.size());
+    // The heavy films first, so the resident memory is theirs and not the other runs'.
+    heavyFilms();
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
@@ -316,8 +323,10 @@ int main(int argc, char** argv) {
                                                : "MISSED");
         }
     }
-    heavyFilms();
+    std::printf("\nresident memory after every run: %.1f MB\n", residentMegabytes());
     benchmark::Shutdown();
-    studioModel.reset();
-    return 0;
+    std::fflush(stdout);
+    // The shot board's builds leave keyframe decodes queued on the shared loader's pool; they
+    // would outlive the application and its image plugins, so the process ends here.
+    std::_Exit(0);
 }
