@@ -16,6 +16,19 @@ bool isOneLine(const QString& text) {
     }
     return true;
 }
+// A text with no break opportunity (letters, digits and a few marks only, as shot ids are)
+// stays on one line however narrow the label.
+bool isUnbreakable(const QString& text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool plain = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') ||
+                           (u >= u'0' && u <= u'9') || u == u'.' || u == u'_' || u == u':';
+        if (!plain) {
+            return false;
+        }
+    }
+    return !text.isEmpty();
+}
 } // namespace
 
 LabelMeasure::LabelMeasure(QLabel* prototype) : m_label(prototype) {}
@@ -38,6 +51,9 @@ int LabelMeasure::lineHeight() {
 int LabelMeasure::height(const QString& text, int width) {
     if (!m_label->wordWrap()) {
         return isOneLine(text) ? lineHeight() : labelHeight(text, width);
+    }
+    if (isUnbreakable(text)) {
+        return lineHeight();
     }
     if (isOneLine(text)) {
         // A text narrower than the width stays on one line at any width; its natural width

@@ -122,18 +122,23 @@ void ReviewView::setSnapshot(const reelbase::ZuzaWorkspaceSnapshot& snapshot) {
     m_packageLocation = pages::reviewPackageLocation(snapshot);
     m_package->setVisible(m_packageLocation.has_value());
 
-    std::vector<pages::RerollRow> rows = pages::rerollRows(snapshot.project);
-    std::vector<bool> changed(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        changed[i] = i >= m_rows.size() || !(m_rows[i] == rows[i]);
-    }
-    m_notes.resize(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (changed[i]) {
-            m_notes[i] = QString::fromStdString(rows[i].note);
+    // A reload usually changes a request or two of many: only the requests that differ from
+    // the one at the same position are made into rows again.
+    const auto& requests = snapshot.project.reviewRequests;
+    std::vector<bool> changed(requests.size());
+    m_rows.resize(requests.size());
+    m_notes.resize(requests.size());
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        pages::RerollRow& row = m_rows[i];
+        const auto& request = requests[i];
+        if (m_filled > i && row.shotId == request.shotId && row.note == request.note) {
+            continue;
         }
+        row = pages::rerollRow(request);
+        m_notes[i] = QString::fromStdString(request.note);
+        changed[i] = true;
     }
-    m_rows = std::move(rows);
+    m_filled = requests.size();
     m_rerolls->setVisible(!m_rows.empty());
     m_requests->setCount(int(m_rows.size()), &changed);
     updateEnabling();

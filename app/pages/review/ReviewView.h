@@ -72,6 +72,7 @@ private:
     VirtualColumn* m_requests;
     std::vector<pages::RerollRow> m_rows;
     std::vector<QString> m_notes; // as shown, for measuring
+    std::size_t m_filled = 0;     // rows made from the last snapshot
     struct Measures;
     std::unique_ptr<Measures> m_measures;
 
