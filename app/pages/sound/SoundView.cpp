@@ -14,6 +14,7 @@
 #include <reelbase/ZuzaProjectLoader.h>
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -30,6 +31,15 @@ struct SoundView::Measures {
     LabelMeasure time{SoundCueRow::makeTimeLabel(nullptr)};
     LabelMeasure title{SoundCueRow::makeTitleLabel(nullptr)};
     LabelMeasure detail{SoundCueRow::makeDetailLabel(nullptr)};
+    QHash<double, int> timeWidths; // a start time's timecode, by the time
+
+    int timeWidth(double seconds) {
+        const auto found = timeWidths.constFind(seconds);
+        if (found != timeWidths.constEnd()) {
+            return *found;
+        }
+        return *timeWidths.insert(seconds, time.width(Studio::timecode(seconds)));
+    }
 };
 
 SoundView::SoundView(QWidget* parent)
