@@ -1,6 +1,9 @@
-// Applying a new snapshot to a page already on screen (in place) against building the page
-// fresh with it, on the rich fixture and on the large generated project. Targets: in place at
-// most 0.5x a fresh build, and under one frame (16 ms, median) on the rich fixture.
+// Every section's page and the inspector, on the rich fixture and on the generated 2,000-shot
+// film (with a keyframe and a clip per shot): building the page and painting its first frame,
+// and applying a snapshot with one changed shot to the page on screen (in place). Targets on
+// the film: a build under 100 ms and at most 2x the overview's; in place at most 0.1x a build
+// and under one frame (16 ms). Then the heavy films: Sound with 100,000 dialogue lines and
+// Review with 10,000 requests, their build time and the process's resident memory after.
 //
 // Every page is one line of kPages; the figures and ratios are printed at the end.
 
@@ -8,29 +11,45 @@
 
 #include "model/StudioModel.h"
 #include "pages/delivery/DeliveryView.h"
+#include "pages/development/DevelopmentView.h"
+#include "pages/inspector/StudioInspector.h"
+#include "pages/overview/StudioOverview.h"
 #include "pages/review/ReviewView.h"
+#include "pages/shots/ShotBoardView.h"
 #include "pages/sound/SoundView.h"
 #include "theme/StudioTheme.h"
 
 #include <reelbase/ZuzaProjectLoader.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QImageReader>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 using Snapshot = reelbase::ZuzaWorkspaceSnapshot;
 using PageMaker = std::function<QWidget*(reelyard::StudioModel&)>;
+
+// The page area of the default window (1520 x 940 less sidebar, inspector, toolbar, Pi room);
+// the inspector column is narrower.
+constexpr QSize pageSize(990, 600);
+constexpr QSize inspectorSize(320, 700);
 
 template <typename Page> PageMaker withStudio() {
     return [](reelyard::StudioModel& studio) -> QWidget* { return new Page(studio); };
@@ -42,14 +61,19 @@ template <typename Page> PageMaker withoutStudio() {
 const struct PageKind {
     const char* name;
     PageMaker make;
+    QSize size;
 } kPages[] = {
-    {"sound", withoutStudio<SoundView>()},
-    {"review", withStudio<ReviewView>()},
-    {"delivery", withStudio<DeliveryView>()},
+    {"overview", withStudio<StudioOverview>(), pageSize},
+    {"development", withoutStudio<DevelopmentView>(), pageSize},
+    {"shots", withStudio<ShotBoardView>(), pageSize},
+    {"sound", withoutStudio<SoundView>(), pageSize},
+    {"review", withStudio<ReviewView>(), pageSize},
+    {"delivery", withStudio<DeliveryView>(), pageSize},
+    {"inspector", withStudio<StudioInspector>(), inspectorSize},
 };
 
-// Two snapshots of one project that differ as a reload after a step of the film tools does:
-// a proof flag, a review note, a dialogue line and the score prompt.
+// Two snapshots of one project that differ as a reload after the film tools remade one shot:
+// its dialogue line, prompt, take and a review note on it.
 struct Fixture {
     std::string name;
     Snapshot a;
@@ -57,21 +81,29 @@ struct Fixture {
     int repetitions;
 };
 
-Snapshot changed(Snapshot snapshot) {
+Snapshot oneShotChanged(Snapshot snapshot) {
     snapshot.project.proof.review = !snapshot.project.proof.review;
-    if (!snapshot.project.reviewRequests.empty()) {
-        snapshot.project.reviewRequests.front().note += " Again.";
+    if (!snapshot.productionPlan || snapshot.productionPlan->shots.empty()) {
+        return snapshot;
     }
-    if (snapshot.productionPlan) {
-        snapshot.productionPlan->scorePrompt += " Louder.";
-        for (auto& shot : snapshot.productionPlan->shots) {
-            if (!shot.dialogue.empty()) {
-                shot.dialogue.front().text += " Now.";
-                break;
-            }
+    auto& shot = snapshot.productionPlan->shots.front();
+    shot.prompt += " Closer.";
+    shot.take += 1;
+    if (!shot.dialogue.empty()) {
+        shot.dialogue.front().text += " Now.";
+    }
+    for (auto& request : snapshot.project.reviewRequests) {
+        if (request.shotId == shot.id) {
+            request.note += " Again.";
+            break;
         }
     }
     return snapshot;
+}
+
+bench::BenchProject& film() {
+    static bench::BenchProject project(true);
+    return project;
 }
 
 std::vector<Fixture>& fixtures() {
@@ -79,48 +111,61 @@ std::vector<Fixture>& fixtures() {
         std::vector<Fixture> list;
         const Snapshot rich = reelbase::ZuzaProjectLoader::load(
             std::filesystem::path(REELYARD_FIXTURES_DIR) / "projects/rich/run.json");
-        list.push_back({"rich", rich, changed(rich), 5});
-        const Snapshot large =
-            reelbase::ZuzaProjectLoader::load(bench::project().folder / "run.json");
-        list.push_back({"large", large, changed(large), 3});
+        list.push_back({"rich", rich, oneShotChanged(rich), 5});
+        const Snapshot large = reelbase::ZuzaProjectLoader::load(film().folder / "run.json");
+        list.push_back({"film", large, oneShotChanged(large), 5});
         return list;
     }();
     return all;
 }
 
+// Made and dropped inside main(), while the application lives.
+std::unique_ptr<reelyard::StudioModel> studioModel;
+
 reelyard::StudioModel& studio() {
-    static reelyard::StudioModel model{reelyard::StudioServices{}};
-    return model;
+    return *studioModel;
 }
 
-// Runs the layout passes a real frame would, without painting.
+// Runs the layout passes a real frame would.
 void settle() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
+void paint(QWidget* page) {
+    QImage frame(page->size(), QImage::Format_ARGB32_Premultiplied);
+    page->render(&frame);
+    benchmark::DoNotOptimize(frame.constBits());
+}
+
 QWidget* showPage(const PageKind& kind, const Snapshot& snapshot) {
     QWidget* page = kind.make(studio());
-    page->resize(1000, 900);
+    page->resize(kind.size);
     dynamic_cast<StudioSnapshotView&>(*page).setSnapshot(snapshot);
     page->show();
     settle();
     return page;
 }
 
+void dispose(QWidget* page) {
+    delete page;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 void freshBuild(benchmark::State& state, const PageKind* kind, const Fixture* fixture) {
     bool second = false;
     for (auto _ : state) {
         QWidget* page = showPage(*kind, second ? fixture->b : fixture->a);
+        paint(page);
         second = !second;
         state.PauseTiming();
-        delete page;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        dispose(page);
         state.ResumeTiming();
     }
 }
 
 void inPlace(benchmark::State& state, const PageKind* kind, const Fixture* fixture) {
     std::unique_ptr<QWidget> page(showPage(*kind, fixture->a));
+    paint(page.get());
     auto& view = dynamic_cast<StudioSnapshotView&>(*page);
     bool second = true;
     for (auto _ : state) {
@@ -160,6 +205,67 @@ std::string benchName(const PageKind& kind, const Fixture& fixture, const char* 
     return std::string("page/") + kind.name + "/" + fixture.name + "/" + how;
 }
 
+double residentMegabytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The heavy films: built once each (plus a second build, the one reported), painted, and the
+// resident memory read while the page is still on screen.
+void heavyFilms() {
+    const Snapshot& base = fixtures()[1].a;
+    Snapshot dialogue = base;
+    for (auto& shot : dialogue.productionPlan->shots) {
+        shot.dialogue.clear();
+        for (int k = 0; k < 50; ++k) {
+            reelbase::ZuzaDialogueLine line;
+            line.speaker = k % 2 ? "tomas" : "mara";
+            line.text = "Line " + std::to_string(k + 1) + " of the scene.";
+            line.startSeconds = 0.05 * k;
+            shot.dialogue.push_back(line);
+        }
+    }
+    Snapshot requests = base;
+    requests.project.reviewRequests.clear();
+    for (int i = 0; i < 10000; ++i) {
+        reelbase::ZuzaReviewRequest request;
+        request.shotId = bench::shotId(i % bench::kShots);
+        request.note = "Tighten the framing and keep the lamp lit.";
+        requests.project.reviewRequests.push_back(request);
+    }
+    const struct {
+        const char* what;
+        const PageKind* kind;
+        const Snapshot* snapshot;
+    } cases[] = {
+        {"sound, 100,000 dialogue lines", &kPages[3], &dialogue},
+        {"review, 10,000 requests", &kPages[4], &requests},
+    };
+    std::printf("\n%-32s %10s %14s %14s\n", "heavy film", "build ms", "RSS before MB",
+                "RSS after MB");
+    for (const auto& heavy : cases) {
+        const double before = residentMegabytes();
+        double best = 0;
+        QWidget* page = nullptr;
+        for (int run = 0; run < 3; ++run) {
+            if (page) {
+                dispose(page);
+            }
+            QElapsedTimer timer;
+            timer.start();
+            page = showPage(*heavy.kind, *heavy.snapshot);
+            paint(page);
+            const double ms = double(timer.nsecsElapsed()) / 1e6;
+            best = run == 0 ? ms : std::min(best, ms);
+        }
+        std::printf("%-32s %10.1f %14.1f %14.1f\n", heavy.what, best, before, residentMegabytes());
+        dispose(page);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -168,6 +274,10 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     Studio::applyApplicationTheme();
+    studioModel = std::make_unique<reelyard::StudioModel>(reelyard::StudioServices{});
+    // The image plugins load on the main thread first, not in the board's first decodes.
+    QImageReader(QString::fromUtf8(REELYARD_FIXTURES_DIR "/projects/rich/media/frames/S01.png"))
+        .read();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
@@ -184,26 +294,39 @@ int main(int argc, char** argv) {
             }
         }
     }
-    std::printf("large project: %d plan shots, %d artifacts, %d review requests\n", bench::kShots,
-                bench::kArtifacts, bench::kReviewRequests);
+    std::printf("film: %d plan shots, %zu artifacts, %zu review requests\n", bench::kShots,
+                fixtures()[1].a.project.artifacts.size(),
+                fixtures()[1].a.project.reviewRequests.size());
+    // The heavy films first, so the resident memory is theirs and not the other runs'.
+    heavyFilms();
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    std::printf("\n%-10s %-6s %12s %12s %7s  %s\n", "page", "set", "fresh ms", "in place ms",
-                "ratio", "targets");
-    for (const PageKind& kind : kPages) {
-        for (const Fixture& fixture : fixtures()) {
+    std::printf("\nbuild = build and first paint; update = one changed shot, in place (medians)\n");
+    std::printf("%-12s %-5s %10s %11s %10s %10s  %s\n", "page", "set", "build ms", "/overview",
+                "update ms", "/build", "targets (film)");
+    for (const Fixture& fixture : fixtures()) {
+        const double overview = reporter.median(benchName(kPages[0], fixture, "fresh"));
+        for (const PageKind& kind : kPages) {
             const double fresh = reporter.median(benchName(kind, fixture, "fresh"));
             const double place = reporter.median(benchName(kind, fixture, "in_place"));
             if (fresh <= 0) {
                 continue;
             }
+            const double share = overview > 0 ? fresh / overview : 0;
             const double ratio = place / fresh;
-            const bool frame = fixture.name != "rich" || place < 0.016;
-            std::printf("%-10s %-6s %12.3f %12.3f %7.3f  %s\n", kind.name, fixture.name.c_str(),
-                        fresh * 1e3, place * 1e3, ratio, ratio <= 0.5 && frame ? "met" : "MISSED");
+            const bool met = fresh < 0.100 && share <= 2.0 && ratio <= 0.1 && place < 0.016;
+            std::printf("%-12s %-5s %10.2f %11.2f %10.3f %10.3f  %s\n", kind.name,
+                        fixture.name.c_str(), fresh * 1e3, share, place * 1e3, ratio,
+                        fixture.name != "film" ? ""
+                        : met                  ? "met"
+                                               : "MISSED");
         }
     }
+    std::printf("\nresident memory after every run: %.1f MB\n", residentMegabytes());
     benchmark::Shutdown();
-    return 0;
+    std::fflush(stdout);
+    // The shot board's builds leave keyframe decodes queued on the shared loader's pool; they
+    // would outlive the application and its image plugins, so the process ends here.
+    std::_Exit(0);
 }

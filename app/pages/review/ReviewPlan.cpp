@@ -14,9 +14,13 @@ std::vector<RerollRow> rerollRows(const reelbase::ZuzaProject& project) {
     std::vector<RerollRow> rows;
     rows.reserve(project.reviewRequests.size());
     for (const auto& request : project.reviewRequests) {
-        rows.push_back({StudioText::displayLabel(request.shotId), request.shotId, request.note});
+        rows.push_back(rerollRow(request));
     }
     return rows;
+}
+
+RerollRow rerollRow(const reelbase::ZuzaReviewRequest& request) {
+    return {StudioText::displayLabel(request.shotId), request.shotId, request.note};
 }
 
 } // namespace pages

@@ -26,5 +26,6 @@ struct RerollRow {
     bool operator==(const RerollRow&) const = default;
 };
 std::vector<RerollRow> rerollRows(const reelbase::ZuzaProject& project);
+RerollRow rerollRow(const reelbase::ZuzaReviewRequest& request);
 
 } // namespace pages

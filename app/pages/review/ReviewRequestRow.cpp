@@ -8,32 +8,58 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
+QLabel* ReviewRequestRow::makeShotLabel(QWidget* parent) {
+    QLabel* label =
+        Studio::makeLabel({}, Studio::TextStyle::Headline, Studio::Role::Primary, parent);
+    label->setWordWrap(true);
+    return label;
+}
+
+QLabel* ReviewRequestRow::makeNoteLabel(QWidget* parent) {
+    QLabel* label = Studio::makeLabel({}, Studio::TextStyle::Body, Studio::Role::Secondary, parent);
+    label->setWordWrap(true);
+    return label;
+}
+
 ReviewRequestRow::ReviewRequestRow(QWidget* parent)
     : QWidget(parent),
-      m_shot(Studio::makeLabel({}, Studio::TextStyle::Headline, Studio::Role::Primary, this)),
-      m_note(Studio::makeLabel({}, Studio::TextStyle::Body, Studio::Role::Secondary, this)),
-      m_prepare(Studio::secondaryButton(tr("Prepare"), {}, this)) {
-    m_shot->setWordWrap(true);
-    m_note->setWordWrap(true);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(new StudioSymbol(QStringLiteral("arrow.triangle.2.circlepath.circle.fill"),
-                                    Studio::color(Studio::Role::Accent),
-                                    Studio::pixelSize(Studio::TextStyle::Title3), this),
-                   0, Qt::AlignTop);
-    auto* text = new QVBoxLayout;
-    text->addWidget(m_shot);
-    text->addWidget(m_note);
-    row->addLayout(text, 1);
-    row->addWidget(m_prepare, 0, Qt::AlignTop);
+      m_symbol(new StudioSymbol(QStringLiteral("arrow.triangle.2.circlepath.circle.fill"),
+                                Studio::color(Studio::Role::Accent),
+                                Studio::pixelSize(Studio::TextStyle::Title3), this)),
+      m_shot(makeShotLabel(this)), m_note(makeNoteLabel(this)),
+      m_prepare(Studio::secondaryButton(tr("Prepare"), {}, this)), m_layout(new QHBoxLayout(this)),
+      m_text(new QVBoxLayout) {
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->addWidget(m_symbol, 0, Qt::AlignTop);
+    m_text->addWidget(m_shot);
+    m_text->addWidget(m_note);
+    m_layout->addLayout(m_text, 1);
+    m_layout->addWidget(m_prepare, 0, Qt::AlignTop);
     connect(m_prepare, &QAbstractButton::clicked, this, &ReviewRequestRow::prepareRequested);
 }
 
+ReviewRequestRow::Frame ReviewRequestRow::frame() const {
+    return {m_symbol->sizeHint().width() + m_prepare->sizeHint().width() + 2 * m_layout->spacing(),
+            std::max(m_symbol->sizeHint().height(), m_prepare->sizeHint().height()),
+            m_text->spacing()};
+}
+
 void ReviewRequestRow::setRow(const pages::RerollRow& row) {
-    if (row == m_row && !m_shot->text().isEmpty()) {
+    if (m_filled && row == m_row) {
         return;
     }
+    m_filled = true;
     m_row = row;
     m_shot->setText(row.shotLabel);
     m_note->setText(QString::fromStdString(row.note));
+}
+
+QString ReviewRequestRow::shotText() const {
+    return m_shot->text();
+}
+
+QString ReviewRequestRow::noteText() const {
+    return m_note->text();
 }

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+class QBoxLayout;
 class QLabel;
 class StudioButton;
 
@@ -14,16 +15,35 @@ class ReviewRequestRow : public QWidget {
 public:
     explicit ReviewRequestRow(QWidget* parent = nullptr);
 
+    // The row's wrapped labels, also used to measure a row without building it.
+    static QLabel* makeShotLabel(QWidget* parent);
+    static QLabel* makeNoteLabel(QWidget* parent);
+
+    // What every row shares, read off a built row: the width besides the text column, the
+    // height of the symbol and button, the space between shot and note.
+    struct Frame {
+        int fixedWidth = 0;
+        int minimumHeight = 0;
+        int textSpacing = 0;
+    };
+    Frame frame() const;
+
     void setRow(const pages::RerollRow& row);
     const pages::RerollRow& row() const { return m_row; }
     StudioButton* prepareButton() const { return m_prepare; }
+    QString shotText() const;
+    QString noteText() const;
 
 signals:
     void prepareRequested();
 
 private:
     pages::RerollRow m_row;
+    bool m_filled = false;
+    QWidget* m_symbol;
     QLabel* m_shot;
     QLabel* m_note;
     StudioButton* m_prepare;
+    QBoxLayout* m_layout;
+    QBoxLayout* m_text;
 };

@@ -8,18 +8,30 @@
 #include "media/CutPlayerView.h"
 #include "model/PathText.h"
 #include "model/StudioModel.h"
+#include "pages/kit/LabelMeasure.h"
 #include "pages/kit/ProjectFileAccess.h"
 #include "pages/kit/SideBySideRow.h"
+#include "pages/kit/VirtualColumn.h"
 #include "pages/review/ReviewRequestRow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 constexpr int playerMinimumHeight = 390;
 constexpr int reviewColumnWidth = 320;
+constexpr int rowSpacing = 12; // the rerolls panel's
 } // namespace
+
+// A hidden row and labels styled as the real ones, to measure rows without building them.
+struct ReviewView::Measures {
+    ReviewRequestRow::Frame frame = ReviewRequestRow().frame();
+    LabelMeasure shot{ReviewRequestRow::makeShotLabel(nullptr)};
+    LabelMeasure note{ReviewRequestRow::makeNoteLabel(nullptr)};
+};
 
 ReviewView::ReviewView(reelyard::StudioModel& studio, QWidget* parent)
     : QWidget(parent), m_studio(studio), m_frame(new StudioPageFrame(this)),
@@ -30,7 +42,8 @@ ReviewView::ReviewView(reelyard::StudioModel& studio, QWidget* parent)
                              QStringLiteral("play.rectangle"))),
       m_checklist(new ProofChecklist), m_review(Studio::primaryButton(tr("Run studio review"))),
       m_package(Studio::secondaryButton(tr("Open review package"))),
-      m_rerolls(new StudioPanel(nullptr, 12)) {
+      m_rerolls(new StudioPanel(nullptr, rowSpacing)), m_requests(new VirtualColumn(rowSpacing)),
+      m_measures(std::make_unique<Measures>()) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_frame);
@@ -60,7 +73,31 @@ ReviewView::ReviewView(reelyard::StudioModel& studio, QWidget* parent)
     m_frame->addRow(new SideBySideRow(m_checklist, panel, SideBySideRow::checklistWidth));
 
     m_rerolls->body()->addWidget(Studio::makePanelTitle(tr("Targeted rerolls"), m_rerolls));
+    m_rerolls->body()->addWidget(m_requests);
     m_rerolls->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_requests->setRows({
+        [this](int index, int width) {
+            const std::size_t at = std::size_t(index);
+            return rowHeight(m_rows[at].shotLabel, m_notes[at], width);
+        },
+        [this](QWidget* parent) -> QWidget* {
+            auto* widget = new ReviewRequestRow(parent);
+            // The row's values at the press, not at the time it was made.
+            connect(widget, &ReviewRequestRow::prepareRequested, this, [this, widget] {
+                m_studio.reroll(QString::fromStdString(widget->row().shotId),
+                                QString::fromStdString(widget->row().note));
+            });
+            return widget;
+        },
+        [this](QWidget* row, int index) {
+            auto* widget = static_cast<ReviewRequestRow*>(row);
+            widget->setRow(m_rows[std::size_t(index)]);
+            widget->prepareButton()->setEnabled(!m_studio.isBusy());
+        },
+        [](QWidget* row) -> QWidget* {
+            return static_cast<ReviewRequestRow*>(row)->prepareButton();
+        },
+    });
     m_frame->addRow(m_rerolls);
 
     m_empty->hide();
@@ -85,34 +122,54 @@ void ReviewView::setSnapshot(const reelbase::ZuzaWorkspaceSnapshot& snapshot) {
     m_packageLocation = pages::reviewPackageLocation(snapshot);
     m_package->setVisible(m_packageLocation.has_value());
 
-    const std::vector<pages::RerollRow> rows = pages::rerollRows(snapshot.project);
-    while (m_rows.size() > rows.size()) {
-        delete m_rows.back();
-        m_rows.pop_back();
+    // A reload usually changes a request or two of many: only the requests that differ from
+    // the one at the same position are made into rows again.
+    const auto& requests = snapshot.project.reviewRequests;
+    std::vector<bool> changed(requests.size());
+    m_rows.resize(requests.size());
+    m_notes.resize(requests.size());
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        pages::RerollRow& row = m_rows[i];
+        const auto& request = requests[i];
+        if (m_filled > i && row.shotId == request.shotId && row.note == request.note) {
+            continue;
+        }
+        row = pages::rerollRow(request);
+        m_notes[i] = QString::fromStdString(request.note);
+        changed[i] = true;
     }
-    while (m_rows.size() < rows.size()) {
-        auto* widget = new ReviewRequestRow(m_rerolls);
-        m_rerolls->body()->addWidget(widget);
-        // The row's values at the press, not at the time it was made.
-        connect(widget, &ReviewRequestRow::prepareRequested, this, [this, widget] {
-            m_studio.reroll(QString::fromStdString(widget->row().shotId),
-                            QString::fromStdString(widget->row().note));
-        });
-        m_rows.push_back(widget);
-    }
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        m_rows[i]->setRow(rows[i]);
-    }
-    m_rerolls->setVisible(!rows.empty());
+    m_filled = requests.size();
+    m_rerolls->setVisible(!m_rows.empty());
+    m_requests->setCount(int(m_rows.size()), &changed);
     updateEnabling();
 }
 
 void ReviewView::updateEnabling() {
     const bool busy = m_studio.isBusy();
     m_review->setEnabled(!busy && m_hasCut);
-    for (ReviewRequestRow* row : m_rows) {
-        row->prepareButton()->setEnabled(!busy);
+    for (int i = 0; i < m_requests->count(); ++i) {
+        if (auto* row = static_cast<ReviewRequestRow*>(m_requests->row(i))) {
+            row->prepareButton()->setEnabled(!busy);
+        }
     }
+}
+
+ReviewView::~ReviewView() = default;
+
+ReviewRequestRow* ReviewView::requestRow(int index) const {
+    m_requests->settle();
+    return static_cast<ReviewRequestRow*>(m_requests->row(index));
+}
+
+int ReviewView::requestRowHeight(const pages::RerollRow& row, int width) const {
+    return rowHeight(row.shotLabel, QString::fromStdString(row.note), width);
+}
+
+int ReviewView::rowHeight(const QString& shot, const QString& note, int width) const {
+    Measures& m = *m_measures;
+    const int text = std::max(0, width - m.frame.fixedWidth);
+    return std::max(m.frame.minimumHeight,
+                    m.shot.height(shot, text) + m.frame.textSpacing + m.note.height(note, text));
 }
 
 void ReviewView::openReviewPackage() {

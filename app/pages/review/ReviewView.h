@@ -2,8 +2,9 @@
 
 // The review section: the playable cut in the cut player (or "No cut yet"), the proof beside
 // the review panel that runs the studio review and opens the review package, and the targeted
-// rerolls with a Prepare button each. A new snapshot updates it in place: the same cut file
-// keeps playing, the rows are matched by position.
+// rerolls with a Prepare button each. Request rows exist only for the requests in view (a
+// project may hold thousands). A new snapshot updates it in place: the same cut file keeps
+// playing, the rows are matched by position and only those whose values changed are touched.
 
 #include "components/StudioSnapshotView.h"
 #include "pages/review/ReviewPlan.h"
@@ -11,6 +12,7 @@
 #include <QWidget>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -20,16 +22,19 @@ class StudioModel;
 
 class CutPlayerView;
 class EmptyStage;
+class LabelMeasure;
 class ProofChecklist;
 class ReviewRequestRow;
 class StudioButton;
 class StudioPageFrame;
 class StudioPanel;
+class VirtualColumn;
 
 class ReviewView : public QWidget, public StudioSnapshotView {
     Q_OBJECT
 public:
     ReviewView(reelyard::StudioModel& studio, QWidget* parent = nullptr);
+    ~ReviewView() override;
 
     void setSnapshot(const reelbase::ZuzaWorkspaceSnapshot& snapshot) override;
 
@@ -40,7 +45,13 @@ public:
     StudioButton* packageButton() const { return m_package; }
     StudioPanel* rerollsPanel() const { return m_rerolls; }
     int requestRowCount() const { return int(m_rows.size()); }
-    ReviewRequestRow* requestRow(int index) const { return m_rows.at(std::size_t(index)); }
+    const pages::RerollRow& requestValues(int index) const { return m_rows.at(std::size_t(index)); }
+    // The built row of request `index` after laying out the page, or none while it is out of
+    // view.
+    ReviewRequestRow* requestRow(int index) const;
+    VirtualColumn* requestColumn() const { return m_requests; }
+    // The height of a request's row at `width`, from its values alone.
+    int requestRowHeight(const pages::RerollRow& row, int width) const;
 
     // The package by the project-file rule: opened when it is a regular file inside the
     // project folder, otherwise the refusal goes to the studio's alert.
@@ -48,6 +59,7 @@ public:
 
 private:
     void updateEnabling();
+    int rowHeight(const QString& shot, const QString& note, int width) const;
 
     reelyard::StudioModel& m_studio;
     StudioPageFrame* m_frame;
@@ -57,7 +69,12 @@ private:
     StudioButton* m_review;
     StudioButton* m_package;
     StudioPanel* m_rerolls;
-    std::vector<ReviewRequestRow*> m_rows;
+    VirtualColumn* m_requests;
+    std::vector<pages::RerollRow> m_rows;
+    std::vector<QString> m_notes; // as shown, for measuring
+    std::size_t m_filled = 0;     // rows made from the last snapshot
+    struct Measures;
+    std::unique_ptr<Measures> m_measures;
 
     std::filesystem::path m_root;
     std::optional<std::filesystem::path> m_packageLocation;

@@ -7,11 +7,19 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+QLabel* SoundCuePanel::makeShotLabel(QWidget* parent) {
+    return Studio::makeLabel({}, Studio::TextStyle::Headline, Studio::Role::Primary, parent);
+}
+
+QLabel* SoundCuePanel::makeDurationLabel(QWidget* parent) {
+    QLabel* label = Studio::makeTimecodeLabel({}, parent);
+    Studio::setTextColor(label, Studio::color(Studio::Role::Secondary));
+    return label;
+}
+
 SoundCuePanel::SoundCuePanel(QWidget* parent)
-    : StudioPanel(parent, 12),
-      m_shot(Studio::makeLabel({}, Studio::TextStyle::Headline, Studio::Role::Primary, this)),
-      m_duration(Studio::makeTimecodeLabel({}, this)) {
-    Studio::setTextColor(m_duration, Studio::color(Studio::Role::Secondary));
+    : StudioPanel(parent, rowSpacing), m_shot(makeShotLabel(this)),
+      m_duration(makeDurationLabel(this)) {
     auto* header = new QHBoxLayout;
     header->addWidget(m_shot, 0, Qt::AlignVCenter);
     header->addStretch(1);

@@ -14,7 +14,12 @@ class SoundCueRow;
 class SoundCuePanel : public StudioPanel {
     Q_OBJECT
 public:
+    static constexpr int rowSpacing = 12;
+
     explicit SoundCuePanel(QWidget* parent = nullptr);
+    // The header's labels, also used to measure a panel without building it.
+    static QLabel* makeShotLabel(QWidget* parent);
+    static QLabel* makeDurationLabel(QWidget* parent);
 
     void setPanel(const pages::CuePanel& panel);
     const pages::CuePanel& panel() const { return m_panel; }

@@ -8,33 +8,42 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace {
-constexpr int symbolFrame = 20;
-constexpr int symbolSize = 14;
-} // namespace
+QLabel* SoundCueRow::makeTimeLabel(QWidget* parent) {
+    QLabel* label = Studio::makeTimecodeLabel({}, parent);
+    Studio::setTextColor(label, Studio::color(Studio::Role::Accent));
+    return label;
+}
+
+QLabel* SoundCueRow::makeTitleLabel(QWidget* parent) {
+    QLabel* label = Studio::makeLabel({}, Studio::font(Studio::TextStyle::Caption, QFont::DemiBold),
+                                      Studio::Role::Primary, parent);
+    label->setWordWrap(true);
+    return label;
+}
+
+QLabel* SoundCueRow::makeDetailLabel(QWidget* parent) {
+    QLabel* label =
+        Studio::makeLabel({}, Studio::TextStyle::Callout, Studio::Role::Secondary, parent);
+    label->setWordWrap(true);
+    return label;
+}
 
 SoundCueRow::SoundCueRow(QWidget* parent)
-    : QWidget(parent), m_time(Studio::makeTimecodeLabel({}, this)),
+    : QWidget(parent), m_time(makeTimeLabel(this)),
       m_symbol(new StudioSymbol({}, Studio::color(Studio::Role::Secondary), symbolSize, this)),
-      m_title(Studio::makeLabel({}, Studio::font(Studio::TextStyle::Caption, QFont::DemiBold),
-                                Studio::Role::Primary, this)),
-      m_detail(Studio::makeLabel({}, Studio::TextStyle::Callout, Studio::Role::Secondary, this)) {
-    Studio::setTextColor(m_time, Studio::color(Studio::Role::Accent));
-    m_detail->setWordWrap(true);
-    m_title->setWordWrap(true);
-
+      m_title(makeTitleLabel(this)), m_detail(makeDetailLabel(this)) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    row->setSpacing(spacing);
     row->addWidget(m_time, 0, Qt::AlignTop);
     auto* frame = new QWidget(this);
     frame->setFixedWidth(symbolFrame);
     auto* frameLayout = new QHBoxLayout(frame);
-    frameLayout->setContentsMargins(0, 1, 0, 0);
+    frameLayout->setContentsMargins(0, symbolTop, 0, 0);
     frameLayout->addWidget(m_symbol, 0, Qt::AlignHCenter | Qt::AlignTop);
     row->addWidget(frame, 0, Qt::AlignTop);
     auto* text = new QVBoxLayout;
-    text->setSpacing(2);
+    text->setSpacing(textSpacing);
     text->addWidget(m_title);
     text->addWidget(m_detail);
     row->addLayout(text, 1);

@@ -4,15 +4,43 @@
 #include "components/StudioPageFrame.h"
 #include "components/StudioPanel.h"
 #include "components/SymbolTransition.h"
+#include "pages/kit/LabelMeasure.h"
+#include "pages/kit/VirtualColumn.h"
 #include "pages/sound/SoundCuePanel.h"
+#include "pages/sound/SoundCueRow.h"
 #include "pages/sound/SoundMetricTile.h"
-#include "pages/sound/SoundPlan.h"
+#include "theme/StudioText.h"
 
 #include <reelbase/ZuzaProjectLoader.h>
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+constexpr int panelSpacing = 20; // the page column's
+} // namespace
+
+// Hidden labels styled as a cue panel's, to measure panels without building them.
+struct SoundView::Measures {
+    LabelMeasure shot{SoundCuePanel::makeShotLabel(nullptr)};
+    LabelMeasure duration{SoundCuePanel::makeDurationLabel(nullptr)};
+    LabelMeasure time{SoundCueRow::makeTimeLabel(nullptr)};
+    LabelMeasure title{SoundCueRow::makeTitleLabel(nullptr)};
+    LabelMeasure detail{SoundCueRow::makeDetailLabel(nullptr)};
+    QHash<double, int> timeWidths; // a start time's timecode, by the time
+
+    int timeWidth(double seconds) {
+        const auto found = timeWidths.constFind(seconds);
+        if (found != timeWidths.constEnd()) {
+            return *found;
+        }
+        return *timeWidths.insert(seconds, time.width(Studio::timecode(seconds)));
+    }
+};
 
 SoundView::SoundView(QWidget* parent)
     : QWidget(parent), m_frame(new StudioPageFrame(this)),
@@ -21,7 +49,8 @@ SoundView::SoundView(QWidget* parent)
                                 "preproduction and share one timeline."),
                              QStringLiteral("waveform"))),
       m_score(new StudioPanel(nullptr, 12)),
-      m_prompt(Studio::makeLabel({}, Studio::TextStyle::Title3, Studio::Role::Primary)) {
+      m_prompt(Studio::makeLabel({}, Studio::TextStyle::Title3, Studio::Role::Primary)),
+      m_cues(new VirtualColumn(panelSpacing)), m_measures(std::make_unique<Measures>()) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_frame);
@@ -47,15 +76,64 @@ SoundView::SoundView(QWidget* parent)
     m_score->body()->addLayout(tiles);
     m_score->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
+    m_cues->setRows({
+        [this](int index, int width) {
+            return cuePanelHeight(m_panels[std::size_t(index)], width);
+        },
+        [](QWidget* parent) -> QWidget* { return new SoundCuePanel(parent); },
+        [this](QWidget* row, int index) {
+            static_cast<SoundCuePanel*>(row)->setPanel(m_panels[std::size_t(index)]);
+        },
+        {},
+    });
+
     m_frame->addRow(m_empty);
     m_frame->addRow(m_score);
+    m_frame->addRow(m_cues);
     m_empty->hide();
     m_score->hide();
+    m_cues->hide();
 }
+
+SoundView::~SoundView() = default;
 
 QString SoundView::scorePrompt() const {
     return m_prompt->text();
 }
+
+SoundCuePanel* SoundView::cuePanel(int index) const {
+    m_cues->settle();
+    return static_cast<SoundCuePanel*>(m_cues->row(index));
+}
+
+int SoundView::cuePanelHeight(const pages::CuePanel& panel, int width) const {
+    // The panel's own layout, added up: padding, the header, then each row 12 below the last.
+    const int pad = Studio::Metrics::panelPadding;
+    const int inner = std::max(0, width - 2 * pad);
+    Measures& m = *m_measures;
+    int height =
+        2 * pad + std::max(m.shot.height(panel.shotLabel, inner),
+                           m.duration.height(Studio::timecode(panel.durationSeconds), inner));
+    for (const pages::CueRow& row : panel.rows) {
+        const QString time = Studio::timecode(row.time);
+        const int text = std::max(0, inner - m.time.width(time) - SoundCueRow::fixedWidth);
+        const int rowHeight = std::max({m.time.height(time, inner), SoundCueRow::symbolHeight,
+                                        m.title.height(row.title, text) + SoundCueRow::textSpacing +
+                                            m.detail.height(row.detail, text)});
+        height += SoundCuePanel::rowSpacing + rowHeight;
+    }
+    return height;
+}
+
+namespace {
+bool sameCues(const reelbase::ZuzaProductionShot& a, const reelbase::ZuzaProductionShot& b) {
+    return a.id == b.id && a.durationSeconds == b.durationSeconds && a.dialogue == b.dialogue &&
+           a.soundEffects == b.soundEffects;
+}
+bool hasCues(const reelbase::ZuzaProductionShot& shot) {
+    return !shot.dialogue.empty() || !shot.soundEffects.empty();
+}
+} // namespace
 
 void SoundView::setSnapshot(const reelbase::ZuzaWorkspaceSnapshot& snapshot) {
     const auto& plan = snapshot.productionPlan;
@@ -63,13 +141,48 @@ void SoundView::setSnapshot(const reelbase::ZuzaWorkspaceSnapshot& snapshot) {
     if (m_plan && *m_plan == plan && m_proof == proof) {
         return;
     }
+
+    // A reload usually changes a shot or two of many: the panels of the shots whose cues
+    // stayed are kept as they are, the others made again.
+    std::vector<pages::CuePanel> panels;
+    std::vector<bool> changed; // matched by position, as the column keeps its rows
+    if (plan) {
+        const reelbase::ZuzaProductionPlan* old = m_plan && *m_plan ? &**m_plan : nullptr;
+        std::vector<int> oldPanel;
+        if (old) {
+            oldPanel.assign(old->shots.size(), -1);
+            int next = 0;
+            for (std::size_t i = 0; i < old->shots.size(); ++i) {
+                if (hasCues(old->shots[i])) {
+                    oldPanel[i] = next++;
+                }
+            }
+        }
+        for (std::size_t i = 0; i < plan->shots.size(); ++i) {
+            const auto& shot = plan->shots[i];
+            if (!hasCues(shot)) {
+                continue;
+            }
+            const int kept = i < oldPanel.size() ? oldPanel[i] : -1;
+            const std::size_t position = panels.size();
+            if (kept >= 0 && std::size_t(kept) < m_panels.size() && sameCues(old->shots[i], shot)) {
+                panels.push_back(m_panels[std::size_t(kept)]);
+                changed.push_back(
+                    std::size_t(kept) != position &&
+                    !(position < m_panels.size() && m_panels[position] == panels.back()));
+            } else {
+                panels.push_back(pages::cuePanel(shot));
+                changed.push_back(
+                    !(position < m_panels.size() && m_panels[position] == panels.back()));
+            }
+        }
+    }
     m_plan = plan;
     m_proof = proof;
 
     m_empty->setVisible(!plan);
     m_score->setVisible(plan.has_value());
-    const std::vector<pages::CuePanel> panels =
-        plan ? pages::cuePanels(*plan) : std::vector<pages::CuePanel>{};
+    m_cues->setVisible(plan.has_value());
     if (plan) {
         m_prompt->setText(QString::fromStdString(plan->scorePrompt));
         const std::vector<pages::SoundMetric> metrics = pages::soundMetrics(*plan, proof);
@@ -77,16 +190,6 @@ void SoundView::setSnapshot(const reelbase::ZuzaWorkspaceSnapshot& snapshot) {
             m_tiles[i]->setMetric(metrics[i]);
         }
     }
-    while (m_panels.size() > panels.size()) {
-        delete m_panels.back();
-        m_panels.pop_back();
-    }
-    while (m_panels.size() < panels.size()) {
-        auto* panel = new SoundCuePanel;
-        m_frame->addRow(panel);
-        m_panels.push_back(panel);
-    }
-    for (std::size_t i = 0; i < panels.size(); ++i) {
-        m_panels[i]->setPanel(panels[i]);
-    }
+    m_panels = std::move(panels);
+    m_cues->setCount(int(m_panels.size()), &changed);
 }

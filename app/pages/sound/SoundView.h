@@ -1,29 +1,35 @@
 #pragma once
 
 // The sound section: the score prompt with the four sound tiles, then one cue panel per
-// planned shot that has any cue. Read-only; a new snapshot updates the panels in place, each
-// matched by its position.
+// planned shot that has any cue. Read-only. Cue panels exist only for the shots in view (a
+// film may plan thousands); a new snapshot updates in place, touching only the panels whose
+// values changed, each matched by its position.
 
 #include "components/StudioSnapshotView.h"
+#include "pages/sound/SoundPlan.h"
 
 #include <reelbase/ZuzaModels.h>
 
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 class EmptyStage;
+class LabelMeasure;
 class QLabel;
 class SoundCuePanel;
 class SoundMetricTile;
 class StudioPageFrame;
 class StudioPanel;
+class VirtualColumn;
 
 class SoundView : public QWidget, public StudioSnapshotView {
     Q_OBJECT
 public:
     explicit SoundView(QWidget* parent = nullptr);
+    ~SoundView() override;
 
     void setSnapshot(const reelbase::ZuzaWorkspaceSnapshot& snapshot) override;
 
@@ -33,7 +39,15 @@ public:
     QString scorePrompt() const;
     SoundMetricTile* tile(int index) const { return m_tiles.at(std::size_t(index)); }
     int cuePanelCount() const { return int(m_panels.size()); }
-    SoundCuePanel* cuePanel(int index) const { return m_panels.at(std::size_t(index)); }
+    const pages::CuePanel& cuePanelValues(int index) const {
+        return m_panels.at(std::size_t(index));
+    }
+    // The built panel of cue panel `index` after laying out the page, or none while it is out
+    // of view.
+    SoundCuePanel* cuePanel(int index) const;
+    VirtualColumn* cueColumn() const { return m_cues; }
+    // The height of a cue panel at `width`, from its values alone.
+    int cuePanelHeight(const pages::CuePanel& panel, int width) const;
 
 private:
     StudioPageFrame* m_frame;
@@ -41,7 +55,10 @@ private:
     StudioPanel* m_score;
     QLabel* m_prompt;
     std::vector<SoundMetricTile*> m_tiles;
-    std::vector<SoundCuePanel*> m_panels;
+    VirtualColumn* m_cues;
+    std::vector<pages::CuePanel> m_panels;
+    struct Measures;
+    std::unique_ptr<Measures> m_measures;
     // What the page shows now, so an unchanged reload touches no widget.
     std::optional<std::optional<reelbase::ZuzaProductionPlan>> m_plan;
     reelbase::ZuzaProof m_proof;

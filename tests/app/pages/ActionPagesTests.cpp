@@ -5,14 +5,18 @@
 #include "components/ProofChecklist.h"
 #include "components/ProofDial.h"
 #include "components/StudioButton.h"
+#include "components/StudioPageFrame.h"
 #include "components/StudioPanel.h"
 #include "media/CutPlayerView.h"
 #include "pages/delivery/DeliveryReceiptLine.h"
 #include "pages/delivery/DeliveryView.h"
+#include "pages/kit/VirtualColumn.h"
 #include "pages/review/ReviewRequestRow.h"
 #include "pages/review/ReviewView.h"
 
+#include <QApplication>
 #include <QMediaPlayer>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -122,6 +126,122 @@ TEST_F(ActionPages, ReviewPlayerKeepsTheSameCutAcrossReloadsAndLetsGoOfAnotherOn
     EXPECT_FALSE(player->isVisibleTo(&page));
     EXPECT_TRUE(page.emptyStage()->isVisibleTo(&page));
     EXPECT_FALSE(page.reviewButton()->isEnabled());
+}
+
+// The rich film's snapshot with `count` requests, request i on shot S0(i % 6 + 1) with note i.
+reelbase::ZuzaWorkspaceSnapshot withRequests(reelbase::ZuzaWorkspaceSnapshot snapshot, int count) {
+    auto& requests = snapshot.project.reviewRequests;
+    const reelbase::ZuzaReviewRequest model = requests.front();
+    requests.clear();
+    for (int i = 0; i < count; ++i) {
+        reelbase::ZuzaReviewRequest request = model;
+        request.shotId = "S0" + std::to_string(i % 6 + 1);
+        request.note = "Note " + std::to_string(i) + ".";
+        requests.push_back(request);
+    }
+    return snapshot;
+}
+
+// The index of the built request row holding the focus, or -1.
+int focusedRow(const ReviewView& page) {
+    for (int i = 0; i < page.requestRowCount(); ++i) {
+        ReviewRequestRow* row = page.requestColumn()->row(i) ? page.requestRow(i) : nullptr;
+        if (row && row->prepareButton() == QApplication::focusWidget()) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+TEST_F(ActionPages, ReviewBuildsOnlyTheRequestsInViewAndTheLastOnePreparesAsStored) {
+    open("rich");
+    ReviewView page(studio());
+    page.resize(1000, 800);
+    page.show();
+    page.setSnapshot(withRequests(snapshot(), 10000));
+    ASSERT_EQ(page.requestRowCount(), 10000);
+    ASSERT_NE(page.requestRow(0), nullptr);
+    EXPECT_LT(page.requestColumn()->builtCount(), 40);
+    int shown = 0;
+    for (ReviewRequestRow* row : page.findChildren<ReviewRequestRow*>()) {
+        shown += row->isVisibleTo(&page) ? 1 : 0;
+    }
+    EXPECT_EQ(shown, page.requestColumn()->builtCount()) << "the rest wait in the pool, hidden";
+
+    QScrollBar* scroll = page.findChild<StudioPageFrame*>()->verticalScrollBar();
+    scroll->setValue(scroll->maximum());
+    ReviewRequestRow* last = page.requestRow(9999);
+    ASSERT_NE(last, nullptr);
+    EXPECT_TRUE(last->isVisibleTo(&page));
+    EXPECT_EQ(last->shotText(), "S04");
+    EXPECT_EQ(last->noteText(), "Note 9999.");
+    EXPECT_LT(page.requestColumn()->builtCount(), 40);
+    EXPECT_LT(page.findChildren<ReviewRequestRow*>().size(), 80u);
+    EXPECT_EQ(page.requestColumn()->corrections(), 0)
+        << "a measured height differed from the row's own";
+    EXPECT_EQ(last->height(), last->heightForWidth(last->width()));
+
+    click(last->prepareButton());
+    ASSERT_TRUE(harness.waitIdle());
+    EXPECT_EQ(harness.runs("vorn-film-tools").back().arguments(),
+              (Strings{"reroll", manifest.string(), "--shot", "S04", "--note", "Note 9999."}));
+}
+
+TEST_F(ActionPages, ReviewUpdatesOneChangedRequestInPlaceAndTabWalksTheRowsPastTheView) {
+    open("rich");
+    ReviewView page(studio());
+    page.resize(1000, 800);
+    page.show();
+    reelbase::ZuzaWorkspaceSnapshot many = withRequests(snapshot(), 3000);
+    page.setSnapshot(many);
+    QScrollBar* scroll = page.findChild<StudioPageFrame*>()->verticalScrollBar();
+    page.requestRow(0);
+    scroll->setValue(scroll->maximum() / 2);
+    const int position = scroll->value();
+    int first = -1;
+    for (int i = 0; i < page.requestRowCount() && first < 0; ++i) {
+        ReviewRequestRow* row = page.requestColumn()->row(i) ? page.requestRow(i) : nullptr;
+        if (row && !row->visibleRegion().isEmpty() &&
+            row->visibleRegion().boundingRect().height() == row->height()) {
+            first = i;
+        }
+    }
+    ASSERT_GT(first, 100);
+    ReviewRequestRow* widget = page.requestRow(first);
+    std::map<int, ReviewRequestRow*> before;
+    for (int i = 0; i < page.requestRowCount(); ++i) {
+        if (page.requestColumn()->row(i)) {
+            before[i] = page.requestRow(i);
+        }
+    }
+
+    const int fills = page.requestColumn()->fillCount();
+    many.project.reviewRequests[std::size_t(first)].note = "Changed.";
+    page.setSnapshot(many);
+    EXPECT_EQ(page.requestColumn()->fillCount(), fills + 1) << "only the changed request's row";
+    EXPECT_EQ(page.requestRow(first), widget);
+    EXPECT_EQ(widget->noteText(), "Changed.");
+    for (const auto& [index, built] : before) {
+        EXPECT_EQ(page.requestRow(index), built) << index;
+    }
+    QTest::qWait(30);
+    EXPECT_EQ(scroll->value(), position);
+
+    // Tab goes from row to row in order, on past the rows that were in view.
+    QApplication::setActiveWindow(&page);
+    widget->prepareButton()->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(focusedRow(page), first);
+    for (int step = 1; step <= 40; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(focusedRow(page), first + step) << "after " << step << " tabs";
+    }
+    EXPECT_GT(scroll->value(), position) << "the page follows the focus";
+    ReviewRequestRow* focused = page.requestRow(first + 40);
+    EXPECT_EQ(focused->noteText(), QString("Note %1.").arg(first + 40));
+    EXPECT_FALSE(focused->visibleRegion().isEmpty());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(focusedRow(page), first + 39);
+    EXPECT_LT(page.requestColumn()->builtCount(), 40);
 }
 
 struct RecordingPlatform : HeadlessPlatformServices {

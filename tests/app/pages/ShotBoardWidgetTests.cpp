@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QFile>
 #include <QMenu>
@@ -17,6 +18,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -369,6 +371,14 @@ TEST(ShotBoardReload, TouchesOnlyWhatChanged) {
 
     CardPaints counter;
     qApp->installEventFilter(&counter);
+    // Let the pictures' fade-ins end first (a loaded machine may still be running them).
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        counter.paints = 0;
+        QTest::qWait(300);
+    } while (counter.paints > 0 && waited.elapsed() < 10000);
+    counter.paints = 0;
     const auto reload = [&] {
         board.setSnapshot(many(reelbase::ZuzaProjectLoader::load(film.manifest)));
         finish();

@@ -1,6 +1,8 @@
 #include "ShellTestHelpers.h"
 
+#include "pages/kit/VirtualColumn.h"
 #include "pages/sound/SoundCuePanel.h"
+#include "pages/sound/SoundCueRow.h"
 #include "pages/sound/SoundMetricTile.h"
 #include "pages/sound/SoundView.h"
 
@@ -11,6 +13,7 @@
 #include <reelbase/ZuzaProjectLoader.h>
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
@@ -46,7 +49,7 @@ TEST(SoundView, ReloadsInPlaceKeepingPanelsByPositionAndTheScrollPosition) {
     EXPECT_EQ(page.tile(1)->metric().value, "5");
     // S03 has no cue: S01, S02, S04, S05, S06.
     ASSERT_EQ(page.cuePanelCount(), 5);
-    EXPECT_EQ(page.cuePanel(2)->panel().shotLabel, "S04");
+    EXPECT_EQ(page.cuePanelValues(2).shotLabel, "S04");
 
     QScrollBar* scroll = page.frame()->verticalScrollBar();
     ASSERT_TRUE(shelltest::waitUntil([&] { return scroll->maximum() > 100; }));
@@ -64,7 +67,7 @@ TEST(SoundView, ReloadsInPlaceKeepingPanelsByPositionAndTheScrollPosition) {
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(page.cuePanel(i), before[std::size_t(i)]) << "panel " << i << " was rebuilt";
     }
-    EXPECT_EQ(page.cuePanel(0)->panel().shotLabel, "S02");
+    EXPECT_EQ(page.cuePanelValues(0).shotLabel, "S02");
     EXPECT_EQ(page.tile(1)->metric().value, "4");
     EXPECT_EQ(page.tile(2)->metric().value, "Pending");
     shelltest::spinFor(50);
@@ -73,6 +76,130 @@ TEST(SoundView, ReloadsInPlaceKeepingPanelsByPositionAndTheScrollPosition) {
     page.setSnapshot(fixture("minimal"));
     EXPECT_TRUE(page.emptyStage()->isVisibleTo(&page));
     EXPECT_EQ(page.cuePanelCount(), 0);
+}
+
+// A plan of `count` shots, each with a dialogue line and an effect; the last shot has five
+// lines, so rows differ in height.
+reelbase::ZuzaWorkspaceSnapshot longFilm(int count) {
+    reelbase::ZuzaWorkspaceSnapshot film = fixture("rich");
+    const reelbase::ZuzaProductionShot model = film.productionPlan->shots[1];
+    auto& shots = film.productionPlan->shots;
+    shots.clear();
+    for (int i = 0; i < count; ++i) {
+        reelbase::ZuzaProductionShot shot = model;
+        shot.id = "shot_" + std::to_string(i + 1);
+        shot.dialogue.resize(1);
+        shot.dialogue[0].text = "Line of shot " + std::to_string(i + 1) + ".";
+        shot.soundEffects.resize(1);
+        shots.push_back(shot);
+    }
+    shots.back().dialogue.resize(5, shots.back().dialogue.front());
+    shots.back().dialogue[4].text = "The very last line of the film, long enough to wrap onto "
+                                    "a second line at the width of this page.";
+    return film;
+}
+
+QStringList labelTexts(QWidget* widget) {
+    QStringList texts;
+    for (QLabel* label : widget->findChildren<QLabel*>()) {
+        texts << label->text();
+    }
+    return texts;
+}
+
+TEST(SoundView, ALongFilmBuildsOnlyThePanelsInViewAndScrollsToTheLast) {
+    SoundView page;
+    page.resize(900, 600);
+    page.show();
+    page.setSnapshot(longFilm(2000));
+    ASSERT_EQ(page.cuePanelCount(), 2000);
+    VirtualColumn* column = page.cueColumn();
+    ASSERT_NE(page.cuePanel(0), nullptr);
+    EXPECT_LT(column->builtCount(), 12) << "a screenful, not the film";
+    EXPECT_LE(page.findChildren<SoundCuePanel*>().size(), std::size_t(2 * column->builtCount()));
+    EXPECT_EQ(page.cuePanel(1999), nullptr);
+
+    QScrollBar* scroll = page.frame()->verticalScrollBar();
+    scroll->setValue(scroll->maximum());
+    SoundCuePanel* last = page.cuePanel(1999);
+    ASSERT_NE(last, nullptr);
+    EXPECT_TRUE(last->isVisibleTo(&page));
+    EXPECT_EQ(last->panel().shotLabel, "Shot 2000");
+    ASSERT_EQ(last->rowCount(), 6);
+    const QStringList texts = labelTexts(last->rowWidget(4));
+    EXPECT_TRUE(texts.contains(QStringLiteral("The very last line of the film, long enough to "
+                                              "wrap onto a second line at the width of this "
+                                              "page.")))
+        << texts.join(" | ").toStdString();
+    EXPECT_TRUE(labelTexts(last->rowWidget(5)).contains(page.cuePanelValues(1999).rows[5].title));
+    EXPECT_TRUE(
+        page.cuePanelValues(1999).rows[5].title.startsWith(QString::fromUtf8("SFX \u00b7 ")));
+    // The last panel ends where the page's padding begins.
+    const QRect viewport(QPoint(0, 0), page.frame()->viewport()->size());
+    const QRect shown(last->mapTo(page.frame()->viewport(), QPoint(0, 0)), last->size());
+    EXPECT_EQ(viewport.bottom() - shown.bottom(), 24);
+    EXPECT_LT(column->builtCount(), 12);
+    EXPECT_EQ(column->corrections(), 0) << "a measured height differed from the panel's own";
+}
+
+TEST(SoundView, MeasuredPanelHeightsAreThePanelsOwnAtEveryWidth) {
+    const reelbase::ZuzaWorkspaceSnapshot film = longFilm(6);
+    for (const int width : {640, 990, 1600}) {
+        SoundView page;
+        page.resize(width, 4000);
+        page.show();
+        page.setSnapshot(film);
+        for (int i = 0; i < page.cuePanelCount(); ++i) {
+            SoundCuePanel* panel = page.cuePanel(i);
+            ASSERT_NE(panel, nullptr) << width << " panel " << i;
+            EXPECT_EQ(panel->height(), panel->heightForWidth(panel->width()))
+                << width << " panel " << i;
+            EXPECT_EQ(page.cuePanelHeight(page.cuePanelValues(i), panel->width()),
+                      panel->heightForWidth(panel->width()))
+                << width << " panel " << i;
+        }
+        if (page.cuePanelCount() > 1) {
+            EXPECT_EQ(page.cuePanel(1)->y() - page.cuePanel(0)->geometry().bottom() - 1, 20);
+        }
+    }
+}
+
+TEST(SoundView, AnUpdateWithOneChangedShotTouchesOnlyItsPanelAndKeepsTheScroll) {
+    reelbase::ZuzaWorkspaceSnapshot film = longFilm(400);
+    SoundView page;
+    page.resize(900, 600);
+    page.show();
+    page.setSnapshot(film);
+    QScrollBar* scroll = page.frame()->verticalScrollBar();
+    page.cuePanel(0);
+    scroll->setValue(scroll->maximum() / 2);
+    const int position = scroll->value();
+    int visible = -1;
+    for (int i = 0; i < page.cuePanelCount() && visible < 0; ++i) {
+        if (page.cuePanel(i) && page.cuePanel(i)->visibleRegion().boundingRect().height() > 40) {
+            visible = i;
+        }
+    }
+    ASSERT_GE(visible, 0);
+    const int fills = page.cueColumn()->fillCount();
+    SoundCuePanel* widget = page.cuePanel(visible);
+    std::map<int, SoundCuePanel*> before;
+    for (int i = 0; i < page.cuePanelCount(); ++i) {
+        if (SoundCuePanel* built = page.cuePanel(i)) {
+            before[i] = built;
+        }
+    }
+
+    film.productionPlan->shots[std::size_t(visible)].dialogue[0].text = "Changed.";
+    page.setSnapshot(film);
+    EXPECT_EQ(page.cueColumn()->fillCount(), fills + 1) << "only the changed shot's panel";
+    EXPECT_EQ(page.cuePanel(visible), widget);
+    EXPECT_TRUE(labelTexts(widget->rowWidget(0)).contains("Changed."));
+    for (const auto& [index, built] : before) {
+        EXPECT_EQ(page.cuePanel(index), built) << index;
+    }
+    shelltest::spinFor(30);
+    EXPECT_EQ(scroll->value(), position);
 }
 
 } // namespace
