@@ -312,6 +312,11 @@ void WrappingLabel::setSelectable(bool selectable) {
     }
 }
 
+bool WrappingLabel::hasSelectedText() const {
+    // A narrower cut last line can leave the ends of a selection past the drawn text.
+    return m_anchor != m_cursor && !selectedText().isEmpty();
+}
+
 QString WrappingLabel::selectedText() const {
     const QString text = shown().text;
     const qsizetype from = std::min(std::min(m_anchor, m_cursor), text.size());

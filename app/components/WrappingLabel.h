@@ -40,7 +40,7 @@ public:
     // the context menu). A selectable label takes the focus by click only, never by Tab.
     void setSelectable(bool selectable);
     bool isSelectable() const { return m_selectable; }
-    bool hasSelectedText() const { return m_anchor != m_cursor; }
+    bool hasSelectedText() const;
     QString selectedText() const;
     void selectAll();
     void clearSelection();
