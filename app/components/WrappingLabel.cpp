@@ -5,8 +5,11 @@
 
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -26,8 +29,33 @@ struct Span {
 
 struct Layout {
     QStringList lines;
+    std::vector<qsizetype> starts; // where each line starts in the text
     bool clamped = false;
 };
+
+// One drawn line shaped as the painter shapes it, for the x of a cursor position and back.
+class LineShape {
+public:
+    LineShape(const QString& text, const QFont& font) : m_layout(text, font) {
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        m_layout.setTextOption(option);
+        m_layout.beginLayout();
+        m_line = m_layout.createLine();
+        m_layout.endLayout();
+    }
+    qreal width() const { return m_line.isValid() ? m_line.naturalTextWidth() : 0; }
+    qreal x(qsizetype column) const { return m_line.isValid() ? m_line.cursorToX(int(column)) : 0; }
+    qsizetype column(qreal x) const { return m_line.isValid() ? m_line.xToCursor(x) : 0; }
+
+private:
+    QTextLayout m_layout;
+    QTextLine m_line;
+};
+
+bool isWordCharacter(QChar c) {
+    return c.isLetterOrNumber() || c == u'_' || c.isMark();
+}
 
 QString withoutTrailingSpace(QString line, bool anySpace) {
     while (!line.isEmpty() && (anySpace ? line.back().isSpace() : line.back() == u' ')) {
@@ -118,18 +146,29 @@ Layout layOut(const QString& text, const QFont& font, qreal width, WrappingLabel
     for (std::size_t i = 0; i < shown; ++i) {
         out.lines << withoutTrailingSpace(text.mid(spans[i].start, spans[i].end - spans[i].start),
                                           anywhere);
+        out.starts.push_back(spans[i].start);
     }
     if (cut) {
         // The last line holds the rest of the text on one line, cut at its end.
         const QString rest = text.mid(spans[shown].start).simplified();
         const QString last = QFontMetricsF(font).elidedText(rest, Qt::ElideRight, width);
         out.lines << last;
+        out.starts.push_back(spans[shown].start);
         out.clamped = last != rest;
     }
     return out;
 }
 
 } // namespace
+
+// The drawn lines as one text, which the selection indexes: each line followed by what the
+// text holds between it and the next line (the spaces or the line break a line ended on), so a
+// copied selection is the text as stored, and only a cut last line differs from it.
+struct WrappingLabel::Shown {
+    QStringList lines;
+    std::vector<qsizetype> offsets;
+    QString text;
+};
 
 WrappingLabel::WrappingLabel(QWidget* parent)
     : WrappingLabel(BreakRule::Anywhere, unlimited, parent) {}
@@ -153,6 +192,8 @@ void WrappingLabel::setText(const QString& text) {
         return;
     }
     m_text = text;
+    m_anchor = m_cursor = 0;
+    m_dragging = false;
     textLayoutChanged();
 }
 
@@ -220,14 +261,116 @@ void WrappingLabel::textLayoutChanged() {
     update();
 }
 
+WrappingLabel::Shown WrappingLabel::shown() const {
+    const Layout layout = layOut(m_text, font(), width(), m_rule, m_maximumLines);
+    Shown out;
+    out.lines = layout.lines;
+    for (qsizetype i = 0; i < layout.lines.size(); ++i) {
+        out.offsets.push_back(out.text.size());
+        out.text += layout.lines[i];
+        if (i + 1 < layout.lines.size()) {
+            const qsizetype end = layout.starts[i] + layout.lines[i].size();
+            out.text += m_text.mid(end, layout.starts[i + 1] - end);
+        }
+    }
+    return out;
+}
+
+qreal WrappingLabel::lineLeft(qreal lineWidth) const {
+    if (m_alignment & Qt::AlignHCenter) {
+        return (width() - lineWidth) / 2;
+    }
+    if (m_alignment & Qt::AlignRight) {
+        return width() - lineWidth;
+    }
+    return 0;
+}
+
+qsizetype WrappingLabel::positionAt(const QPointF& point) const {
+    const Shown s = shown();
+    if (s.lines.isEmpty()) {
+        return 0;
+    }
+    // The space between two lines belongs to the line above it.
+    const qreal pitch = QFontMetricsF(font()).lineSpacing() + m_lineSpacing;
+    const int line = std::clamp(int(std::floor(point.y() / pitch)), 0, int(s.lines.size()) - 1);
+    const LineShape shape(s.lines[line], font());
+    return s.offsets[line] + shape.column(point.x() - lineLeft(shape.width()));
+}
+
+void WrappingLabel::setSelectable(bool selectable) {
+    if (selectable == m_selectable) {
+        return;
+    }
+    m_selectable = selectable;
+    setFocusPolicy(selectable ? Qt::ClickFocus : Qt::NoFocus);
+    if (selectable) {
+        setCursor(Qt::IBeamCursor);
+    } else {
+        unsetCursor();
+        clearSelection();
+    }
+}
+
+bool WrappingLabel::hasSelectedText() const {
+    // A narrower cut last line can leave the ends of a selection past the drawn text.
+    return m_anchor != m_cursor && !selectedText().isEmpty();
+}
+
+QString WrappingLabel::selectedText() const {
+    const QString text = shown().text;
+    const qsizetype from = std::min(std::min(m_anchor, m_cursor), text.size());
+    const qsizetype to = std::min(std::max(m_anchor, m_cursor), text.size());
+    return text.mid(from, to - from);
+}
+
+void WrappingLabel::select(qsizetype anchor, qsizetype cursor) {
+    if (anchor != m_anchor || cursor != m_cursor) {
+        m_anchor = anchor;
+        m_cursor = cursor;
+        update();
+    }
+}
+
+void WrappingLabel::selectAll() {
+    if (m_selectable) {
+        select(0, shown().text.size());
+    }
+}
+
+void WrappingLabel::clearSelection() {
+    select(m_cursor, m_cursor);
+}
+
 void WrappingLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setPen(m_color);
     const qreal lineHeight = QFontMetricsF(font()).lineSpacing();
+    const int flags = int(m_alignment) | Qt::AlignTop;
+    const Shown s = shown();
+    const qsizetype from = std::min(m_anchor, m_cursor);
+    const qsizetype to = std::max(m_anchor, m_cursor);
     qreal y = 0;
-    for (const QString& line : lines()) {
-        painter.drawText(QRectF(0, y, width(), lineHeight), int(m_alignment) | Qt::AlignTop, line);
+    for (qsizetype i = 0; i < s.lines.size(); ++i) {
+        const QString& line = s.lines[i];
+        const QRectF box(0, y, width(), lineHeight);
+        painter.setPen(m_color);
+        painter.drawText(box, flags, line);
+        const qsizetype start = std::clamp(from - s.offsets[i], qsizetype(0), line.size());
+        const qsizetype end = std::clamp(to - s.offsets[i], qsizetype(0), line.size());
+        if (start < end) {
+            // The selected run on the highlight, in the highlighted text colour.
+            const LineShape shape(line, font());
+            const qreal left = lineLeft(shape.width());
+            const QRectF marked(QPointF(left + shape.x(start), y),
+                                QPointF(left + shape.x(end), y + lineHeight));
+            painter.save();
+            painter.fillRect(marked, palette().color(QPalette::Highlight));
+            painter.setClipRect(marked);
+            painter.setPen(palette().color(QPalette::HighlightedText));
+            painter.drawText(box, flags, line);
+            painter.restore();
+        }
         y += lineHeight + m_lineSpacing;
     }
 }
@@ -242,6 +385,15 @@ bool WrappingLabel::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         updateToolTip();
     }
+    if (event->type() == QEvent::ShortcutOverride && m_selectable) {
+        // Copying a selection and selecting all are the label's, not a window shortcut's.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->matches(QKeySequence::Copy) && hasSelectedText()) ||
+            key->matches(QKeySequence::SelectAll)) {
+            event->accept();
+            return true;
+        }
+    }
     return QWidget::event(event);
 }
 
@@ -253,11 +405,106 @@ void WrappingLabel::changeEvent(QEvent* event) {
 }
 
 void WrappingLabel::contextMenuEvent(QContextMenuEvent* event) {
-    if (!m_offersCopy) {
+    if (!m_offersCopy && !m_selectable) {
         QWidget::contextMenuEvent(event);
         return;
     }
     QMenu menu(this);
-    menu.addAction(tr("Copy"), this, [this] { QGuiApplication::clipboard()->setText(m_text); });
+    QAction* copy = menu.addAction(tr("Copy"), this, [this] {
+        QGuiApplication::clipboard()->setText(hasSelectedText() ? selectedText() : m_text);
+    });
+    if (m_selectable) {
+        copy->setShortcut(QKeySequence::Copy);
+        copy->setEnabled(hasSelectedText() || m_offersCopy);
+        QAction* all = menu.addAction(tr("Select All"), this, &WrappingLabel::selectAll);
+        all->setShortcut(QKeySequence::SelectAll);
+    }
     menu.exec(event->globalPos());
+}
+
+void WrappingLabel::mousePressEvent(QMouseEvent* event) {
+    if (!m_selectable || event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    const qsizetype at = positionAt(event->position());
+    select(event->modifiers() & Qt::ShiftModifier ? m_anchor : at, at);
+    m_dragging = true;
+    event->accept();
+}
+
+void WrappingLabel::mouseMoveEvent(QMouseEvent* event) {
+    if (!m_dragging) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    select(m_anchor, positionAt(event->position()));
+    event->accept();
+}
+
+void WrappingLabel::mouseReleaseEvent(QMouseEvent* event) {
+    if (!m_dragging || event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    m_dragging = false;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (hasSelectedText() && clipboard->supportsSelection()) {
+        clipboard->setText(selectedText(), QClipboard::Selection); // for a middle-click paste
+    }
+    event->accept();
+}
+
+void WrappingLabel::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (!m_selectable || event->button() != Qt::LeftButton) {
+        QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    const QString text = shown().text;
+    qsizetype at = positionAt(event->position());
+    // The word the click fell in; a click just after a word's end takes that word.
+    if ((at == text.size() || !isWordCharacter(text.at(at))) && at > 0 &&
+        isWordCharacter(text.at(at - 1))) {
+        --at;
+    }
+    if (at >= text.size()) {
+        event->accept();
+        return;
+    }
+    qsizetype from = at;
+    qsizetype to = at + 1;
+    if (isWordCharacter(text.at(at))) {
+        while (from > 0 && isWordCharacter(text.at(from - 1))) {
+            --from;
+        }
+        while (to < text.size() && isWordCharacter(text.at(to))) {
+            ++to;
+        }
+    }
+    select(from, to);
+    m_dragging = true; // the release that follows offers the word for a middle-click paste
+    event->accept();
+}
+
+void WrappingLabel::keyPressEvent(QKeyEvent* event) {
+    if (m_selectable) {
+        if (event->matches(QKeySequence::Copy) && hasSelectedText()) {
+            QGuiApplication::clipboard()->setText(selectedText());
+            return;
+        }
+        if (event->matches(QKeySequence::SelectAll)) {
+            selectAll();
+            return;
+        }
+    }
+    // Anything else, Ctrl+C with nothing selected too, is for the widgets around the label.
+    QWidget::keyPressEvent(event);
+}
+
+void WrappingLabel::focusOutEvent(QFocusEvent* event) {
+    // Selecting elsewhere drops this selection; its own context menu or another window keeps it.
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason) {
+        clearSelection();
+    }
+    QWidget::focusOutEvent(event);
 }

@@ -34,8 +34,16 @@ public:
     // Extra space between two lines, on top of the font's own line spacing.
     void setLineSpacing(qreal extra);
     qreal lineSpacing() const { return m_lineSpacing; }
-    // Whether the context menu offers to copy the whole text.
+    // Whether the context menu offers to copy the whole text (the selection, when there is one).
     void setOffersCopy(bool offers) { m_offersCopy = offers; }
+    // Whether the user can select the drawn text with the mouse and copy the selection (Ctrl+C,
+    // the context menu). A selectable label takes the focus by click only, never by Tab.
+    void setSelectable(bool selectable);
+    bool isSelectable() const { return m_selectable; }
+    bool hasSelectedText() const;
+    QString selectedText() const;
+    void selectAll();
+    void clearSelection();
 
     // The lines as drawn at `width` (the current width for lines()): the last one elided when
     // the text is cut, trailing spaces of a broken line dropped.
@@ -59,8 +67,19 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    struct Shown;
+    Shown shown() const;
+    qreal lineLeft(qreal lineWidth) const;
+    qsizetype positionAt(const QPointF& point) const;
+    void select(qsizetype anchor, qsizetype cursor);
     void textLayoutChanged();
     void updateToolTip();
 
@@ -71,4 +90,9 @@ private:
     int m_maximumLines = unlimited;
     qreal m_lineSpacing = 0;
     bool m_offersCopy = false;
+    bool m_selectable = false;
+    bool m_dragging = false;
+    // The selection, as positions in the drawn text (see Shown).
+    qsizetype m_anchor = 0;
+    qsizetype m_cursor = 0;
 };

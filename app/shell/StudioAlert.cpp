@@ -66,6 +66,7 @@ StudioAlert::StudioAlert(QWidget* parent)
     m_message->setColor(Studio::color(Studio::Role::Secondary));
     m_message->setAlignment(Qt::AlignHCenter);
     m_message->setOffersCopy(true);
+    m_message->setSelectable(true); // Ctrl+C with nothing selected still copies it all
     column->addWidget(m_message);
     column->addSpacing(20);
     m_ok->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

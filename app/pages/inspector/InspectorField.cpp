@@ -1,7 +1,7 @@
 #include "pages/inspector/InspectorField.h"
 
 #include "components/StudioPanel.h"
-#include "pages/inspector/SelectableText.h"
+#include "components/WrappingLabel.h"
 #include "theme/StudioTheme.h"
 
 #include <QLabel>
@@ -10,12 +10,14 @@
 
 InspectorField::InspectorField(QWidget* parent)
     : QWidget(parent), m_label(Studio::makeFieldLabel({}, this)),
-      m_value(new SelectableText(this)) {
+      m_value(
+          new WrappingLabel(WrappingLabel::BreakRule::Anywhere, WrappingLabel::unlimited, this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(3);
     layout->addWidget(m_label);
     layout->addWidget(m_value);
+    m_value->setSelectable(true);
     m_value->setFont(Studio::font(Studio::TextStyle::Callout));
     m_value->setColor(Studio::color(Studio::Role::Primary));
 }

@@ -9,7 +9,7 @@
 #include <QWidget>
 
 class QLabel;
-class SelectableText;
+class WrappingLabel;
 
 class InspectorField : public QWidget {
     Q_OBJECT
@@ -20,12 +20,12 @@ public:
     QString label() const { return m_field.label; }
     QString value() const { return m_field.value; }
     bool isSet() const { return m_field.isSet; }
-    SelectableText* valueLabel() const { return m_value; }
+    WrappingLabel* valueLabel() const { return m_value; }
 
 private:
     pages::InspectorFieldText m_field;
     QLabel* m_label;
-    SelectableText* m_value;
+    WrappingLabel* m_value;
 };
 
 namespace pages {

@@ -4,11 +4,11 @@
 #include "components/StudioButton.h"
 #include "components/StudioPanel.h"
 #include "components/StudioTextEditor.h"
+#include "components/WrappingLabel.h"
 #include "media/ArtifactImage.h"
 #include "model/PathText.h"
 #include "pages/inspector/InspectorField.h"
 #include "pages/inspector/InspectorRules.h"
-#include "pages/inspector/SelectableText.h"
 #include "pages/kit/ArtifactLookup.h"
 #include "theme/StudioText.h"
 
@@ -18,7 +18,9 @@
 ShotInspector::ShotInspector(reelyard::StudioModel& studio, QWidget* parent,
                              ArtifactImageLoader* loader)
     : QWidget(parent), m_studio(studio), m_title(new ElidedLabel(this)),
-      m_keyframe(new ArtifactImage(this, loader)), m_prompt(new SelectableText(this)),
+      m_keyframe(new ArtifactImage(this, loader)),
+      m_prompt(
+          new WrappingLabel(WrappingLabel::BreakRule::Anywhere, WrappingLabel::unlimited, this)),
       m_editor(new StudioTextEditor(tr("What should change?"),
                                     Studio::font(Studio::TextStyle::Callout), 84, this)),
       m_reroll(Studio::secondaryButton(tr("Prepare reroll"), {}, this)) {
@@ -40,6 +42,7 @@ ShotInspector::ShotInspector(reelyard::StudioModel& studio, QWidget* parent,
     }
     layout->addWidget(pages::makeInspectorDivider(this));
     layout->addWidget(Studio::makePanelTitle(tr("Motion prompt"), this));
+    m_prompt->setSelectable(true);
     m_prompt->setFont(Studio::font(Studio::TextStyle::Callout));
     m_prompt->setColor(Studio::color(Studio::Role::Secondary));
     layout->addWidget(m_prompt);

@@ -19,7 +19,7 @@ class ArtifactImageLoader;
 class ElidedLabel;
 class InspectorField;
 class QLabel;
-class SelectableText;
+class WrappingLabel;
 class StudioButton;
 class StudioTextEditor;
 
@@ -39,7 +39,7 @@ public:
     ElidedLabel* title() const { return m_title; }
     ArtifactImage* keyframeView() const { return m_keyframe; }
     const std::vector<InspectorField*>& factRows() const { return m_facts; }
-    SelectableText* promptLabel() const { return m_prompt; }
+    WrappingLabel* promptLabel() const { return m_prompt; }
     StudioTextEditor* noteEditor() const { return m_editor; }
     StudioButton* rerollButton() const { return m_reroll; }
 
@@ -56,7 +56,7 @@ private:
     ElidedLabel* m_title;
     ArtifactImage* m_keyframe;
     std::vector<InspectorField*> m_facts;
-    SelectableText* m_prompt;
+    WrappingLabel* m_prompt;
     StudioTextEditor* m_editor;
     StudioButton* m_reroll;
 };

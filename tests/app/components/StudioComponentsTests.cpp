@@ -14,7 +14,9 @@
 #include "theme/StudioTheme.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -188,6 +190,134 @@ TEST(WrappingLabelTest, OnlyACutTextHasTheWholeTextAsItsTooltip) {
     free.resize(30, 40);
     EXPECT_FALSE(free.isClamped());
     EXPECT_EQ(free.toolTip(), QStringLiteral("given"));
+}
+
+// A selectable label in a monospaced font, so a column is a fixed number of pixels.
+struct Selectable {
+    explicit Selectable(const QString& text, int columns, int limit = unlimited, qreal spacing = 4)
+        : label(Rule::Anywhere, limit) {
+        label.setFont(Studio::monoFont(12));
+        label.setLineSpacing(spacing);
+        label.setSelectable(true);
+        label.setText(text);
+        const QFontMetricsF metrics(label.font());
+        cell = metrics.horizontalAdvance(QStringLiteral("x"));
+        lineHeight = metrics.lineSpacing();
+        const int width = int(std::ceil(cell * columns));
+        label.resize(width, label.heightForWidth(width));
+        label.show();
+    }
+    // The boundary before `column` on `line`, at `dy` below the line's top (its middle if < 0).
+    QPoint at(int line, int column, qreal dy = -1) const {
+        const qreal y = line * (lineHeight + label.lineSpacing()) + (dy < 0 ? lineHeight / 2 : dy);
+        return {int(std::lround(column * cell)), int(y)};
+    }
+    void drag(QPoint from, QPoint to) {
+        QTest::mousePress(&label, Qt::LeftButton, {}, from);
+        QTest::mouseMove(&label, to);
+        QTest::mouseRelease(&label, Qt::LeftButton, {}, to);
+    }
+    QString copied() {
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(&label, Qt::Key_C, Qt::ControlModifier);
+        return QGuiApplication::clipboard()->text();
+    }
+
+    WrappingLabel label;
+    qreal cell = 0;
+    qreal lineHeight = 0;
+};
+
+TEST(WrappingLabelTest, ADragSelectsExactlyTheTextUnderItAndCtrlCCopiesIt) {
+    const QString text = QStringLiteral("alpha beta gamma delta");
+    const QString longer = QStringLiteral("alpha beta gamma delta epsilon zeta");
+    struct Case {
+        const char* name;
+        QString text;
+        int limit;
+        QPoint from, to; // (line, column)
+        qreal dy;        // where in the line the drag ends, -1 for its middle
+        QString selected;
+    };
+    const Case cases[] = {
+        {"part of a line", text, unlimited, {0, 6}, {0, 10}, -1, QStringLiteral("beta")},
+        {"over the break", text, unlimited, {0, 6}, {1, 5}, -1, QStringLiteral("beta gamma")},
+        {"backwards", text, unlimited, {1, 5}, {0, 6}, -1, QStringLiteral("beta gamma")},
+        // The space added between lines belongs to the line above it.
+        {"into the spacing", text, unlimited, {0, 0}, {0, 5}, 0, QStringLiteral("alpha")},
+        {"the cut last line", longer, 2, {1, 0}, {1, 5}, -1, QStringLiteral("gamma")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Selectable s(c.text, 12, c.limit);
+        ASSERT_EQ(s.label.lines().size(), 2);
+        const qreal dy = c.dy < 0 ? -1 : s.lineHeight + 3; // 3 px into the 4 px spacing
+        s.drag(s.at(c.from.x(), c.from.y()), s.at(c.to.x(), c.to.y(), dy));
+        EXPECT_EQ(s.label.selectedText(), c.selected);
+        EXPECT_EQ(s.copied(), c.selected);
+    }
+
+    // Shift-click extends the selection from where it began.
+    Selectable s(text, 12);
+    s.drag(s.at(0, 6), s.at(0, 8));
+    QTest::mouseClick(&s.label, Qt::LeftButton, Qt::ShiftModifier, s.at(1, 5));
+    EXPECT_EQ(s.label.selectedText(), QStringLiteral("beta gamma"));
+    // A plain click drops it; Ctrl+C with nothing selected is left to the widgets around.
+    QTest::mouseClick(&s.label, Qt::LeftButton, {}, s.at(0, 2));
+    EXPECT_FALSE(s.label.hasSelectedText());
+    QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+    QApplication::sendEvent(&s.label, &copy);
+    EXPECT_FALSE(copy.isAccepted());
+    // An unselectable label keeps no selection.
+    s.label.selectAll();
+    s.label.setSelectable(false);
+    EXPECT_FALSE(s.label.hasSelectedText());
+    s.drag(s.at(0, 0), s.at(0, 5));
+    EXPECT_FALSE(s.label.hasSelectedText());
+}
+
+TEST(WrappingLabelTest, ADoubleClickSelectsTheWordUnderIt) {
+    const struct {
+        int line, column;
+        const char* word;
+    } cases[] = {
+        {0, 6, "long"}, // inside a word
+        {0, 5, "long"}, // at its start
+        {1, 1, "S03"},  // a hyphen ends a word
+        {1, 9, "now"},  // just after the last word
+        {0, 3, "the"},  // just after a word, before a space
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        Selectable s(QStringLiteral("the long\nS03-a now"), 12);
+        QTest::mouseDClick(&s.label, Qt::LeftButton, {}, s.at(c.line, c.column));
+        EXPECT_EQ(s.label.selectedText(), QString::fromUtf8(c.word));
+    }
+}
+
+TEST(WrappingLabelTest, ALongIdBreaksAtTheEdgeAndIsCopiedWhole) {
+    const QString id =
+        QStringLiteral("S03_harbour_at_night_wide_establishing_take_0042_v0007_final");
+    ASSERT_EQ(id.size(), 60);
+    const QString text = QStringLiteral("Plan ") + id;
+    Selectable s(text, 16);
+    EXPECT_EQ(s.label.focusPolicy(), Qt::ClickFocus) << "never a Tab stop";
+    const QStringList lines = s.label.lines();
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_EQ(lines[1].size(), 16) << "cut where the line is full";
+    for (const QString& line : lines) {
+        EXPECT_LE(line.size(), 16) << line.toStdString();
+    }
+    EXPECT_EQ(lines.join(QString()), QStringLiteral("Plan") + id) << "no character lost";
+
+    // From before the first character to past the last line's end.
+    s.drag(s.at(0, 0), QPoint(s.label.width() + 5, s.label.height() + 5));
+    EXPECT_EQ(s.copied(), text);
+    s.drag(s.at(1, 0), QPoint(s.label.width() + 5, s.label.height() + 5));
+    EXPECT_EQ(s.copied(), id);
+    s.label.clearSelection();
+    QTest::keyClick(&s.label, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(s.label.selectedText(), text);
 }
 
 TEST(StatusBadgeTest, DotAndLabelFollowTheWord) {

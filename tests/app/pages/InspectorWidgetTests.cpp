@@ -3,10 +3,10 @@
 #include "components/ElidedLabel.h"
 #include "components/StudioButton.h"
 #include "components/StudioTextEditor.h"
+#include "components/WrappingLabel.h"
 #include "pages/inspector/InspectorField.h"
 #include "pages/inspector/ModelField.h"
 #include "pages/inspector/ProjectInspector.h"
-#include "pages/inspector/SelectableText.h"
 #include "pages/inspector/ShotInspector.h"
 #include "pages/inspector/StudioInspector.h"
 
@@ -163,11 +163,10 @@ TEST_F(Inspector, FieldsShowNotSetInTheTertiaryStyle) {
     EXPECT_FALSE(rows[2]->isSet());
     EXPECT_EQ(rows[2]->valueLabel()->text(), "Not set");
     EXPECT_TRUE(rows[1]->isSet());
-    EXPECT_NE(rows[1]->valueLabel()->palette().color(QPalette::Text),
-              rows[2]->valueLabel()->palette().color(QPalette::Text));
+    EXPECT_NE(rows[1]->valueLabel()->color(), rows[2]->valueLabel()->color());
     changed.project.brief.genre = "<b>noir</b>";
     inspector.setSnapshot(changed);
-    EXPECT_EQ(rows[1]->valueLabel()->toPlainText(), "<b>noir</b>") << "plain text, as stored";
+    EXPECT_EQ(rows[1]->valueLabel()->text(), "<b>noir</b>") << "plain text, as stored";
 }
 
 // What the user reads in a tooltip: markup-looking text is shown through its rich-text wrapper.

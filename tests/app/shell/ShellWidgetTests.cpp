@@ -6,10 +6,10 @@
 #include "components/StudioButton.h"
 #include "components/StudioTextEditor.h"
 #include "components/StudioTextField.h"
+#include "components/WrappingLabel.h"
 #include "media/ArtifactImage.h"
 #include "model/SettingsStore.h"
 #include "pages/inspector/InspectorField.h"
-#include "pages/inspector/SelectableText.h"
 #include "pages/inspector/ShotInspector.h"
 #include "pages/inspector/StudioInspector.h"
 #include "pages/shots/ShotCard.h"
@@ -30,6 +30,7 @@
 #include <shellglass/Availability.h>
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -531,9 +532,13 @@ TEST_F(FilmWindow, LongIdAndTitleStayInsideTheirColumnsAtTheMinimumWindow) {
 
     // The purpose and the prompt break the id where their lines end: every character stays in
     // the column.
-    for (SelectableText* text : {shot()->factRows()[0]->valueLabel(), shot()->promptLabel()}) {
+    for (WrappingLabel* text : {shot()->factRows()[0]->valueLabel(), shot()->promptLabel()}) {
         EXPECT_TRUE(text->text().endsWith(QString::fromStdString(id)));
-        EXPECT_LE(text->document()->idealWidth(), text->viewport()->width());
+        const QFontMetricsF metrics(text->font());
+        for (const QString& line : text->lines()) {
+            EXPECT_LE(metrics.horizontalAdvance(line), text->width()) << line.toStdString();
+        }
+        EXPECT_TRUE(text->lines().join(QString()).endsWith(QString::fromStdString(id)));
         EXPECT_GE(text->height(), text->heightForWidth(text->width()));
     }
 

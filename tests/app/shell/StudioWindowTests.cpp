@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -294,6 +295,30 @@ TEST_F(StudioWindowTest, AlertWrapsAtSpacesAndSlashesNeverAtHyphens) {
     QString rejoined = lines.join(QString());
     QString compact = error;
     EXPECT_EQ(rejoined.remove(u' '), compact.remove(u' '));
+}
+
+TEST_F(StudioWindowTest, TheAlertCopiesTheSelectedWordsOrElseTheWholeMessage) {
+    const QString error = QStringLiteral("Could not read /home/someone/film-project.json");
+    studio->setErrorMessage(error);
+    QApplication::processEvents();
+    StudioAlert* alert = root().alert();
+    WrappingLabel* message = alert->messageLabel();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    QTest::keyClick(alert, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(), error) << "nothing selected";
+
+    // A word picked in the message: Ctrl+C copies only it, Return is still the alert's OK.
+    QTest::mouseDClick(message, Qt::LeftButton, {}, QPoint(message->width() / 2, 4));
+    const QString word = message->selectedText();
+    ASSERT_FALSE(word.isEmpty());
+    EXPECT_TRUE(error.contains(word));
+    EXPECT_EQ(QApplication::focusWidget(), message);
+    QTest::keyClick(message, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(), word);
+    QTest::keyClick(message, Qt::Key_Return);
+    EXPECT_EQ(studio->errorMessage(), std::nullopt);
+    EXPECT_FALSE(alert->isPresented());
 }
 
 TEST_F(StudioWindowTest, PiRoomOpensAtItsIdealHeight) {
