@@ -80,8 +80,8 @@ ReviewView::ReviewView(reelyard::StudioModel& studio, QWidget* parent)
             const std::size_t at = std::size_t(index);
             return rowHeight(m_rows[at].shotLabel, m_notes[at], width);
         },
-        [this](QWidget* parent) -> QWidget* {
-            auto* widget = new ReviewRequestRow(parent);
+        [this](QWidget* host) -> QWidget* {
+            auto* widget = new ReviewRequestRow(host);
             // The row's values at the press, not at the time it was made.
             connect(widget, &ReviewRequestRow::prepareRequested, this, [this, widget] {
                 m_studio.reroll(QString::fromStdString(widget->row().shotId),

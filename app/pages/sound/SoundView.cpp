@@ -80,7 +80,7 @@ SoundView::SoundView(QWidget* parent)
         [this](int index, int width) {
             return cuePanelHeight(m_panels[std::size_t(index)], width);
         },
-        [](QWidget* parent) -> QWidget* { return new SoundCuePanel(parent); },
+        [](QWidget* host) -> QWidget* { return new SoundCuePanel(host); },
         [this](QWidget* row, int index) {
             static_cast<SoundCuePanel*>(row)->setPanel(m_panels[std::size_t(index)]);
         },

@@ -295,8 +295,9 @@ TEST_F(Reload, AFailedReadIsShownOnlyWhenNoLaterReadFollows) {
             EXPECT_EQ(shown, 0) << model.errorMessage().value_or("").toStdString();
             EXPECT_EQ(titleOf(model), "Fixed");
         }
-        if (fixWhileRunning)
+        if (fixWhileRunning) {
             EXPECT_TRUE(fixWhileRunning->done());
+        }
     }
 }
 
