@@ -18,6 +18,7 @@
 #include "shell/PiRoom.h"
 #include "shell/StudioAlert.h"
 #include "shell/StudioMainWindow.h"
+#include "shell/StudioPageStack.h"
 #include "shell/StudioRootView.h"
 #include "shell/StudioSettingsView.h"
 #include "shell/StudioSheetHost.h"
@@ -30,6 +31,7 @@
 #include <shellglass/Availability.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
@@ -496,6 +498,45 @@ TEST_F(FilmWindow, TheWholeShotWithPrepareRerollFitsAtTheDefaultSize) {
     const QRect button = inViewport(shot()->rerollButton());
     EXPECT_LE(button.bottom(), inspector()->viewport()->height())
         << "\"Prepare reroll\" below the fold at y " << button.bottom();
+}
+
+TEST_F(FilmWindow, ASectionChangeFadesTheOldPagesPictureOutAndThenShowsTheNewPageLive) {
+    showAt(StudioMainWindow::defaultWindowSize);
+    settle();
+    StudioPageStack* stack = window->rootView()->workspace()->pageStack();
+    const QImage before = window->grab().toImage();
+    const QRect area(stack->mapTo(window.get(), QPoint(0, 0)), stack->size());
+    window->repaint(); // the window's image holds the overview as the user sees it
+
+    studio.model.setSection(reelyard::StudioSection::shots);
+    ASSERT_TRUE(stack->isFading());
+    const QImage picture = stack->fadingPicture();
+    ASSERT_EQ(picture.size(), area.size()) << "the picture covers the whole page area";
+    const QImage shown = before.copy(area);
+    for (const QPoint point : {QPoint(40, 40), QPoint(area.width() / 2, area.height() / 3)}) {
+        EXPECT_EQ(picture.pixelColor(point), shown.pixelColor(point))
+            << "the old page's last picture at " << point.x() << "," << point.y();
+    }
+    window->repaint();
+    QApplication::processEvents();
+    EXPECT_TRUE(stack->fadeHoldsNewPicture()) << "later frames blend two pictures";
+
+    QElapsedTimer waited;
+    waited.start();
+    while (stack->isFading() && waited.elapsed() < 3000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    EXPECT_FALSE(stack->isFading()) << "the fade ends";
+    EXPECT_TRUE(stack->fadingPicture().isNull());
+    EXPECT_FALSE(stack->fadeHoldsNewPicture());
+
+    // Settled, the window shows exactly the new page, painted afresh.
+    settle();
+    const QImage settled = window->grab().toImage().copy(area);
+    window->repaint();
+    const QImage again = window->grab().toImage().copy(area);
+    EXPECT_EQ(settled, again);
+    EXPECT_NE(settled, shown) << "the shot board replaced the overview";
 }
 
 TEST_F(FilmWindow, LongIdAndTitleStayInsideTheirColumnsAtTheMinimumWindow) {
