@@ -10,21 +10,38 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+QLabel* IssueRow::makeMessageLabel(QWidget* parent) {
+    QLabel* label = Studio::makeLabel({}, Studio::TextStyle::Body, Studio::Role::Primary, parent);
+    label->setWordWrap(true);
+    return label;
+}
+
+QLabel* IssueRow::makeCodeLabel(QWidget* parent) {
+    QLabel* label =
+        Studio::makeLabel({}, Studio::TextStyle::Caption, Studio::Role::Tertiary, parent);
+    label->setWordWrap(true);
+    return label;
+}
+
+int IssueRow::markSide() {
+    return QFontMetrics(Studio::font(Studio::TextStyle::Body)).height();
+}
+
+QString IssueRow::codeText(const reelbase::ZuzaIssue& issue) {
+    return StudioText::displayLabel(issue.code);
+}
+
 IssueRow::IssueRow(QWidget* parent) : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
-    const QFont body = Studio::font(Studio::TextStyle::Body);
+    row->setSpacing(spacing);
     // The mark takes the size of the message's text and sits on its first line.
-    const int side = QFontMetrics(body).height();
-    m_mark = new StudioSymbol({}, {}, side, this);
+    m_mark = new StudioSymbol({}, {}, markSide(), this);
     row->addWidget(m_mark, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    m_message = Studio::makeLabel({}, body, Studio::Role::Primary, this);
-    m_message->setWordWrap(true);
-    m_code = Studio::makeLabel({}, Studio::TextStyle::Caption, Studio::Role::Tertiary, this);
-    m_code->setWordWrap(true);
+    texts->setSpacing(textSpacing);
+    m_message = makeMessageLabel(this);
+    m_code = makeCodeLabel(this);
     texts->addWidget(m_message);
     texts->addWidget(m_code);
     row->addLayout(texts, 1);
@@ -34,5 +51,5 @@ void IssueRow::setIssue(const reelbase::ZuzaIssue& issue) {
     m_mark->setSymbol(IssueStrip::markSymbol(issue.blocking),
                       Studio::color(IssueStrip::markRole(issue.blocking)), false);
     m_message->setText(QString::fromStdString(issue.message));
-    m_code->setText(StudioText::displayLabel(issue.code));
+    m_code->setText(codeText(issue));
 }

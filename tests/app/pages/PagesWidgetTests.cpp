@@ -15,6 +15,7 @@
 #include "pages/StudioPages.h"
 #include "pages/development/CanonGrid.h"
 #include "pages/development/DevelopmentView.h"
+#include "pages/kit/VirtualColumn.h"
 #include "pages/overview/DepartmentBoard.h"
 #include "pages/overview/DepartmentGlyph.h"
 #include "pages/overview/DepartmentTile.h"
@@ -171,6 +172,7 @@ TEST(StudioOverviewWidget, AReloadUpdatesInPlaceAndKeepsTheScrollPosition) {
 
 TEST(StudioOverviewWidget, IssuesKeepFileOrderAndSharedCodes) {
     IssueStrip strip;
+    strip.show(); // rows are built only on screen
     std::vector<reelbase::ZuzaIssue> issues(3);
     issues[0] = {"note_a", "first", false, {}};
     issues[1] = {"note_a", "second", true, {}};
@@ -236,12 +238,92 @@ TEST(StudioOverviewWidget, AHugeIdeaAndTenThousandNotesStayBounded) {
     EXPECT_LE(bottom.y(), page.frame()->viewport()->height());
     EXPECT_GT(bottom.y(), page.frame()->viewport()->height() - 80);
 
+    EXPECT_EQ(strip->column()->corrections(), 0) << "a measured height differed from the row's";
+
     // A reload that changes one note updates its row in place.
+    const int fills = strip->column()->fillCount();
     snapshot.project.issues[9999].message = "Changed";
     page.setSnapshot(snapshot);
     settle();
     EXPECT_EQ(strip->row(9999), last);
     EXPECT_EQ(last->messageLabel()->text(), "Changed");
+    EXPECT_EQ(strip->column()->fillCount(), fills + 1) << "only the changed note's row";
+}
+
+// Rows are measured from their texts before they are built; the measure must be the row's own
+// at any width, for wrapping messages, codes and texts that cannot wrap.
+TEST(IssueStripWidget, MeasuredRowHeightsAreTheRowsOwnAtEveryWidth) {
+    const std::string story(400, 'x');
+    std::vector<reelbase::ZuzaIssue> issues = {
+        {"short", "Short.", false, {}},
+        {"long_code-with_many-segments_and-words_to-wrap", "A note.", true, {}},
+        {"wrapped",
+         "The keeper climbs the stair each night and counts the ships that pass. "
+         "The storm does not let up, and the lamp must burn until the morning.",
+         false,
+         {}},
+        {"lines", "First line\nsecond line\nthird", true, {}},
+        {"unbreakable", story, false, {}},
+        {"", "", false, {}},
+    };
+    for (const int width : {260, 640, 1400}) {
+        IssueStrip strip;
+        strip.resize(width, 2000);
+        strip.show();
+        strip.setIssues(issues);
+        settle();
+        VirtualColumn* column = strip.column();
+        ASSERT_EQ(strip.builtRowCount(), int(issues.size())) << width;
+        for (int i = 0; i < strip.rowCount(); ++i) {
+            IssueRow* row = strip.row(i);
+            ASSERT_NE(row, nullptr) << width << " row " << i;
+            // Empty labels leave the row without a height for width, only its size hint.
+            const int own = row->heightForWidth(row->width());
+            EXPECT_EQ(row->height(), own >= 0 ? own : row->sizeHint().height())
+                << width << " row " << i;
+            EXPECT_EQ(column->rowRect(i).height(), row->height()) << width << " row " << i;
+        }
+        EXPECT_EQ(strip.row(1)->y() - strip.row(0)->geometry().bottom() - 1, 10) << width;
+        EXPECT_EQ(column->corrections(), 0) << width;
+    }
+}
+
+// The strip's rows stay put in the strip when the strip moves down the page, as a taller idea
+// above it pushes it: the rows that come into view are still built.
+TEST(IssueStripWidget, RowsFollowTheViewWhenTheStripMovesDownThePage) {
+    StudioPageFrame frame;
+    frame.resize(700, 500);
+    auto* above = new QWidget(frame.columnWidget());
+    above->setFixedHeight(200);
+    frame.addRow(above);
+    auto* strip = new IssueStrip(frame.columnWidget());
+    frame.addRow(strip);
+    std::vector<reelbase::ZuzaIssue> issues;
+    for (int i = 0; i < 400; ++i) {
+        issues.push_back({"issue-" + std::to_string(i), "Note " + std::to_string(i), false, {}});
+    }
+    strip->setIssues(issues);
+    frame.show();
+    settle();
+    frame.verticalScrollBar()->setValue(frame.verticalScrollBar()->maximum() / 2);
+    settle();
+
+    above->setFixedHeight(800);
+    settle();
+    const QRect view = frame.viewport()->rect();
+    int shown = 0;
+    for (int i = 0; i < strip->rowCount(); ++i) {
+        const QRect place = strip->column()->rowRect(i).translated(
+            strip->column()->mapTo(frame.viewport(), QPoint(0, 0)));
+        if (place.intersects(view)) {
+            ++shown;
+            // Read without settling: the rows must be there as the moved strip is drawn.
+            auto* row = static_cast<IssueRow*>(strip->column()->row(i));
+            ASSERT_NE(row, nullptr) << "row " << i << " is in view but not built";
+            EXPECT_EQ(row->messageLabel()->text(), QString("Note %1").arg(i));
+        }
+    }
+    EXPECT_GT(shown, 5);
 }
 
 TEST(DevelopmentViewWidget, ShapesFollowTheSnapshotInPlace) {
