@@ -173,7 +173,9 @@ void VirtualColumn::showEvent(QShowEvent* event) {
 }
 
 bool VirtualColumn::eventFilter(QObject* watched, QEvent* event) {
-    if (m_area && watched == m_area->viewport() && event->type() == QEvent::Resize) {
+    // The type first: while the scroll area is torn down its viewport still sends events, and
+    // the area must not be called then.
+    if (event->type() == QEvent::Resize && watched == m_viewport) {
         sync();
     }
     return QWidget::eventFilter(watched, event);
@@ -192,7 +194,8 @@ void VirtualColumn::watchScrollArea() {
     if (!m_area) {
         return;
     }
-    m_area->viewport()->installEventFilter(this);
+    m_viewport = m_area->viewport();
+    m_viewport->installEventFilter(this);
     connect(m_area->verticalScrollBar(), &QScrollBar::valueChanged, this, &VirtualColumn::sync);
 }
 
@@ -205,9 +208,9 @@ void VirtualColumn::sync() {
     const bool showing = n > 0 && width() > 0 && isVisible();
     int bandTop = 0;
     int bandBottom = height();
-    if (showing && m_area && m_area->viewport()->isAncestorOf(this)) {
-        bandTop = -mapTo(m_area->viewport(), QPoint(0, 0)).y();
-        bandBottom = bandTop + m_area->viewport()->height();
+    if (showing && m_viewport && m_viewport->isAncestorOf(this)) {
+        bandTop = -mapTo(m_viewport, QPoint(0, 0)).y();
+        bandBottom = bandTop + m_viewport->height();
     }
     int first = 0;
     int last = -1;

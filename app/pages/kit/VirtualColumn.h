@@ -86,6 +86,7 @@ private:
     std::map<int, QWidget*> m_built;
     std::vector<QWidget*> m_pool;
     QScrollArea* m_area = nullptr;
+    QWidget* m_viewport = nullptr; // the area's, kept so its events need no call on the area
     int m_corrections = 0;
     int m_fills = 0;
     void fill(QWidget* widget, int index);
