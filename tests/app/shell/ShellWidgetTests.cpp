@@ -590,9 +590,10 @@ TEST_F(FilmWindow, LongIdAndTitleStayInsideTheirColumnsAtTheMinimumWindow) {
     EXPECT_EQ(name->text(), QString::fromStdString(title));
     EXPECT_EQ(name->height(), name->fontMetrics().height()) << "one line";
 
+    // The Pi room is prepared before the film tools are told to hold, or its own run would wait.
+    ASSERT_TRUE(waitUntil([&] { return studio.model.hasPiRoomConfiguration(); }, 10000));
     const auto gate = dir.path() / "go";
     ScopedEnv hold("FAKE_VORN_FILM_TOOLS_WAIT_FOR", gate.string());
-    ASSERT_TRUE(waitUntil([&] { return studio.model.hasPiRoomConfiguration(); }, 10000));
     studio.model.review();
     ASSERT_TRUE(studio.model.isBusy());
     settle();
