@@ -32,6 +32,19 @@ QString displayLabel(const QString& word) {
     if (begin == end) {
         return word;
     }
+    // Two ASCII units other than CR LF are two graphemes: the first is one unit, and no
+    // boundary finder is needed (labels are mostly ids, made by the thousand).
+    const QChar first = spaced.at(begin);
+    const bool asciiPair =
+        begin + 1 == end ||
+        (spaced.at(begin + 1).unicode() < 0x80 &&
+         !(first == QLatin1Char('\r') && spaced.at(begin + 1) == QLatin1Char('\n')));
+    if (first.unicode() < 0x80 && asciiPair) {
+        spaced.truncate(end);
+        spaced.remove(0, begin);
+        spaced[0] = first.toUpper();
+        return spaced;
+    }
     const QString trimmed = spaced.mid(begin, end - begin);
 
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, trimmed);

@@ -48,23 +48,32 @@ int LabelMeasure::lineHeight() {
     return m_lineHeight;
 }
 
+int LabelMeasure::oneLineWidth(const QString& text) {
+    if (!isOneLine(text)) {
+        return wraps;
+    }
+    if (!m_label->wordWrap() || isUnbreakable(text)) {
+        return anyWidth;
+    }
+    auto natural = m_natural.constFind(text);
+    if (natural == m_natural.constEnd()) {
+        natural = m_natural.insert(text, m_label->fontMetrics().horizontalAdvance(text));
+    }
+    return *natural;
+}
+
+int LabelMeasure::height(const QString& text, int fit, int width) {
+    return fitsOneLine(fit, width) ? lineHeight() : height(text, width);
+}
+
 int LabelMeasure::height(const QString& text, int width) {
-    if (!m_label->wordWrap()) {
-        return isOneLine(text) ? lineHeight() : labelHeight(text, width);
+    if (!m_label->wordWrap() && !isOneLine(text)) {
+        return labelHeight(text, width);
     }
-    if (isUnbreakable(text)) {
+    // A text narrower than the width stays on one line at any width; its natural width is
+    // kept whatever the width, so most texts cost one look-up per layout pass.
+    if (fitsOneLine(oneLineWidth(text), width)) {
         return lineHeight();
-    }
-    if (isOneLine(text)) {
-        // A text narrower than the width stays on one line at any width; its natural width
-        // is kept whatever the width, so most texts cost one look-up per layout pass.
-        auto natural = m_natural.constFind(text);
-        if (natural == m_natural.constEnd()) {
-            natural = m_natural.insert(text, m_label->fontMetrics().horizontalAdvance(text));
-        }
-        if (*natural < width) {
-            return lineHeight();
-        }
     }
     auto at = m_heights.find(width);
     if (at == m_heights.end()) {

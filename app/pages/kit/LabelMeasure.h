@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -21,9 +22,20 @@ public:
     int height(const QString& text, int width);
     int width(const QString& text);
 
+    // A text's width on one line, found once so a row can keep it with its values: at a width
+    // wider than that, `height(text, fit, width)` is one line without a look-up, so a layout
+    // pass over thousands of rows costs a compare each. `anyWidth` for a text that stays on
+    // one line however narrow, `wraps` for one that may take more lines at any width.
+    static constexpr int anyWidth = -1;
+    static constexpr int wraps = std::numeric_limits<int>::max();
+    int oneLineWidth(const QString& text);
+    int height(const QString& text, int fit, int width);
+    static bool fitsOneLine(int fit, int width) { return fit == anyWidth || fit < width; }
+    // The height of one line of the label's text.
+    int lineHeight();
+
 private:
     int labelHeight(const QString& text, int width);
-    int lineHeight();
 
     std::unique_ptr<QLabel> m_label;
     int m_lineHeight = -1;

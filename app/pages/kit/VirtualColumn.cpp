@@ -169,7 +169,22 @@ void VirtualColumn::moveEvent(QMoveEvent* event) {
 void VirtualColumn::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     watchScrollArea();
-    sync();
+    // The page around a column being shown is laid out by the layout requests already posted;
+    // rows built now would stand where the column is before that, so they wait for it. The
+    // frame's paint is posted behind them.
+    if (!m_syncPosted) {
+        m_syncPosted = true;
+        QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
+    }
+}
+
+bool VirtualColumn::event(QEvent* event) {
+    if (event->type() == QEvent::LayoutRequest && m_syncPosted) {
+        m_syncPosted = false;
+        sync();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 bool VirtualColumn::eventFilter(QObject* watched, QEvent* event) {

@@ -62,6 +62,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -87,6 +88,7 @@ private:
     std::vector<QWidget*> m_pool;
     QScrollArea* m_area = nullptr;
     QWidget* m_viewport = nullptr; // the area's, kept so its events need no call on the area
+    bool m_syncPosted = false;
     int m_corrections = 0;
     int m_fills = 0;
     void fill(QWidget* widget, int index);

@@ -78,7 +78,7 @@ ReviewView::ReviewView(reelyard::StudioModel& studio, QWidget* parent)
     m_requests->setRows({
         [this](int index, int width) {
             const std::size_t at = std::size_t(index);
-            return rowHeight(m_rows[at].shotLabel, m_notes[at], width);
+            return rowHeight(m_rows[at].shotLabel, m_notes[at], m_fits[at], width);
         },
         [this](QWidget* host) -> QWidget* {
             auto* widget = new ReviewRequestRow(host);
@@ -128,6 +128,7 @@ void ReviewView::setSnapshot(const reelbase::ZuzaWorkspaceSnapshot& snapshot) {
     std::vector<bool> changed(requests.size());
     m_rows.resize(requests.size());
     m_notes.resize(requests.size());
+    m_fits.resize(requests.size());
     for (std::size_t i = 0; i < requests.size(); ++i) {
         pages::RerollRow& row = m_rows[i];
         const auto& request = requests[i];
@@ -136,6 +137,7 @@ void ReviewView::setSnapshot(const reelbase::ZuzaWorkspaceSnapshot& snapshot) {
         }
         row = pages::rerollRow(request);
         m_notes[i] = QString::fromStdString(request.note);
+        m_fits[i] = fit(row.shotLabel, m_notes[i]);
         changed[i] = true;
     }
     m_filled = requests.size();
@@ -162,14 +164,20 @@ ReviewRequestRow* ReviewView::requestRow(int index) const {
 }
 
 int ReviewView::requestRowHeight(const pages::RerollRow& row, int width) const {
-    return rowHeight(row.shotLabel, QString::fromStdString(row.note), width);
+    const QString note = QString::fromStdString(row.note);
+    return rowHeight(row.shotLabel, note, fit(row.shotLabel, note), width);
 }
 
-int ReviewView::rowHeight(const QString& shot, const QString& note, int width) const {
+ReviewView::Fit ReviewView::fit(const QString& shot, const QString& note) const {
+    return {m_measures->shot.oneLineWidth(shot), m_measures->note.oneLineWidth(note)};
+}
+
+int ReviewView::rowHeight(const QString& shot, const QString& note, Fit fit, int width) const {
     Measures& m = *m_measures;
     const int text = std::max(0, width - m.frame.fixedWidth);
-    return std::max(m.frame.minimumHeight,
-                    m.shot.height(shot, text) + m.frame.textSpacing + m.note.height(note, text));
+    return std::max(m.frame.minimumHeight, m.shot.height(shot, fit.shot, text) +
+                                               m.frame.textSpacing +
+                                               m.note.height(note, fit.note, text));
 }
 
 void ReviewView::openReviewPackage() {

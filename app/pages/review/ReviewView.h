@@ -59,7 +59,13 @@ public:
 
 private:
     void updateEnabling();
-    int rowHeight(const QString& shot, const QString& note, int width) const;
+    // A row's labels' one-line widths, found when its values change.
+    struct Fit {
+        int shot = 0;
+        int note = 0;
+    };
+    Fit fit(const QString& shot, const QString& note) const;
+    int rowHeight(const QString& shot, const QString& note, Fit fit, int width) const;
 
     reelyard::StudioModel& m_studio;
     StudioPageFrame* m_frame;
@@ -72,7 +78,8 @@ private:
     VirtualColumn* m_requests;
     std::vector<pages::RerollRow> m_rows;
     std::vector<QString> m_notes; // as shown, for measuring
-    std::size_t m_filled = 0;     // rows made from the last snapshot
+    std::vector<Fit> m_fits;
+    std::size_t m_filled = 0; // rows made from the last snapshot
     struct Measures;
     std::unique_ptr<Measures> m_measures;
 

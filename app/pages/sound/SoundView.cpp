@@ -31,14 +31,20 @@ struct SoundView::Measures {
     LabelMeasure time{SoundCueRow::makeTimeLabel(nullptr)};
     LabelMeasure title{SoundCueRow::makeTitleLabel(nullptr)};
     LabelMeasure detail{SoundCueRow::makeDetailLabel(nullptr)};
-    QHash<double, int> timeWidths; // a start time's timecode, by the time
+    // A start time's timecode: its width and its one-line fit, by the time.
+    struct Time {
+        int width = 0;
+        int fit = 0;
+    };
+    QHash<double, Time> times;
 
-    int timeWidth(double seconds) {
-        const auto found = timeWidths.constFind(seconds);
-        if (found != timeWidths.constEnd()) {
+    Time timeOf(double seconds) {
+        const auto found = times.constFind(seconds);
+        if (found != times.constEnd()) {
             return *found;
         }
-        return *timeWidths.insert(seconds, time.width(Studio::timecode(seconds)));
+        const QString text = Studio::timecode(seconds);
+        return *times.insert(seconds, {time.width(text), time.oneLineWidth(text)});
     }
 };
 
@@ -78,7 +84,8 @@ SoundView::SoundView(QWidget* parent)
 
     m_cues->setRows({
         [this](int index, int width) {
-            return cuePanelHeight(m_panels[std::size_t(index)], width);
+            const std::size_t at = std::size_t(index);
+            return panelHeight(m_panels[at], m_fits[at], width);
         },
         [](QWidget* host) -> QWidget* { return new SoundCuePanel(host); },
         [this](QWidget* row, int index) {
@@ -107,19 +114,44 @@ SoundCuePanel* SoundView::cuePanel(int index) const {
 }
 
 int SoundView::cuePanelHeight(const pages::CuePanel& panel, int width) const {
+    return panelHeight(panel, fit(panel), width);
+}
+
+SoundView::PanelFit SoundView::fit(const pages::CuePanel& panel) const {
+    Measures& m = *m_measures;
+    PanelFit fit;
+    fit.shot = m.shot.oneLineWidth(panel.shotLabel);
+    fit.duration = m.timeOf(panel.durationSeconds).fit;
+    fit.rows.reserve(panel.rows.size());
+    for (const pages::CueRow& row : panel.rows) {
+        const Measures::Time time = m.timeOf(row.time);
+        fit.rows.push_back({time.width, time.fit, m.title.oneLineWidth(row.title),
+                            m.detail.oneLineWidth(row.detail)});
+    }
+    return fit;
+}
+
+int SoundView::panelHeight(const pages::CuePanel& panel, const PanelFit& fit, int width) const {
     // The panel's own layout, added up: padding, the header, then each row 12 below the last.
+    // A timecode's text is made only for a fit the width does not give.
     const int pad = Studio::Metrics::panelPadding;
     const int inner = std::max(0, width - 2 * pad);
     Measures& m = *m_measures;
-    int height =
-        2 * pad + std::max(m.shot.height(panel.shotLabel, inner),
-                           m.duration.height(Studio::timecode(panel.durationSeconds), inner));
-    for (const pages::CueRow& row : panel.rows) {
-        const QString time = Studio::timecode(row.time);
-        const int text = std::max(0, inner - m.time.width(time) - SoundCueRow::fixedWidth);
-        const int rowHeight = std::max({m.time.height(time, inner), SoundCueRow::symbolHeight,
-                                        m.title.height(row.title, text) + SoundCueRow::textSpacing +
-                                            m.detail.height(row.detail, text)});
+    const auto timeHeight = [inner](LabelMeasure& label, double seconds, int labelFit) {
+        return LabelMeasure::fitsOneLine(labelFit, inner)
+                   ? label.lineHeight()
+                   : label.height(Studio::timecode(seconds), inner);
+    };
+    int height = 2 * pad + std::max(m.shot.height(panel.shotLabel, fit.shot, inner),
+                                    timeHeight(m.duration, panel.durationSeconds, fit.duration));
+    for (std::size_t i = 0; i < panel.rows.size(); ++i) {
+        const pages::CueRow& row = panel.rows[i];
+        const PanelFit::Row& at = fit.rows[i];
+        const int text = std::max(0, inner - at.timeWidth - SoundCueRow::fixedWidth);
+        const int rowHeight =
+            std::max({timeHeight(m.time, row.time, at.time), SoundCueRow::symbolHeight,
+                      m.title.height(row.title, at.title, text) + SoundCueRow::textSpacing +
+                          m.detail.height(row.detail, at.detail, text)});
         height += SoundCuePanel::rowSpacing + rowHeight;
     }
     return height;
@@ -145,6 +177,7 @@ void SoundView::setSnapshot(const reelbase::ZuzaWorkspaceSnapshot& snapshot) {
     // A reload usually changes a shot or two of many: the panels of the shots whose cues
     // stayed are kept as they are, the others made again.
     std::vector<pages::CuePanel> panels;
+    std::vector<PanelFit> fits;
     std::vector<bool> changed; // matched by position, as the column keeps its rows
     if (plan) {
         const reelbase::ZuzaProductionPlan* old = m_plan && *m_plan ? &**m_plan : nullptr;
@@ -167,11 +200,14 @@ void SoundView::setSnapshot(const reelbase::ZuzaWorkspaceSnapshot& snapshot) {
             const std::size_t position = panels.size();
             if (kept >= 0 && std::size_t(kept) < m_panels.size() && sameCues(old->shots[i], shot)) {
                 panels.push_back(m_panels[std::size_t(kept)]);
+                // Each old panel is kept at most once.
+                fits.push_back(std::move(m_fits[std::size_t(kept)]));
                 changed.push_back(
                     std::size_t(kept) != position &&
                     !(position < m_panels.size() && m_panels[position] == panels.back()));
             } else {
                 panels.push_back(pages::cuePanel(shot));
+                fits.push_back(fit(panels.back()));
                 changed.push_back(
                     !(position < m_panels.size() && m_panels[position] == panels.back()));
             }
@@ -191,5 +227,6 @@ void SoundView::setSnapshot(const reelbase::ZuzaWorkspaceSnapshot& snapshot) {
         }
     }
     m_panels = std::move(panels);
+    m_fits = std::move(fits);
     m_cues->setCount(int(m_panels.size()), &changed);
 }

@@ -50,6 +50,22 @@ public:
     int cuePanelHeight(const pages::CuePanel& panel, int width) const;
 
 private:
+    // A panel's labels' one-line widths and its rows' time column widths, found when its
+    // values change, so a layout pass over every panel adds integers.
+    struct PanelFit {
+        struct Row {
+            int timeWidth = 0;
+            int time = 0;
+            int title = 0;
+            int detail = 0;
+        };
+        int shot = 0;
+        int duration = 0;
+        std::vector<Row> rows;
+    };
+    PanelFit fit(const pages::CuePanel& panel) const;
+    int panelHeight(const pages::CuePanel& panel, const PanelFit& fit, int width) const;
+
     StudioPageFrame* m_frame;
     EmptyStage* m_empty;
     StudioPanel* m_score;
@@ -57,6 +73,7 @@ private:
     std::vector<SoundMetricTile*> m_tiles;
     VirtualColumn* m_cues;
     std::vector<pages::CuePanel> m_panels;
+    std::vector<PanelFit> m_fits;
     struct Measures;
     std::unique_ptr<Measures> m_measures;
     // What the page shows now, so an unchanged reload touches no widget.

@@ -32,6 +32,9 @@ TEST(StudioTextTest, DisplayLabelTable) {
         {u"e\u0301clair", u"E\u0301clair"}, // the first grapheme, combining mark kept
         {u"_-_x-_", u"X"},
         {u"fast-preview", u"Fast preview"},
+        {u"a\u0301bc", u"A\u0301bc"}, // an ASCII letter starting a longer grapheme
+        {u"\r\nx", u"\r\nx"},         // CR LF is one grapheme
+        {u" q ", u"Q"},
     };
     for (const auto& c : cases) {
         const QString in = QString::fromUtf16(c.input);
