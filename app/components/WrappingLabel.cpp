@@ -64,7 +64,21 @@ QString withoutTrailingSpace(QString line, bool anySpace) {
     return line;
 }
 
-std::vector<Span> spansAnywhere(const QString& text, const QFont& font, qreal width) {
+// Lines past `most` (when not 0) are not laid out: a cut text needs only to know there are more.
+std::vector<Span> spansAnywhere(const QString& text, const QFont& font, qreal width,
+                                std::size_t most) {
+    if (most > 0) {
+        // A cut text needs only its first lines, laid out from a prefix that holds them
+        // (hardly a character is narrower than a pixel); should the last line reach the
+        // prefix's end, the prefix was short, and the whole text is laid out.
+        const qsizetype prefix = qsizetype(most) * (qsizetype(width) + 2) + 16;
+        if (prefix < text.size()) {
+            std::vector<Span> spans = spansAnywhere(text.left(prefix), font, width, most);
+            if (spans.size() >= most && spans.back().end + 8 < prefix) {
+                return spans;
+            }
+        }
+    }
     std::vector<Span> spans;
     // Hard line breaks in the text start new lines, as they would in a label.
     QString flat = text;
@@ -77,12 +91,16 @@ std::vector<Span> spansAnywhere(const QString& text, const QFont& font, qreal wi
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
         spans.push_back({line.textStart(), line.textStart() + line.textLength()});
+        if (most > 0 && spans.size() >= most) {
+            break;
+        }
     }
     layout.endLayout();
     return spans;
 }
 
-std::vector<Span> spansAtSpacesAndSlashes(const QString& text, const QFont& font, qreal width) {
+std::vector<Span> spansAtSpacesAndSlashes(const QString& text, const QFont& font, qreal width,
+                                          std::size_t most) {
     std::vector<Span> spans;
     const QFontMetricsF metrics(font);
     const auto fits = [&](qsizetype from, qsizetype to) {
@@ -111,6 +129,9 @@ std::vector<Span> spansAtSpacesAndSlashes(const QString& text, const QFont& font
             if (i > lineStart) {
                 spans.push_back({lineStart, i});
             }
+            if (most > 0 && spans.size() >= most) {
+                return spans;
+            }
             // A piece wider than a whole line is cut where the line is full.
             while (i < j && !fits(i, j)) {
                 qsizetype n = 1;
@@ -119,6 +140,9 @@ std::vector<Span> spansAtSpacesAndSlashes(const QString& text, const QFont& font
                 }
                 spans.push_back({i, i + n});
                 i += n;
+                if (most > 0 && spans.size() >= most) {
+                    return spans;
+                }
             }
             lineStart = i;
             i = j;
@@ -139,8 +163,10 @@ Layout layOut(const QString& text, const QFont& font, qreal width, WrappingLabel
         return out;
     }
     const bool anywhere = rule == WrappingLabel::BreakRule::Anywhere;
-    const std::vector<Span> spans =
-        anywhere ? spansAnywhere(text, font, width) : spansAtSpacesAndSlashes(text, font, width);
+    // One line past the limit tells that the text is cut.
+    const std::size_t most = maximumLines > 0 ? std::size_t(maximumLines) + 1 : 0;
+    const std::vector<Span> spans = anywhere ? spansAnywhere(text, font, width, most)
+                                             : spansAtSpacesAndSlashes(text, font, width, most);
     const bool cut = maximumLines > 0 && spans.size() > std::size_t(maximumLines);
     const std::size_t shown = cut ? std::size_t(maximumLines) - 1 : spans.size();
     for (std::size_t i = 0; i < shown; ++i) {
@@ -149,17 +175,60 @@ Layout layOut(const QString& text, const QFont& font, qreal width, WrappingLabel
         out.starts.push_back(spans[i].start);
     }
     if (cut) {
-        // The last line holds the rest of the text on one line, cut at its end.
-        const QString rest = text.mid(spans[shown].start).simplified();
+        // The last line holds the rest of the text on one line, cut at its end. Hardly a
+        // character is narrower than a pixel, so a line holds fewer characters than its width
+        // in pixels; a longer rest is cut there first (a long text costs what a line costs).
+        const qsizetype lineChars = qsizetype(width) + 1;
+        const qsizetype from = spans[shown].start;
+        // The rest simplified as QString::simplified does, up to one character past a line.
+        QString rest;
+        bool space = false;
+        qsizetype i = from;
+        for (; i < text.size() && rest.size() <= lineChars; ++i) {
+            const QChar c = text.at(i);
+            if (c.isSpace()) {
+                space = !rest.isEmpty();
+                continue;
+            }
+            if (space) {
+                rest += u' ';
+                space = false;
+            }
+            rest += c;
+        }
+        if (i < text.size()) {
+            rest += QChar(0x2026); // what follows is not shown, even where this much fits
+        }
         const QString last = QFontMetricsF(font).elidedText(rest, Qt::ElideRight, width);
         out.lines << last;
-        out.starts.push_back(spans[shown].start);
-        out.clamped = last != rest;
+        out.starts.push_back(from);
+        out.clamped = last != rest || i < text.size();
     }
     return out;
 }
 
 } // namespace
+
+struct WrappingLabel::Cache {
+    std::vector<std::pair<int, Layout>> widths; // the newest first
+
+    // Valid until the next call.
+    const Layout& at(const WrappingLabel& label, int width) {
+        const auto found = std::find_if(widths.begin(), widths.end(), [width](const auto& entry) {
+            return entry.first == width;
+        });
+        if (found != widths.end()) {
+            return found->second;
+        }
+        if (widths.size() >= 4) {
+            widths.pop_back();
+        }
+        widths.emplace(
+            widths.begin(), width,
+            layOut(label.m_text, label.font(), width, label.m_rule, label.m_maximumLines));
+        return widths.front().second;
+    }
+};
 
 // The drawn lines as one text, which the selection indexes: each line followed by what the
 // text holds between it and the next line (the spaces or the line break a line ended on), so a
@@ -175,12 +244,14 @@ WrappingLabel::WrappingLabel(QWidget* parent)
 
 WrappingLabel::WrappingLabel(BreakRule rule, int maximumLines, QWidget* parent)
     : QWidget(parent), m_color(Studio::color(Studio::Role::Secondary)), m_rule(rule),
-      m_maximumLines(std::max(0, maximumLines)) {
+      m_maximumLines(std::max(0, maximumLines)), m_cache(std::make_unique<Cache>()) {
     setAttribute(Qt::WA_TranslucentBackground);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
 }
+
+WrappingLabel::~WrappingLabel() = default;
 
 QStringList WrappingLabel::layoutLines(const QString& text, const QFont& font, qreal width,
                                        BreakRule rule, int maximumLines) {
@@ -223,15 +294,15 @@ void WrappingLabel::setLineSpacing(qreal extra) {
 }
 
 QStringList WrappingLabel::linesForWidth(int width) const {
-    return layoutLines(m_text, font(), width, m_rule, m_maximumLines);
+    return m_cache->at(*this, width).lines;
 }
 
 bool WrappingLabel::isClamped() const {
-    return layOut(m_text, font(), width(), m_rule, m_maximumLines).clamped;
+    return m_cache->at(*this, width()).clamped;
 }
 
 int WrappingLabel::heightForWidth(int width) const {
-    const qsizetype count = linesForWidth(width).size();
+    const qsizetype count = m_cache->at(*this, width).lines.size();
     if (count == 0) {
         return 0;
     }
@@ -240,7 +311,10 @@ int WrappingLabel::heightForWidth(int width) const {
 }
 
 QSize WrappingLabel::sizeHint() const {
-    const int width = std::min(QFontMetrics(font()).horizontalAdvance(m_text) + 1, widestHint);
+    // No more than the widest hint's worth of characters is measured (hardly a character is
+    // narrower than a pixel), so a long text costs what a line costs.
+    const QString head = m_text.size() > widestHint ? m_text.left(widestHint + 1) : m_text;
+    const int width = std::min(QFontMetrics(font()).horizontalAdvance(head) + 1, widestHint);
     return {width, heightForWidth(std::max(width, 1))};
 }
 
@@ -256,13 +330,14 @@ void WrappingLabel::updateToolTip() {
 }
 
 void WrappingLabel::textLayoutChanged() {
+    m_cache->widths.clear();
     updateToolTip();
     updateGeometry();
     update();
 }
 
 WrappingLabel::Shown WrappingLabel::shown() const {
-    const Layout layout = layOut(m_text, font(), width(), m_rule, m_maximumLines);
+    const Layout& layout = m_cache->at(*this, width());
     Shown out;
     out.lines = layout.lines;
     for (qsizetype i = 0; i < layout.lines.size(); ++i) {

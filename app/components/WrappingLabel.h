@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
+
 // Plain text on as many lines as its width needs, up to an optional line limit. Text that needs
 // more lines than the limit is cut at the end of the last line with an ellipsis, and then only
 // the tooltip shows the whole text, exactly as stored. Project text is never read as rich text.
@@ -21,6 +23,7 @@ public:
 
     explicit WrappingLabel(QWidget* parent = nullptr);
     explicit WrappingLabel(BreakRule rule, int maximumLines = unlimited, QWidget* parent = nullptr);
+    ~WrappingLabel() override;
 
     void setText(const QString& text);
     QString text() const { return m_text; }
@@ -77,6 +80,9 @@ protected:
 private:
     struct Shown;
     Shown shown() const;
+    // The lines at a width, kept for the last few widths asked (a layout asks at two or
+    // three, and paints at one); a change of text, font, rule or limit drops them.
+    struct Cache;
     qreal lineLeft(qreal lineWidth) const;
     qsizetype positionAt(const QPointF& point) const;
     void select(qsizetype anchor, qsizetype cursor);
@@ -95,4 +101,5 @@ private:
     // The selection, as positions in the drawn text (see Shown).
     qsizetype m_anchor = 0;
     qsizetype m_cursor = 0;
+    std::unique_ptr<Cache> m_cache;
 };

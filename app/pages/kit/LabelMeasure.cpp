@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+#include <cmath>
+
 namespace {
 // A plain text the label lays out as one line whatever it says.
 bool isOneLine(const QString& text) {
@@ -55,11 +57,37 @@ int LabelMeasure::oneLineWidth(const QString& text) {
     if (!m_label->wordWrap() || isUnbreakable(text)) {
         return anyWidth;
     }
+    const int bound = asciiWidthBound(text);
+    if (bound >= 0) {
+        return bound;
+    }
     auto natural = m_natural.constFind(text);
     if (natural == m_natural.constEnd()) {
         natural = m_natural.insert(text, m_label->fontMetrics().horizontalAdvance(text));
     }
     return *natural;
+}
+
+int LabelMeasure::asciiWidthBound(const QString& text) {
+    // Shaping a text costs tens of microseconds, too much for thousands of rows; the sum of
+    // its characters' own advances, with room for kerning, is never narrower. A width
+    // between the two is measured exactly by the height look-up.
+    if (m_ascii.empty()) {
+        const QFontMetricsF metrics(m_label->font());
+        m_ascii.resize(128, 0);
+        for (char16_t c = 0x20; c < 0x7f; ++c) {
+            m_ascii[c] = metrics.horizontalAdvance(QString(QChar(c)));
+        }
+    }
+    qreal sum = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u >= 0x7f) {
+            return -1; // tabs, controls and the rest of Unicode are shaped
+        }
+        sum += m_ascii[u];
+    }
+    return int(std::ceil(sum * 1.05)) + 2;
 }
 
 int LabelMeasure::height(const QString& text, int fit, int width) {

@@ -10,6 +10,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <vector>
 
 class QLabel;
 
@@ -36,10 +37,12 @@ public:
 
 private:
     int labelHeight(const QString& text, int width);
+    int asciiWidthBound(const QString& text);
 
     std::unique_ptr<QLabel> m_label;
     int m_lineHeight = -1;
     std::map<int, QHash<QString, int>> m_heights; // by width
     QHash<QString, int> m_widths;
     QHash<QString, int> m_natural; // a one-line text's width unwrapped
+    std::vector<qreal> m_ascii;    // each printable ASCII character's own advance
 };

@@ -29,21 +29,7 @@ constexpr int nextMoveWidth = 310;
 constexpr int ideaPixelSize = 26;
 constexpr qreal ideaTracking = -0.3;
 constexpr int ideaLines = 4;
-// More than four lines of the widest window hold; the label lays out only this much.
-constexpr std::size_t ideaShownBytes = 4096;
 } // namespace
-
-QString StudioOverview::ideaText(const std::string& idea) {
-    if (idea.size() <= ideaShownBytes) {
-        return QString::fromStdString(idea);
-    }
-    std::size_t cut = ideaShownBytes;
-    while (cut > 0 && (static_cast<unsigned char>(idea[cut]) & 0xC0) == 0x80) {
-        --cut; // never inside a character
-    }
-    // The ellipsis keeps the cut visible even at a width where the kept part fits.
-    return QString::fromUtf8(idea.data(), qsizetype(cut)) + QChar(0x2026);
-}
 
 QString StudioOverview::openQuestionsLabel(std::size_t count) {
     if (count == 1) {
@@ -168,7 +154,7 @@ StudioOverview::StudioOverview(reelyard::StudioModel& studio, QWidget* parent)
 
 void StudioOverview::setSnapshot(const reelbase::ZuzaWorkspaceSnapshot& snapshot) {
     const auto& project = snapshot.project;
-    m_idea->setText(ideaText(project.idea));
+    m_idea->setText(QString::fromStdString(project.idea));
     m_questions->setText(openQuestionsLabel(project.brief.openQuestions.size()));
     m_questions->setVisible(!project.brief.openQuestions.empty());
     m_dial->setValues(project.proof.completedCount(),

@@ -39,9 +39,6 @@ public:
 
     // "1 creative question for you", otherwise the count and " creative questions for you".
     static QString openQuestionsLabel(std::size_t count);
-    // The idea as the header hands it to its four-line label: a long idea is cut to a prefix
-    // that still fills four lines, so a megabyte is never laid out.
-    static QString ideaText(const std::string& idea);
     // "awaiting plan" without a plan; otherwise the planned seconds rounded half away from zero
     // as minutes and two-digit seconds with " planned" ("1:35 planned", "60:00 planned"). A
     // negative, NaN or infinite duration reads "0:00 planned".

@@ -21,8 +21,6 @@ constexpr qreal radius = 14;
 constexpr int pad = 13;
 constexpr int spacing = 8;
 constexpr double animationSeconds = 0.15;
-// Two lines of the widest card hold far less; a longer purpose is cut before it is laid out.
-constexpr int purposeShownChars = 1024;
 
 QFont idFont() {
     return Studio::font(Studio::TextStyle::Headline);
@@ -253,11 +251,9 @@ void ShotCard::paintEvent(QPaintEvent*) {
     const QFontMetricsF purposeMetrics(painter.font());
     painter.setPen(Studio::color(Studio::Role::Secondary));
     qreal line = y + purposeMetrics.ascent();
-    const QString purpose = m_content.purpose.size() > purposeShownChars
-                                ? m_content.purpose.left(purposeShownChars) + QChar(0x2026)
-                                : m_content.purpose;
-    for (const QString& text : WrappingLabel::layoutLines(purpose, painter.font(), int(width),
-                                                          WrappingLabel::BreakRule::Anywhere, 2)) {
+    for (const QString& text :
+         WrappingLabel::layoutLines(m_content.purpose, painter.font(), int(width),
+                                    WrappingLabel::BreakRule::Anywhere, 2)) {
         painter.drawText(QPointF(left, line), text);
         line += purposeMetrics.lineSpacing();
     }

@@ -105,9 +105,26 @@ TEST(WrappingLabelTest, LinesFollowTheBreakRuleAndTheLimit) {
         {"<b>a & b</b>", Rule::Anywhere, 2, 100, {"<b>a & b</b>"}},
         {"", Rule::Anywhere, 2, 14, {}},
     };
-    for (const Case& c : cases) {
+    // A text of a megabyte under a limit: the lines shown, whatever follows them.
+    const std::string huge = [] {
+        std::string text;
+        for (int i = 0; i < 200000; ++i) {
+            text += "word ";
+        }
+        return text;
+    }();
+    const std::string spaced = "ab" + std::string(5000, ' ') + "cd";
+    const Case longer[] = {
+        {huge.c_str(), Rule::Anywhere, 2, 14, {"word word word", "…"}},
+        {huge.c_str(), Rule::AtSpacesAndSlashes, 1, 14, {"…"}},
+        // Spaces fold on the last line, however many there are.
+        {spaced.c_str(), Rule::AtSpacesAndSlashes, 1, 3, {"…"}},
+    };
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.insert(all.end(), std::begin(longer), std::end(longer));
+    for (const Case& c : all) {
         const QString text = QString::fromUtf8(c.text);
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(std::string(c.text).substr(0, 60));
         const qreal width = cell * c.columns + 0.5;
         const QStringList lines = WrappingLabel::layoutLines(text, font, width, c.rule, c.limit);
         const bool cut = !c.lines.isEmpty() && c.lines.back() == ellipsis;

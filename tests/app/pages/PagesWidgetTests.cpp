@@ -187,8 +187,8 @@ TEST(StudioOverviewWidget, IssuesKeepFileOrderAndSharedCodes) {
     EXPECT_EQ(strip.rowCount(), 2);
 }
 
-// A heavy film: a megabyte idea and ten thousand notes. The label holds only what four lines
-// can show, and the strip builds the rows near the screen as the page scrolls.
+// A heavy film: a megabyte idea and ten thousand notes. The label holds the whole idea and lays
+// out the four lines it shows, and the strip builds the rows near the screen as the page scrolls.
 TEST(StudioOverviewWidget, AHugeIdeaAndTenThousandNotesStayBounded) {
     StudioHarness harness;
     StudioModel& model = harness.start();
@@ -210,8 +210,8 @@ TEST(StudioOverviewWidget, AHugeIdeaAndTenThousandNotesStayBounded) {
     settle();
 
     const WrappingLabel* label = page.ideaLabel();
-    EXPECT_LE(label->text().size(), 4097);
-    EXPECT_TRUE(label->text().startsWith("The keeper climbs the stair"));
+    EXPECT_EQ(label->text(), QString::fromStdString(idea));
+    EXPECT_TRUE(label->isClamped());
     const QStringList lines = label->linesForWidth(label->width());
     ASSERT_EQ(lines.size(), 4);
     EXPECT_TRUE(lines.back().endsWith(QChar(0x2026)));
