@@ -146,9 +146,16 @@ QWidget* showPage(const PageKind& kind, const Snapshot& snapshot) {
     return page;
 }
 
+// Delivers what an event loop would between frames (repaints, finished keyframe decodes), so
+// nothing piles up in the queue across iterations.
+void drain() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 void dispose(QWidget* page) {
     delete page;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    drain();
 }
 
 void freshBuild(benchmark::State& state, const PageKind* kind, const Fixture* fixture) {
@@ -172,6 +179,9 @@ void inPlace(benchmark::State& state, const PageKind* kind, const Fixture* fixtu
         view.setSnapshot(second ? fixture->b : fixture->a);
         second = !second;
         settle();
+        state.PauseTiming();
+        drain();
+        state.ResumeTiming();
     }
 }
 
