@@ -116,7 +116,7 @@ PiRoom::PiRoom(reelyard::StudioModel& studio, QWidget* parent)
     connect(&m_studio, &reelyard::StudioModel::changed, this, &PiRoom::sync);
     connect(&m_studio, &reelyard::StudioModel::piRoomConfigurationChanged, this, &PiRoom::sync);
     if (const auto& snapshot = m_studio.snapshot()) {
-        m_snapshot = *snapshot;
+        m_film = Film{snapshot->runManifest, snapshot->root};
     }
     sync();
     qApp->installEventFilter(this);
@@ -155,17 +155,17 @@ bool PiRoom::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PiRoom::setSnapshot(const reelbase::ZuzaWorkspaceSnapshot& snapshot) {
-    m_snapshot = snapshot;
+    m_film = Film{snapshot.runManifest, snapshot.root};
     sync();
 }
 
 void PiRoom::sync() {
     const std::optional<QString> command = m_studio.terminalCommand();
-    if (command && m_snapshot && !m_terminal) {
+    if (command && m_film && !m_terminal) {
         m_model = new shellglass::TerminalModel(this);
-        const QString manifest = QString::fromStdString(m_snapshot->runManifest.string());
+        const QString manifest = QString::fromStdString(m_film->runManifest.string());
         m_terminal = new shellglass::TerminalView(
-            *command, QString::fromStdString(m_snapshot->root.string()),
+            *command, QString::fromStdString(m_film->root.string()),
             environment(m_studio.terminalEnvironment(), manifest), m_model, this);
         connect(m_model, &shellglass::TerminalModel::titleChanged, this, &PiRoom::updateHeader);
         connect(m_model, &shellglass::TerminalModel::processExitedChanged, this,

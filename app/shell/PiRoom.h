@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <filesystem>
 #include <optional>
 
 class ElidedLabel;
@@ -61,7 +62,12 @@ private:
     bool overlayIsUp() const;
 
     reelyard::StudioModel& m_studio;
-    std::optional<reelbase::ZuzaWorkspaceSnapshot> m_snapshot;
+    // Where the open film lies: all the room takes of a snapshot (a long film's is large).
+    struct Film {
+        std::filesystem::path runManifest;
+        std::filesystem::path root;
+    };
+    std::optional<Film> m_film;
     QString m_engineName;
     QWidget* m_header;
     ElidedLabel* m_title;
