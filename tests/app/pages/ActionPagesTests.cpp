@@ -153,6 +153,21 @@ int focusedRow(const ReviewView& page) {
     return -1;
 }
 
+// A page shown for the first time lays itself out after the show: rows made before that
+// would stand where the column was, and be made again where it ends up.
+TEST_F(ActionPages, AShownReviewMakesOnlyTheRowsItEndsUpShowing) {
+    open("rich");
+    ReviewView page(studio());
+    page.resize(1000, 1400); // the player, the proof and the first requests in view
+    page.setSnapshot(withRequests(snapshot(), 500));
+    page.show();
+    ASSERT_NE(page.requestRow(0), nullptr);
+    const int built = page.requestColumn()->builtCount();
+    EXPECT_GT(built, 2);
+    EXPECT_EQ(int(page.findChildren<ReviewRequestRow*>().size()), built);
+    EXPECT_EQ(page.requestColumn()->fillCount(), built);
+}
+
 TEST_F(ActionPages, ReviewBuildsOnlyTheRequestsInViewAndTheLastOnePreparesAsStored) {
     open("rich");
     ReviewView page(studio());
