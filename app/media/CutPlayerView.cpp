@@ -106,6 +106,7 @@ void CutPlayerView::release() {
         m_player->setVideoSink(nullptr);
         m_player->setAudioOutput(nullptr);
     }
+    m_playerDue = false;
     m_player.reset();
     m_audio.reset();
     m_sink.reset();
@@ -115,7 +116,7 @@ void CutPlayerView::release() {
 
 void CutPlayerView::setCut(const std::optional<std::filesystem::path>& path) {
     const std::optional<CutFile> next = path ? identify(*path) : std::nullopt;
-    if (m_player && next == m_cut) {
+    if ((m_player || m_playerDue) && next == m_cut) {
         return;
     }
     release();
@@ -125,42 +126,60 @@ void CutPlayerView::setCut(const std::optional<std::filesystem::path>& path) {
         m_problem = tr("The cut is no longer on disk.");
     }
     if (next) {
+        // The first player of a run loads the media backend, a pause of tens of milliseconds
+        // (far more from a cold disk): it is made once the page has been drawn, or at once
+        // when asked for.
         ++m_playerCount;
-        m_sink = std::make_unique<QVideoSink>();
-        m_player = std::make_unique<QMediaPlayer>();
-        // Without an audio device the cut still plays, silently.
-        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-        if (!device.isNull()) {
-            m_audio = std::make_unique<QAudioOutput>(device);
-            m_player->setAudioOutput(m_audio.get());
-        }
-        m_player->setVideoSink(m_sink.get());
-        connect(
-            m_sink.get(), &QVideoSink::videoFrameChanged, this,
-            [this, generation = m_playerCount](const QVideoFrame& frame) {
-                showFrame(generation, frame);
-            },
-            Qt::QueuedConnection);
-        connect(m_player.get(), &QMediaPlayer::positionChanged, this, &CutPlayerView::showPosition);
-        connect(m_player.get(), &QMediaPlayer::durationChanged, this, &CutPlayerView::showPosition);
-        connect(m_player.get(), &QMediaPlayer::playbackStateChanged, this,
-                &CutPlayerView::showState);
-        connect(m_player.get(), &QMediaPlayer::errorOccurred, this,
-                [this](QMediaPlayer::Error, const QString& message) {
-                    m_problem = message.isEmpty()
-                                    ? tr("This cut cannot be played.")
-                                    : tr("This cut cannot be played: %1").arg(message);
-                    showState();
-                    update();
-                });
-        m_player->setSource(QUrl::fromLocalFile(fileText(next->path)));
+        m_playerDue = true;
     }
     showPosition();
     showState();
     update();
 }
 
+void CutPlayerView::makeDuePlayer() {
+    if (!m_playerDue) {
+        return;
+    }
+    m_playerDue = false;
+    const CutFile& next = *m_cut;
+    m_sink = std::make_unique<QVideoSink>();
+    m_player = std::make_unique<QMediaPlayer>();
+    // Without an audio device the cut still plays, silently.
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    if (!device.isNull()) {
+        m_audio = std::make_unique<QAudioOutput>(device);
+        m_player->setAudioOutput(m_audio.get());
+    }
+    m_player->setVideoSink(m_sink.get());
+    connect(
+        m_sink.get(), &QVideoSink::videoFrameChanged, this,
+        [this, generation = m_playerCount](const QVideoFrame& frame) {
+            showFrame(generation, frame);
+        },
+        Qt::QueuedConnection);
+    connect(m_player.get(), &QMediaPlayer::positionChanged, this, &CutPlayerView::showPosition);
+    connect(m_player.get(), &QMediaPlayer::durationChanged, this, &CutPlayerView::showPosition);
+    connect(m_player.get(), &QMediaPlayer::playbackStateChanged, this, &CutPlayerView::showState);
+    connect(m_player.get(), &QMediaPlayer::errorOccurred, this,
+            [this](QMediaPlayer::Error, const QString& message) {
+                m_problem = message.isEmpty() ? tr("This cut cannot be played.")
+                                              : tr("This cut cannot be played: %1").arg(message);
+                showState();
+                update();
+            });
+    m_player->setSource(QUrl::fromLocalFile(fileText(next.path)));
+    showPosition();
+    showState();
+}
+
+QMediaPlayer* CutPlayerView::player() {
+    makeDuePlayer();
+    return m_player.get();
+}
+
 void CutPlayerView::togglePlayback() {
+    makeDuePlayer();
     if (!m_player) {
         return;
     }
@@ -203,8 +222,8 @@ void CutPlayerView::showState() {
     m_play->setIcon(
         Studio::symbolIcon(playing ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"),
                            Studio::color(Studio::Role::Primary)));
-    m_play->setEnabled(m_player != nullptr);
-    m_slider->setEnabled(m_player != nullptr);
+    m_play->setEnabled(m_player || m_playerDue);
+    m_slider->setEnabled(m_player || m_playerDue);
     update();
 }
 
@@ -261,7 +280,7 @@ void CutPlayerView::paintEvent(QPaintEvent*) {
         painter.setFont(Studio::font(Studio::TextStyle::Callout));
         painter.drawText(video.adjusted(24, 24, -24, -24), Qt::AlignCenter | Qt::TextWordWrap,
                          m_problem);
-    } else if (m_player && !isPlaying() && m_image.isNull()) {
+    } else if ((m_player || m_playerDue) && !isPlaying() && m_image.isNull()) {
         const QRectF mark(video.center() - QPointF(playSymbolSize / 2.0, playSymbolSize / 2.0),
                           QSizeF(playSymbolSize, playSymbolSize));
         Studio::paintSymbol(painter, mark, QStringLiteral("play.circle.fill"),
@@ -271,6 +290,9 @@ void CutPlayerView::paintEvent(QPaintEvent*) {
         Studio::strokeInside(painter, bounds, radius, Studio::color(Studio::Role::Accent), 2);
     } else {
         Studio::strokeInside(painter, bounds, radius, Studio::color(Studio::Role::Stroke));
+    }
+    if (m_playerDue) {
+        QMetaObject::invokeMethod(this, &CutPlayerView::makeDuePlayer, Qt::QueuedConnection);
     }
 }
 

@@ -48,7 +48,9 @@ public:
     void togglePlayback();
     bool isPlaying() const;
 
-    QMediaPlayer* player() const { return m_player.get(); }
+    // The cut's player, made now if it is still due; none without a cut.
+    QMediaPlayer* player();
+    bool hasPlayer() const { return m_player != nullptr; }
     // How many players this view has made; each new file makes one.
     int playerCount() const { return m_playerCount; }
     bool hasFrame() const { return m_frame.isValid() || !m_image.isNull(); }
@@ -67,6 +69,7 @@ protected:
 
 private:
     void release();
+    void makeDuePlayer();
     void showFrame(int generation, const QVideoFrame& frame);
     void showPosition();
     void showState();
@@ -80,6 +83,7 @@ private:
     QImage m_image;
     QString m_problem;
     int m_playerCount = 0;
+    bool m_playerDue = false; // a cut is set, its player not made yet
     bool m_seeking = false;
 
     QWidget* m_controls;

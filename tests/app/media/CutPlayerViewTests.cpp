@@ -79,6 +79,24 @@ TEST(CutPlayerView, NeverStartsByItselfThenPlaysFramesVisibleToGrab) {
     EXPECT_EQ(distinctColours(shot, QRect(24, 8, shot.width() - 48, 20)), 1);
 }
 
+// The media backend's first load pauses the GUI thread: a view shown with a cut is drawn
+// first and makes its player just after, without being asked.
+TEST(CutPlayerView, MakesItsPlayerAfterItsFirstFrame) {
+    CutPlayerView view;
+    view.resize(400, 300);
+    view.setCut(fixtureMedia("clips/S01.mp4"));
+    view.show();
+    EXPECT_FALSE(view.hasPlayer());
+    EXPECT_TRUE(view.playButton()->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return view.hasPlayer(); }));
+    EXPECT_EQ(view.playerCount(), 1);
+    EXPECT_FALSE(view.isPlaying());
+
+    view.setCut(std::nullopt);
+    EXPECT_FALSE(view.hasPlayer());
+    EXPECT_FALSE(view.playButton()->isEnabled());
+}
+
 TEST(CutPlayerView, SpaceTogglesPlaybackWhileFocused) {
     CutPlayerView view;
     view.resize(400, 300);
