@@ -4,9 +4,12 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QStyleFactory>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Studio {
 
@@ -212,14 +215,63 @@ void strokeInside(QPainter& painter, const QRectF& rect, qreal radius, const QCo
     painter.restore();
 }
 
+void paintRoundedCard(QPainter& painter, const QRectF& rect, qreal radius, const QColor& fill,
+                      const QColor& border, qreal borderWidth) {
+    const auto draw = [&](QPainter& on, const QRectF& at) {
+        on.save();
+        on.setRenderHint(QPainter::Antialiasing);
+        on.setPen(Qt::NoPen);
+        on.setBrush(fill);
+        on.drawRoundedRect(at, radius, radius);
+        on.restore();
+        strokeInside(on, at, radius, border, borderWidth);
+    };
+    const QTransform device = painter.deviceTransform();
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QRectF onDevice = device.mapRect(rect);
+    // A pixmap the size of a window would cost more than it saves and crowd the cache.
+    constexpr qreal largestArea = 1200.0 * 1200.0;
+    const bool plain = device.type() <= QTransform::TxScale && qFuzzyCompare(device.m11(), ratio) &&
+                       qFuzzyCompare(device.m22(), ratio);
+    if (!plain || rect.isEmpty() || onDevice.width() * onDevice.height() > largestArea) {
+        draw(painter, rect);
+        return;
+    }
+    // The antialiased edge depends on where the shape falls within a pixel.
+    const QPointF origin(std::floor(onDevice.left()), std::floor(onDevice.top()));
+    const QPointF offset = onDevice.topLeft() - origin;
+    const QString key = QStringLiteral("studio-card:%1:%2:%3:%4:%5:%6:%7:%8:%9")
+                            .arg(rect.width())
+                            .arg(rect.height())
+                            .arg(radius)
+                            .arg(fill.rgba(), 0, 16)
+                            .arg(border.rgba(), 0, 16)
+                            .arg(borderWidth)
+                            .arg(ratio)
+                            .arg(qRound(offset.x() * 64))
+                            .arg(qRound(offset.y() * 64));
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        QImage image(int(std::ceil(offset.x() + onDevice.width())) + 1,
+                     int(std::ceil(offset.y() + onDevice.height())) + 1,
+                     QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter on(&image);
+            on.translate(offset);
+            on.scale(ratio, ratio);
+            draw(on, QRectF(QPointF(0, 0), rect.size()));
+        }
+        image.setDevicePixelRatio(ratio);
+        pixmap = QPixmap::fromImage(std::move(image));
+        QPixmapCache::insert(key, pixmap);
+    }
+    // The pixmap's corner lands on the whole device pixel below the rectangle's corner.
+    painter.drawPixmap(rect.topLeft() - offset / ratio, pixmap);
+}
+
 void paintPanel(QPainter& painter, const QRectF& rect, qreal radius) {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color(Role::Raised));
-    painter.drawRoundedRect(rect, radius, radius);
-    painter.restore();
-    strokeInside(painter, rect, radius, color(Role::Stroke));
+    paintRoundedCard(painter, rect, radius, color(Role::Raised), color(Role::Stroke));
 }
 
 void setTextColor(QWidget* widget, const QColor& c) {

@@ -122,6 +122,13 @@ void applyApplicationTheme();
 // The standard panel: `rect` filled with Raised in a radius-14 rounded rectangle, outlined
 // inside its edge by a 1 px Stroke.
 void paintPanel(QPainter& painter, const QRectF& rect, qreal radius = Metrics::panelRadius);
+// A rounded rectangle filled with `fill` and outlined inside its edge by `border`, as
+// paintPanel does. Drawn once into a cached pixmap for each size, colour and sub-pixel place:
+// a translucent antialiased fill or stroke costs the raster engine far more than a blit, and
+// a board repaints dozens of identical cards a frame. Under a scale other than the screen's
+// (a card lifting) it is drawn directly.
+void paintRoundedCard(QPainter& painter, const QRectF& rect, qreal radius, const QColor& fill,
+                      const QColor& border, qreal borderWidth = Metrics::strokeWidth);
 // A rounded rectangle outlined inside its edge (the stroke lies wholly within `rect`).
 void strokeInside(QPainter& painter, const QRectF& rect, qreal radius, const QColor& color,
                   qreal width = Metrics::strokeWidth);

@@ -229,10 +229,23 @@ void ShotCard::paintEvent(QPaintEvent*) {
     painter.scale(scale, scale);
     painter.translate(-card.center());
 
+    // The border lies inside the card's edge; selection outranks hover.
     const qreal selected = m_select.value();
-    QPainterPath shape;
-    shape.addRoundedRect(card, radius, radius);
-    painter.fillPath(shape, Studio::color(Studio::Role::Glass, 0.05 + 0.04 * selected));
+    const QColor fill = Studio::color(Studio::Role::Glass, 0.05 + 0.04 * selected);
+    const QColor resting = Studio::mix(Studio::color(Studio::Role::Stroke),
+                                       Studio::color(Studio::Role::StrokeStrong), m_hover.value());
+    const QColor border = Studio::mix(resting, Studio::color(Studio::Role::Accent), selected);
+    const qreal borderWidth = 1.0 + 0.5 * selected;
+    const auto settled = [](qreal value) { return value == 0.0 || value == 1.0; };
+    if (settled(selected) && settled(m_hover.value())) {
+        Studio::paintRoundedCard(painter, card, radius, fill, border, borderWidth);
+    } else {
+        // Mid-animation colours are drawn directly rather than filling the cache.
+        QPainterPath shape;
+        shape.addRoundedRect(card, radius, radius);
+        painter.fillPath(shape, fill);
+        Studio::strokeInside(painter, card, radius, border, borderWidth);
+    }
 
     // Text block under the slate.
     const qreal left = card.left() + pad;
@@ -273,11 +286,6 @@ void ShotCard::paintEvent(QPaintEvent*) {
     paintSymbolLabel(painter, left + width - transitionWidth, baseline,
                      QStringLiteral("arrow.right"), transition, transitionWidth);
 
-    // The border lies inside the card's edge; selection outranks hover.
-    const QColor resting = Studio::mix(Studio::color(Studio::Role::Stroke),
-                                       Studio::color(Studio::Role::StrokeStrong), m_hover.value());
-    const QColor border = Studio::mix(resting, Studio::color(Studio::Role::Accent), selected);
-    Studio::strokeInside(painter, card, radius, border, 1.0 + 0.5 * selected);
     if (hasFocus()) {
         Studio::strokeInside(painter, card.adjusted(-2.5, -2.5, 2.5, 2.5), radius + 2.5,
                              Studio::color(Studio::Role::Accent, 0.6), 1.5);

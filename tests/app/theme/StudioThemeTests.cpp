@@ -301,3 +301,62 @@ TEST(StudioButtonTest, MinimumLabelWidthWidensTheButton) {
 }
 
 } // namespace
+
+namespace {
+
+// The largest difference of any channel between two images of one size.
+int largestDifference(const QImage& a, const QImage& b) {
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                             std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    }
+    return most;
+}
+
+// A card drawn from the cache looks as one drawn directly, wherever it falls within a pixel
+// and however the painter is scaled, on the backdrop it is painted over.
+TEST(StudioCardTest, TheCachedCardMatchesTheDirectOneAtEveryPlace) {
+    const QColor fill = Studio::color(Studio::Role::Glass, 0.09);
+    const QColor border = Studio::color(Studio::Role::Accent);
+    const struct {
+        QPointF at;
+        qreal scale;
+        qreal width;
+    } cases[] = {
+        {{10, 10}, 1.0, 1.0},
+        {{10.5, 7.25}, 1.0, 1.5},
+        {{3.75, 0.5}, 1.0, 1.0},
+        {{12, 12}, 1.03, 1.0}, // a lifted card: drawn directly
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.at.x()) + "," + std::to_string(c.at.y()));
+        const QRectF rect(c.at, QSizeF(120, 90));
+        QImage cached(160, 130, QImage::Format_ARGB32_Premultiplied);
+        cached.fill(QColor(30, 40, 50));
+        QImage direct = cached;
+        for (int pass = 0; pass < 2; ++pass) { // the second comes from the cache
+            cached.fill(QColor(30, 40, 50));
+            QPainter painter(&cached);
+            painter.scale(c.scale, c.scale);
+            Studio::paintRoundedCard(painter, rect, 14, fill, border, c.width);
+        }
+        {
+            QPainter painter(&direct);
+            painter.scale(c.scale, c.scale);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(fill);
+            painter.drawRoundedRect(rect, 14, 14);
+            Studio::strokeInside(painter, rect, 14, border, c.width);
+        }
+        // Blending in two steps rounds a little differently from one.
+        EXPECT_LE(largestDifference(cached, direct), 2);
+    }
+}
+
+} // namespace
