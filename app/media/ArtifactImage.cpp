@@ -88,11 +88,16 @@ void ArtifactImage::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds(rect());
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Studio::color(Studio::Role::Glass, baseOpacity));
-    painter.drawPath(MediaPainting::roundedPath(bounds, m_cornerRadius, m_corners));
-
     const qreal presence = m_presence.value();
+    const QImage& shown = m_image.isNull() ? m_fading : m_image;
+    if (!shown.isNull() && presence >= 1.0) {
+        // The picture at rest: its pixmap holds the base under it, one blit (a translucent
+        // fill of the shape costs the raster engine many times that, on every scroll step).
+        painter.drawPixmap(0, 0, rendered(shown));
+        return;
+    }
+    paintBase(painter);
+
     if (presence < 1.0) {
         const int side = Studio::pixelSize(Studio::TextStyle::Title2);
         const QRectF symbol(bounds.center() - QPointF(side / 2.0, side / 2.0), QSizeF(side, side));
@@ -101,11 +106,19 @@ void ArtifactImage::paintEvent(QPaintEvent*) {
                             Studio::color(Studio::Role::Quaternary));
         painter.setOpacity(1.0);
     }
-    const QImage& shown = m_image.isNull() ? m_fading : m_image;
     if (!shown.isNull() && presence > 0.0) {
         painter.setOpacity(presence);
         painter.drawPixmap(0, 0, rendered(shown));
     }
+}
+
+void ArtifactImage::paintBase(QPainter& painter) const {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Studio::color(Studio::Role::Glass, baseOpacity));
+    painter.drawPath(MediaPainting::roundedPath(QRectF(rect()), m_cornerRadius, m_corners));
+    painter.restore();
 }
 
 const QPixmap& ArtifactImage::rendered(const QImage& image) {
@@ -119,6 +132,7 @@ const QPixmap& ArtifactImage::rendered(const QImage& image) {
         m_rendered.setDevicePixelRatio(dpr);
         m_rendered.fill(Qt::transparent);
         QPainter painter(&m_rendered);
+        paintBase(painter);
         MediaPainting::fillRounded(painter, QRectF(rect()), m_cornerRadius, image, 1.0, m_corners);
         m_renderedKey = image.cacheKey();
         m_renderedRadius = m_cornerRadius;

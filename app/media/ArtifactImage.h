@@ -44,6 +44,7 @@ private:
     void request();
     void setImage(const QImage& image);
     // The picture as painted at the current size, made again when it or the size changes.
+    void paintBase(QPainter& painter) const;
     const QPixmap& rendered(const QImage& image);
 
     ArtifactImageLoader* m_loader;
