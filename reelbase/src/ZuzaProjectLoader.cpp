@@ -5,6 +5,7 @@
 #include "ZuzaProjectFiles.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -267,8 +268,19 @@ std::optional<ZuzaArtifact> ZuzaWorkspaceSnapshot::latestArtifact(std::string_vi
 }
 
 std::optional<fs::path> ZuzaWorkspaceSnapshot::playableCutURL() const {
-    for (std::string_view kind : {"delivery-master", "final-master", "rough-cut"}) {
-        auto artifact = latestArtifact(kind);
+    // The newest record of each kind, found in one pass over what may be tens of thousands.
+    constexpr std::array<std::string_view, 3> kinds{"delivery-master", "final-master", "rough-cut"};
+    std::array<const ZuzaArtifact*, 3> newest{};
+    std::size_t found = 0;
+    for (auto it = project.artifacts.rbegin(); it != project.artifacts.rend() && found < 3; ++it) {
+        for (std::size_t k = 0; k < kinds.size(); ++k) {
+            if (!newest[k] && it->kind == kinds[k]) {
+                newest[k] = &*it;
+                ++found;
+            }
+        }
+    }
+    for (const ZuzaArtifact* artifact : newest) {
         if (!artifact) {
             continue;
         }

@@ -72,22 +72,24 @@ int LabelMeasure::asciiWidthBound(const QString& text) {
     // Shaping a text costs tens of microseconds, too much for thousands of rows; the sum of
     // its characters' own advances, with room for kerning, is never narrower. A width
     // between the two is measured exactly by the height look-up.
+    constexpr int unit = 64; // advances in 1/64 px, summed as integers
     if (m_ascii.empty()) {
         const QFontMetricsF metrics(m_label->font());
-        m_ascii.resize(128, 0);
+        m_ascii.resize(0x7f - 0x20);
         for (char16_t c = 0x20; c < 0x7f; ++c) {
-            m_ascii[c] = metrics.horizontalAdvance(QString(QChar(c)));
+            m_ascii[c - 0x20] = int(std::ceil(metrics.horizontalAdvance(QString(QChar(c))) * unit));
         }
     }
-    qreal sum = 0;
+    const int* advances = m_ascii.data();
+    qint64 sum = 0;
     for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || u >= 0x7f) {
+        const unsigned index = unsigned(c.unicode()) - 0x20u;
+        if (index >= 0x7f - 0x20) {
             return -1; // tabs, controls and the rest of Unicode are shaped
         }
-        sum += m_ascii[u];
+        sum += advances[index];
     }
-    return int(std::ceil(sum * 1.05)) + 2;
+    return int(std::ceil(double(sum) / unit * 1.05)) + 2;
 }
 
 int LabelMeasure::height(const QString& text, int fit, int width) {

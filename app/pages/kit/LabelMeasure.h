@@ -44,5 +44,5 @@ private:
     std::map<int, QHash<QString, int>> m_heights; // by width
     QHash<QString, int> m_widths;
     QHash<QString, int> m_natural; // a one-line text's width unwrapped
-    std::vector<qreal> m_ascii;    // each printable ASCII character's own advance
+    std::vector<int> m_ascii;      // each printable ASCII character's own advance, in 1/64 px
 };
