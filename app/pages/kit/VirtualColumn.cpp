@@ -9,9 +9,10 @@
 #include <algorithm>
 
 namespace {
-// Pixels built beyond each edge of the viewport, besides one whole row on each side, so a
-// wheel step or a Tab to the next row finds it ready.
-constexpr int overscan = 160;
+// Pixels built beyond each edge of the viewport (one wheel notch), besides one whole row on
+// each side, so a wheel step or a Tab to the next row finds it ready. No more: every row built
+// lays out its labels, the larger part of a page's first frame.
+constexpr int overscan = 40;
 
 bool holdsFocus(QWidget* row) {
     QWidget* focus = QApplication::focusWidget();
