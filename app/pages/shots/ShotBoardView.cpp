@@ -14,10 +14,15 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <string_view>
+
 namespace {
 
-bool isShotMedia(const std::string& kind) {
-    return kind == "shot-keyframe" || kind == "shot-clip";
+bool isShotMedia(std::string_view kind) {
+    // As views, so a kind of another length is told apart without comparing its characters
+    // (the board runs this over every record of a reload).
+    using namespace std::string_view_literals;
+    return kind == "shot-keyframe"sv || kind == "shot-clip"sv;
 }
 
 QString text(const std::optional<std::filesystem::path>& path) {
