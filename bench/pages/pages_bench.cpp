@@ -288,8 +288,15 @@ int main(int argc, char** argv) {
     // The image plugins load on the main thread first, not in the board's first decodes.
     QImageReader(QString::fromUtf8(REELYARD_FIXTURES_DIR "/projects/rich/media/frames/S01.png"))
         .read();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    // The repetitions of every page run in random order, so a slow spell of the machine
+    // falls on all pages alike rather than on the ones measured then: the ratios compare
+    // medians taken at different times.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) {
         return 1;
     }
     for (const PageKind& kind : kPages) {

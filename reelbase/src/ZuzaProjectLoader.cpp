@@ -273,8 +273,12 @@ std::optional<fs::path> ZuzaWorkspaceSnapshot::playableCutURL() const {
     std::array<const ZuzaArtifact*, 3> newest{};
     std::size_t found = 0;
     for (auto it = project.artifacts.rbegin(); it != project.artifacts.rend() && found < 3; ++it) {
+        const std::string& kind = it->kind;
         for (std::size_t k = 0; k < kinds.size(); ++k) {
-            if (!newest[k] && it->kind == kinds[k]) {
+            // Length and first letter first: most records are of other kinds, some of the
+            // same length.
+            if (!newest[k] && kind.size() == kinds[k].size() && kind[0] == kinds[k][0] &&
+                kind == kinds[k]) {
                 newest[k] = &*it;
                 ++found;
             }
