@@ -3,6 +3,7 @@
 #include "components/StudioButton.h"
 #include "components/StudioPanel.h"
 #include "components/SymbolTransition.h"
+#include "pages/kit/RowLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,16 +12,11 @@
 #include <algorithm>
 
 QLabel* ReviewRequestRow::makeShotLabel(QWidget* parent) {
-    QLabel* label =
-        Studio::makeLabel({}, Studio::TextStyle::Headline, Studio::Role::Primary, parent);
-    label->setWordWrap(true);
-    return label;
+    return new RowLabel(Studio::font(Studio::TextStyle::Headline), Studio::Role::Primary, parent);
 }
 
 QLabel* ReviewRequestRow::makeNoteLabel(QWidget* parent) {
-    QLabel* label = Studio::makeLabel({}, Studio::TextStyle::Body, Studio::Role::Secondary, parent);
-    label->setWordWrap(true);
-    return label;
+    return new RowLabel(Studio::font(Studio::TextStyle::Body), Studio::Role::Secondary, parent);
 }
 
 ReviewRequestRow::ReviewRequestRow(QWidget* parent)

@@ -2,6 +2,7 @@
 
 #include "components/StudioPanel.h"
 #include "components/SymbolTransition.h"
+#include "pages/kit/RowLabel.h"
 #include "theme/StudioText.h"
 
 #include <QHBoxLayout>
@@ -15,17 +16,12 @@ QLabel* SoundCueRow::makeTimeLabel(QWidget* parent) {
 }
 
 QLabel* SoundCueRow::makeTitleLabel(QWidget* parent) {
-    QLabel* label = Studio::makeLabel({}, Studio::font(Studio::TextStyle::Caption, QFont::DemiBold),
-                                      Studio::Role::Primary, parent);
-    label->setWordWrap(true);
-    return label;
+    return new RowLabel(Studio::font(Studio::TextStyle::Caption, QFont::DemiBold),
+                        Studio::Role::Primary, parent);
 }
 
 QLabel* SoundCueRow::makeDetailLabel(QWidget* parent) {
-    QLabel* label =
-        Studio::makeLabel({}, Studio::TextStyle::Callout, Studio::Role::Secondary, parent);
-    label->setWordWrap(true);
-    return label;
+    return new RowLabel(Studio::font(Studio::TextStyle::Callout), Studio::Role::Secondary, parent);
 }
 
 SoundCueRow::SoundCueRow(QWidget* parent)
