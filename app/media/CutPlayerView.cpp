@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QSlider>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -138,6 +139,7 @@ void CutPlayerView::setCut(const std::optional<std::filesystem::path>& path) {
 }
 
 void CutPlayerView::makeDuePlayer() {
+    m_playerScheduled = false;
     if (!m_playerDue) {
         return;
     }
@@ -291,8 +293,11 @@ void CutPlayerView::paintEvent(QPaintEvent*) {
     } else {
         Studio::strokeInside(painter, bounds, radius, Studio::color(Studio::Role::Stroke));
     }
-    if (m_playerDue) {
-        QMetaObject::invokeMethod(this, &CutPlayerView::makeDuePlayer, Qt::QueuedConnection);
+    if (m_playerDue && !m_playerScheduled) {
+        // A timer, not a posted call: the event loop turns once between the frame and the
+        // player, so the frame reaches the screen and input is read in between.
+        m_playerScheduled = true;
+        QTimer::singleShot(1, this, &CutPlayerView::makeDuePlayer);
     }
 }
 

@@ -84,6 +84,7 @@ private:
     QString m_problem;
     int m_playerCount = 0;
     bool m_playerDue = false; // a cut is set, its player not made yet
+    bool m_playerScheduled = false;
     bool m_seeking = false;
 
     QWidget* m_controls;
