@@ -43,8 +43,10 @@ protected:
 private:
     void request();
     void setImage(const QImage& image);
-    // The picture as painted at the current size, made again when it or the size changes.
+    // The translucent shape under the picture, drawn where there is none yet.
     void paintBase(QPainter& painter) const;
+    // The picture as painted at the current size, on its base, made again when it or the
+    // size changes.
     const QPixmap& rendered(const QImage& image);
 
     ArtifactImageLoader* m_loader;

@@ -215,16 +215,21 @@ void strokeInside(QPainter& painter, const QRectF& rect, qreal radius, const QCo
     painter.restore();
 }
 
+void drawRoundedCard(QPainter& painter, const QRectF& rect, qreal radius, const QColor& fill,
+                     const QColor& border, qreal borderWidth) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(rect, radius, radius);
+    painter.restore();
+    strokeInside(painter, rect, radius, border, borderWidth);
+}
+
 void paintRoundedCard(QPainter& painter, const QRectF& rect, qreal radius, const QColor& fill,
                       const QColor& border, qreal borderWidth) {
     const auto draw = [&](QPainter& on, const QRectF& at) {
-        on.save();
-        on.setRenderHint(QPainter::Antialiasing);
-        on.setPen(Qt::NoPen);
-        on.setBrush(fill);
-        on.drawRoundedRect(at, radius, radius);
-        on.restore();
-        strokeInside(on, at, radius, border, borderWidth);
+        drawRoundedCard(on, at, radius, fill, border, borderWidth);
     };
     const QTransform device = painter.deviceTransform();
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;

@@ -129,6 +129,9 @@ void paintPanel(QPainter& painter, const QRectF& rect, qreal radius = Metrics::p
 // (a card lifting) it is drawn directly.
 void paintRoundedCard(QPainter& painter, const QRectF& rect, qreal radius, const QColor& fill,
                       const QColor& border, qreal borderWidth = Metrics::strokeWidth);
+// The same drawn directly, for colours that change every frame (the cache would only churn).
+void drawRoundedCard(QPainter& painter, const QRectF& rect, qreal radius, const QColor& fill,
+                     const QColor& border, qreal borderWidth = Metrics::strokeWidth);
 // A rounded rectangle outlined inside its edge (the stroke lies wholly within `rect`).
 void strokeInside(QPainter& painter, const QRectF& rect, qreal radius, const QColor& color,
                   qreal width = Metrics::strokeWidth);

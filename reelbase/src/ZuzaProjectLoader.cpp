@@ -272,7 +272,8 @@ std::optional<fs::path> ZuzaWorkspaceSnapshot::playableCutURL() const {
     constexpr std::array<std::string_view, 3> kinds{"delivery-master", "final-master", "rough-cut"};
     std::array<const ZuzaArtifact*, 3> newest{};
     std::size_t found = 0;
-    for (auto it = project.artifacts.rbegin(); it != project.artifacts.rend() && found < 3; ++it) {
+    for (auto it = project.artifacts.rbegin();
+         it != project.artifacts.rend() && found < kinds.size(); ++it) {
         const std::string& kind = it->kind;
         for (std::size_t k = 0; k < kinds.size(); ++k) {
             // Length and first letter first: most records are of other kinds, some of the

@@ -12,7 +12,6 @@
 #include <QContextMenuEvent>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPropertyAnimation>
 #include <QUrl>
 
@@ -240,11 +239,7 @@ void ShotCard::paintEvent(QPaintEvent*) {
     if (settled(selected) && settled(m_hover.value())) {
         Studio::paintRoundedCard(painter, card, radius, fill, border, borderWidth);
     } else {
-        // Mid-animation colours are drawn directly rather than filling the cache.
-        QPainterPath shape;
-        shape.addRoundedRect(card, radius, radius);
-        painter.fillPath(shape, fill);
-        Studio::strokeInside(painter, card, radius, border, borderWidth);
+        Studio::drawRoundedCard(painter, card, radius, fill, border, borderWidth);
     }
 
     // Text block under the slate.
