@@ -169,8 +169,10 @@ double reloadBurst(reelyard::StudioModel& model, const fs::path& folder, StallPr
     bytes.replace(at, from.size(), "\"title\": \"Bench 0000\"");
     const std::size_t digits = at + from.size();
     std::atomic<bool> written{false};
+    // The writer takes the bytes as they are: a copy of the 9 MB file made here would be
+    // the GUI thread's own longest stall.
     probe.take();
-    std::thread writer([&, bytes]() mutable {
+    std::thread writer([&, bytes = std::move(bytes)]() mutable {
         for (int n = 1; n <= writes; ++n) {
             char text[8];
             std::snprintf(text, sizeof text, "%04d", n);

@@ -299,6 +299,9 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) {
         return 1;
     }
+    // PAGES_BENCH_MIN_MS lengthens each repetition, for a profiler to see enough of one page.
+    const int minMs = qEnvironmentVariableIntValue("PAGES_BENCH_MIN_MS");
+    const double minSeconds = minMs > 0 ? minMs / 1000.0 : 0.05;
     for (const PageKind& kind : kPages) {
         for (const Fixture& fixture : fixtures()) {
             for (auto [how, body] :
@@ -306,7 +309,7 @@ int main(int argc, char** argv) {
                 benchmark::RegisterBenchmark(benchName(kind, fixture, how).c_str(), body, &kind,
                                              &fixture)
                     ->Unit(benchmark::kMillisecond)
-                    ->MinTime(0.05)
+                    ->MinTime(minSeconds)
                     ->Repetitions(fixture.repetitions);
             }
         }

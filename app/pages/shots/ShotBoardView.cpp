@@ -18,6 +18,8 @@
 
 namespace {
 
+constexpr std::size_t prefetchAhead = 8;
+
 bool isShotMedia(std::string_view kind) {
     // As views, so a kind of another length is told apart without comparing its characters
     // (the board runs this over every record of a reload).
@@ -122,6 +124,12 @@ void ShotBoardView::updateCells(const std::vector<reelbase::ZuzaProductionShot>&
     // Compared before copied: a reload usually changes a shot or two of many.
     m_cells.resize(shots.size());
     for (std::size_t i = 0; i < shots.size(); ++i) {
+        if (i + prefetchAhead < shots.size()) {
+            __builtin_prefetch(shots[i + prefetchAhead].purpose.data());
+            __builtin_prefetch(shots[i + prefetchAhead].prompt.data());
+            __builtin_prefetch(m_cells[i + prefetchAhead].purpose.data());
+            __builtin_prefetch(m_cells[i + prefetchAhead].prompt.data());
+        }
         const auto& shot = shots[i];
         Cell& cell = m_cells[i];
         if (cell.id != shot.id) {
@@ -153,7 +161,14 @@ ShotBoardView::updateMedia(const reelbase::ZuzaWorkspaceSnapshot& snapshot) {
     const std::size_t before = held.size();
     std::size_t kept = 0;
     bool diverged = false;
-    for (const auto& artifact : snapshot.project.artifacts) {
+    const auto& artifacts = snapshot.project.artifacts;
+    for (std::size_t i = 0; i < artifacts.size(); ++i) {
+        const auto& artifact = artifacts[i];
+        // Every path lives in a heap block of its own: asked for a few records ahead, the
+        // comparisons below find them in the cache rather than wait for each in turn.
+        if (i + prefetchAhead < artifacts.size()) {
+            __builtin_prefetch(artifacts[i + prefetchAhead].path.data());
+        }
         if (!isShotMedia(artifact.kind)) {
             continue;
         }
