@@ -42,7 +42,10 @@ QString displayLabel(const QString& word) {
     if (first.unicode() < 0x80 && asciiPair) {
         spaced.truncate(end);
         spaced.remove(0, begin);
-        spaced[0] = first.toUpper();
+        const QChar upper = first.toUpper();
+        if (upper != first) { // an id such as "S0001" stays the caller's string, uncopied
+            spaced[0] = upper;
+        }
         return spaced;
     }
     const QString trimmed = spaced.mid(begin, end - begin);

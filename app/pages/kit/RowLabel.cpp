@@ -6,8 +6,9 @@ RowLabel::RowLabel(const QFont& font, Studio::Role role, QWidget* parent) : QLab
 }
 
 QSize RowLabel::sizeHint() const {
-    // One line: the height an unbounded width gives.
-    return {0, heightForWidth(QWIDGETSIZE_MAX)};
+    // One line of the font, without laying the text out: the list measures the row's height.
+    const QMargins margins = contentsMargins();
+    return {0, fontMetrics().height() + margins.top() + margins.bottom() + 2 * margin()};
 }
 
 QSize RowLabel::minimumSizeHint() const {
