@@ -118,6 +118,7 @@ QWidget* VirtualColumn::row(int index) const {
 }
 
 int VirtualColumn::heightForWidth(int width) const {
+    width = measurable(width);
     if (width == m_width || !m_rows.height) {
         return m_total;
     }
@@ -152,8 +153,8 @@ void VirtualColumn::settle() {
 
 void VirtualColumn::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (width() != m_width) {
-        measure(width(), nullptr);
+    if (measurable(width()) != m_width) {
+        measure(measurable(width()), nullptr);
         updateGeometry();
     }
     for (const auto& [index, widget] : m_built) {
@@ -217,8 +218,8 @@ void VirtualColumn::watchScrollArea() {
 
 void VirtualColumn::sync() {
     const int n = count();
-    if (width() > 0 && width() != m_width) {
-        measure(width(), nullptr);
+    if (width() > 0 && measurable(width()) != m_width) {
+        measure(measurable(width()), nullptr);
         updateGeometry();
     }
     const bool showing = n > 0 && width() > 0 && isVisible();

@@ -11,6 +11,7 @@
 
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <vector>
@@ -30,6 +31,14 @@ public:
         // The row's widget that takes Tab focus, or none; kept in row order.
         std::function<QWidget*(QWidget* row)> focusTarget;
     };
+
+    // No page gives a list less room. Layouts also ask a list's height at the few pixels their
+    // wrapped labels would shrink to, to work out hints that no page uses; there, every row
+    // would be laid out a word a line.
+    static constexpr int narrowestWidth = 360;
+    // The width rows are measured at for `width`: a column not laid out yet has a widget's
+    // default width, and is measured as at its narrowest.
+    static int measurable(int width) { return std::max(width, narrowestWidth); }
 
     explicit VirtualColumn(int spacing, QWidget* parent = nullptr);
 
@@ -56,7 +65,7 @@ public:
     int heightForWidth(int width) const override;
     bool hasHeightForWidth() const override { return true; }
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return {0, 0}; }
+    QSize minimumSizeHint() const override { return {narrowestWidth, 0}; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

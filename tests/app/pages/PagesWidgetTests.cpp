@@ -326,6 +326,38 @@ TEST(IssueStripWidget, RowsFollowTheViewWhenTheStripMovesDownThePage) {
     EXPECT_GT(shown, 5);
 }
 
+// Layouts work out a page's hints at the few pixels its wrapped labels could shrink to; a
+// list of thousands of notes laid out a word a line there would hold up the page's opening.
+TEST(VirtualColumnWidget, RowsAreMeasuredOnlyAtWidthsTheListCanBeGiven) {
+    StudioPageFrame frame;
+    frame.resize(900, 600);
+    auto* column = new VirtualColumn(10, frame.columnWidget());
+    std::vector<int> widths;
+    column->setRows({
+        [&widths](int, int width) {
+            widths.push_back(width);
+            return 30;
+        },
+        [](QWidget* host) -> QWidget* { return new QWidget(host); },
+        [](QWidget*, int) {},
+        {},
+    });
+    column->setCount(50);
+    auto* label = Studio::makeLabel(QStringLiteral("A wrapped caption above the list"),
+                                    Studio::TextStyle::Body, Studio::Role::Secondary,
+                                    frame.columnWidget());
+    label->setWordWrap(true);
+    frame.addRow(label);
+    frame.addRow(column);
+    frame.show();
+    settle();
+    ASSERT_FALSE(widths.empty());
+    EXPECT_GE(*std::min_element(widths.begin(), widths.end()), VirtualColumn::narrowestWidth);
+    EXPECT_EQ(column->heightForWidth(40), column->heightForWidth(VirtualColumn::narrowestWidth));
+    EXPECT_EQ(column->width(), frame.viewport()->width() - 48);
+    EXPECT_EQ(column->rowRect(49).bottom() + 1, 50 * 30 + 49 * 10);
+}
+
 TEST(DevelopmentViewWidget, ShapesFollowTheSnapshotInPlace) {
     DevelopmentView page;
     page.resize(900, 700);
