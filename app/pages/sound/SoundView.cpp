@@ -158,9 +158,10 @@ int SoundView::panelHeight(const pages::CuePanel& panel, const PanelFit& fit, in
 }
 
 namespace {
-bool sameCues(const reelbase::ZuzaProductionShot& a, const reelbase::ZuzaProductionShot& b) {
-    return a.id == b.id && a.durationSeconds == b.durationSeconds && a.dialogue == b.dialogue &&
-           a.soundEffects == b.soundEffects;
+template <typename Held>
+bool sameCues(const Held& held, const reelbase::ZuzaProductionShot& shot) {
+    return held.shotId == shot.id && held.durationSeconds == shot.durationSeconds &&
+           held.dialogue == shot.dialogue && held.soundEffects == shot.soundEffects;
 }
 bool hasCues(const reelbase::ZuzaProductionShot& shot) {
     return !shot.dialogue.empty() || !shot.soundEffects.empty();
@@ -170,24 +171,18 @@ bool hasCues(const reelbase::ZuzaProductionShot& shot) {
 void SoundView::setSnapshot(const reelbase::ZuzaWorkspaceSnapshot& snapshot) {
     const auto& plan = snapshot.productionPlan;
     const auto& proof = snapshot.project.proof;
-    if (m_plan && *m_plan == plan && m_proof == proof) {
-        return;
-    }
 
     // A reload usually changes a shot or two of many: the panels of the shots whose cues
-    // stayed are kept as they are, the others made again.
-    std::vector<pages::CuePanel> panels;
-    std::vector<PanelFit> fits;
-    std::vector<bool> changed; // matched by position, as the column keeps its rows
+    // stayed are kept as they are, the others made again. `kept` is the old panel of each
+    // new one, matched by the shot's place in the plan, or -1.
+    std::vector<int> kept;
+    bool same = m_shown && m_shown->hasPlan == plan.has_value() && m_shown->proof == proof;
     if (plan) {
-        const reelbase::ZuzaProductionPlan* old = m_plan && *m_plan ? &**m_plan : nullptr;
-        std::vector<int> oldPanel;
-        if (old) {
-            oldPanel.assign(old->shots.size(), -1);
-            int next = 0;
-            for (std::size_t i = 0; i < old->shots.size(); ++i) {
-                if (hasCues(old->shots[i])) {
-                    oldPanel[i] = next++;
+        std::vector<int> oldPanel(plan->shots.size(), -1);
+        if (m_shown) {
+            for (std::size_t p = 0; p < m_shown->cues.size(); ++p) {
+                if (m_shown->cues[p].planIndex < oldPanel.size()) {
+                    oldPanel[m_shown->cues[p].planIndex] = int(p);
                 }
             }
         }
@@ -196,25 +191,52 @@ void SoundView::setSnapshot(const reelbase::ZuzaWorkspaceSnapshot& snapshot) {
             if (!hasCues(shot)) {
                 continue;
             }
-            const int kept = i < oldPanel.size() ? oldPanel[i] : -1;
+            const int old = oldPanel[i];
+            const bool stays = old >= 0 && std::size_t(old) < m_panels.size() &&
+                               sameCues(m_shown->cues[std::size_t(old)], shot);
+            kept.push_back(stays ? old : -1);
+            same = same && stays && old == int(kept.size()) - 1;
+        }
+        same = same && kept.size() == m_shown->cues.size() &&
+               m_shown->scorePrompt == plan->scorePrompt;
+    }
+    if (same) {
+        return;
+    }
+
+    std::vector<pages::CuePanel> panels;
+    std::vector<PanelFit> fits;
+    std::vector<bool> changed; // matched by position, as the column keeps its rows
+    Shown shown{plan.has_value(), plan ? plan->scorePrompt : std::string(), {}, proof};
+    if (plan) {
+        shown.cues.reserve(kept.size());
+        std::size_t next = 0;
+        for (std::size_t i = 0; i < plan->shots.size(); ++i) {
+            const auto& shot = plan->shots[i];
+            if (!hasCues(shot)) {
+                continue;
+            }
+            const int old = kept[next++];
             const std::size_t position = panels.size();
-            if (kept >= 0 && std::size_t(kept) < m_panels.size() && sameCues(old->shots[i], shot)) {
-                panels.push_back(m_panels[std::size_t(kept)]);
+            if (old >= 0) {
+                panels.push_back(m_panels[std::size_t(old)]);
                 // Each old panel is kept at most once.
-                fits.push_back(std::move(m_fits[std::size_t(kept)]));
+                fits.push_back(std::move(m_fits[std::size_t(old)]));
+                shown.cues.push_back(std::move(m_shown->cues[std::size_t(old)]));
                 changed.push_back(
-                    std::size_t(kept) != position &&
+                    std::size_t(old) != position &&
                     !(position < m_panels.size() && m_panels[position] == panels.back()));
             } else {
                 panels.push_back(pages::cuePanel(shot));
                 fits.push_back(fit(panels.back()));
+                shown.cues.push_back(
+                    {i, shot.id, shot.durationSeconds, shot.dialogue, shot.soundEffects});
                 changed.push_back(
                     !(position < m_panels.size() && m_panels[position] == panels.back()));
             }
         }
     }
-    m_plan = plan;
-    m_proof = proof;
+    m_shown = std::move(shown);
 
     m_empty->setVisible(!plan);
     m_score->setVisible(plan.has_value());

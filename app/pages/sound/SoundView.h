@@ -76,7 +76,21 @@ private:
     std::vector<PanelFit> m_fits;
     struct Measures;
     std::unique_ptr<Measures> m_measures;
-    // What the page shows now, so an unchanged reload touches no widget.
-    std::optional<std::optional<reelbase::ZuzaProductionPlan>> m_plan;
-    reelbase::ZuzaProof m_proof;
+    // What the page shows now, so an unchanged reload touches no widget: of the plan, only
+    // what the page reads (a copy of the whole plan, prompts and all, cost each build more
+    // than its panels).
+    struct ShownCues {
+        std::size_t planIndex = 0;
+        std::string shotId;
+        double durationSeconds = 0;
+        std::vector<reelbase::ZuzaDialogueLine> dialogue;
+        std::vector<reelbase::ZuzaSoundEffect> soundEffects;
+    };
+    struct Shown {
+        bool hasPlan = false;
+        std::string scorePrompt;
+        std::vector<ShownCues> cues; // one a panel, in panel order
+        reelbase::ZuzaProof proof;
+    };
+    std::optional<Shown> m_shown;
 };

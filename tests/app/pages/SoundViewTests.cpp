@@ -200,6 +200,15 @@ TEST(SoundView, AnUpdateWithOneChangedShotTouchesOnlyItsPanelAndKeepsTheScroll) 
     }
     shelltest::spinFor(30);
     EXPECT_EQ(scroll->value(), position);
+
+    // What the page does not show (a shot's prompt) fills no panel; a new score prompt shows.
+    film.productionPlan->shots[std::size_t(visible)].prompt += " Closer.";
+    page.setSnapshot(film);
+    EXPECT_EQ(page.cueColumn()->fillCount(), fills + 1);
+    film.productionPlan->scorePrompt = "Strings only, no brass.";
+    page.setSnapshot(film);
+    EXPECT_EQ(page.scorePrompt(), "Strings only, no brass.");
+    EXPECT_EQ(page.cueColumn()->fillCount(), fills + 1);
 }
 
 } // namespace
