@@ -32,14 +32,18 @@ std::vector<CanonCard::Content> CanonGrid::cards(const reelbase::ZuzaWorkspaceSn
                                                  const reelbase::ZuzaProductionPlan& plan) {
     std::vector<CanonCard::Content> cards;
     cards.reserve(plan.cast.size() + plan.locations.size());
+    const pages::ArtifactRecords masters =
+        pages::recordsOfKinds(snapshot, {"cast-master", "location-master"});
     for (const auto& member : plan.cast) {
-        cards.push_back({pages::artifactLocation(snapshot, "cast-master", "/" + member.id + ".png"),
+        cards.push_back({pages::artifactLocation(snapshot, masters, "cast-master",
+                                                 "/" + member.id + ".png"),
                          tr("Cast"), text(member.name), text(member.visual),
                          text(member.wardrobe)});
     }
     for (const auto& location : plan.locations) {
         cards.push_back(
-            {pages::artifactLocation(snapshot, "location-master", "/" + location.id + ".png"),
+            {pages::artifactLocation(snapshot, masters, "location-master",
+                                     "/" + location.id + ".png"),
              tr("Location"), text(location.name), text(location.visual), text(location.ambience)});
     }
     return cards;

@@ -8,15 +8,27 @@
 #include <reelbase/ZuzaProjectLoader.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pages {
 
 std::optional<std::filesystem::path>
 artifactLocation(const reelbase::ZuzaWorkspaceSnapshot& snapshot, std::string_view kind,
                  std::string_view suffix = {});
+
+// The same look-up among `records` only, for finding many files of a few kinds with one
+// scan of a film's tens of thousands of records: `recordsOfKinds` keeps those of the kinds
+// asked, in file order.
+using ArtifactRecords = std::vector<const reelbase::ZuzaArtifact*>;
+ArtifactRecords recordsOfKinds(const reelbase::ZuzaWorkspaceSnapshot& snapshot,
+                               std::initializer_list<std::string_view> kinds);
+std::optional<std::filesystem::path>
+artifactLocation(const reelbase::ZuzaWorkspaceSnapshot& snapshot, const ArtifactRecords& records,
+                 std::string_view kind, std::string_view suffix = {});
 
 // The newest "shot-keyframe" record ending in "/<id>.png", and "shot-clip" in "/<id>.mp4".
 std::optional<std::filesystem::path> shotKeyframe(const reelbase::ZuzaWorkspaceSnapshot& snapshot,

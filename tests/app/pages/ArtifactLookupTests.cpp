@@ -46,10 +46,20 @@ TEST(ArtifactLookup, NewestRecordWhoseKindAndSuffixBothMatch) {
         {"rough-cut", "", "/films/demo/exports/cut-v2.mp4"},
         {"delivery-master", "", std::nullopt},
     };
+    // Looked up among the records kept by kind, every answer is the same.
+    const pages::ArtifactRecords kept =
+        pages::recordsOfKinds(snapshot, {"shot-keyframe", "shot-clip", "rough-cut"});
+    EXPECT_EQ(kept.size(), 12u);
     for (const auto& c : cases) {
         EXPECT_EQ(pages::artifactLocation(snapshot, c.kind, c.suffix), c.expected)
             << c.kind << " " << c.suffix;
+        EXPECT_EQ(pages::artifactLocation(snapshot, kept, c.kind, c.suffix), c.expected)
+            << "kept: " << c.kind << " " << c.suffix;
     }
+    EXPECT_EQ(pages::artifactLocation(snapshot, pages::recordsOfKinds(snapshot, {"shot-clip"}),
+                                      "shot-keyframe", "/S01.png"),
+              std::nullopt)
+        << "a kind that was not kept is not found";
 }
 
 } // namespace
