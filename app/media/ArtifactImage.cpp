@@ -7,6 +7,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 
 namespace {
 constexpr double presenceSeconds = 0.22;
@@ -96,7 +97,7 @@ void ArtifactImage::paintEvent(QPaintEvent*) {
         painter.drawPixmap(0, 0, rendered(shown));
         return;
     }
-    paintBase(painter);
+    painter.drawPixmap(0, 0, base());
 
     if (presence < 1.0) {
         const int side = Studio::pixelSize(Studio::TextStyle::Title2);
@@ -119,6 +120,30 @@ void ArtifactImage::paintBase(QPainter& painter) const {
     painter.setBrush(Studio::color(Studio::Role::Glass, baseOpacity));
     painter.drawPath(MediaPainting::roundedPath(QRectF(rect()), m_cornerRadius, m_corners));
     painter.restore();
+}
+
+QPixmap ArtifactImage::base() const {
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    const QColor fill = Studio::color(Studio::Role::Glass, baseOpacity);
+    const QString key = QStringLiteral("artifact-base:%1x%2:%3:%4:%5:%6")
+                            .arg(pixels.width())
+                            .arg(pixels.height())
+                            .arg(m_cornerRadius)
+                            .arg(int(m_corners))
+                            .arg(dpr)
+                            .arg(fill.rgba());
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        pixmap = QPixmap(pixels);
+        pixmap.setDevicePixelRatio(dpr);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        paintBase(painter);
+        painter.end();
+        QPixmapCache::insert(key, pixmap);
+    }
+    return pixmap;
 }
 
 const QPixmap& ArtifactImage::rendered(const QImage& image) {

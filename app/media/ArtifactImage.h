@@ -45,6 +45,9 @@ private:
     void setImage(const QImage& image);
     // The translucent shape under the picture, drawn where there is none yet.
     void paintBase(QPainter& painter) const;
+    // The same from a pixmap shared by every picture of this size and shape: a board fading
+    // in a row of cards repaints each base every frame, and a blit costs a fraction of the fill.
+    QPixmap base() const;
     // The picture as painted at the current size, on its base, made again when it or the
     // size changes.
     const QPixmap& rendered(const QImage& image);
