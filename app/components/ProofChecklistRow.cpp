@@ -51,11 +51,15 @@ void ProofChecklistRow::setProved(bool proved, bool animated) {
 }
 
 QSize ProofChecklistRow::sizeHint() const {
-    const QFontMetrics title(titleFont());
-    const QFontMetrics state(stateFont());
-    const int w = mark + gap + title.height() + labelGap + title.horizontalAdvance(m_title) + gap +
-                  state.horizontalAdvance(tr("Pending"));
-    return {w, std::max(mark, title.height()) + 2};
+    const QFont font = titleFont();
+    const QFontMetrics title(font);
+    if (m_hintWidth < 0 || m_hintFont != font) {
+        const QFontMetrics state(stateFont());
+        m_hintFont = font;
+        m_hintWidth = mark + gap + title.height() + labelGap + title.horizontalAdvance(m_title) +
+                      gap + state.horizontalAdvance(tr("Pending"));
+    }
+    return {m_hintWidth, std::max(mark, title.height()) + 2};
 }
 
 QSize ProofChecklistRow::minimumSizeHint() const {

@@ -27,6 +27,9 @@ protected:
 private:
     QString m_title;
     QString m_symbol;
+    // The hint's width for the title font it was measured with (it shapes two texts).
+    mutable QFont m_hintFont;
+    mutable int m_hintWidth = -1;
     bool m_proved = false;
     SymbolTransition m_mark;
     AnimatedValue m_spring; // 0 pending … 1 proved

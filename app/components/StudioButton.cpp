@@ -91,8 +91,14 @@ QFont StudioButton::labelFont() const {
 }
 
 QSize StudioButton::labelSize() const {
-    const QFontMetrics fm(labelFont());
-    int width = fm.horizontalAdvance(text());
+    const QFont font = labelFont();
+    const QFontMetrics fm(font);
+    if (m_measuredWidth < 0 || m_measuredText != text() || m_measuredFont != font) {
+        m_measuredText = text();
+        m_measuredFont = font;
+        m_measuredWidth = fm.horizontalAdvance(m_measuredText);
+    }
+    int width = m_measuredWidth;
     if (!m_symbol.isEmpty()) {
         width += fm.height() + (text().isEmpty() ? 0 : Studio::Metrics::buttonIconGap);
     }

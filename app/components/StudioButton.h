@@ -49,6 +49,11 @@ private:
     Kind m_kind;
     QString m_symbol;
     int m_minimumLabelWidth = 0;
+    // The label's width for the text and font it was last measured with: a list of rows asks
+    // each button's hints several times a layout pass, and each measure shapes the text.
+    mutable QString m_measuredText;
+    mutable QFont m_measuredFont;
+    mutable int m_measuredWidth = -1;
     bool m_hovering = false;
     AnimatedValue m_hover;
     AnimatedValue m_press;

@@ -1,5 +1,7 @@
 #include "components/StudioPanel.h"
 
+#include "components/StudioLabel.h"
+
 #include <QEvent>
 #include <QGraphicsEffect>
 #include <QLabel>
@@ -95,7 +97,7 @@ bool HoverLift::eventFilter(QObject* watched, QEvent* event) {
 namespace Studio {
 
 QLabel* makeLabel(const QString& text, const QFont& font, Role role, QWidget* parent) {
-    auto* label = new QLabel(parent);
+    auto* label = new StudioLabel(parent);
     style(label, font, role);
     label->setText(text);
     return label;
@@ -106,21 +108,21 @@ QLabel* makeLabel(const QString& text, TextStyle textStyle, Role role, QWidget* 
 }
 
 QLabel* makePanelTitle(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(parent);
+    auto* label = new StudioLabel(parent);
     panelTitle(label);
     label->setText(text);
     return label;
 }
 
 QLabel* makeFieldLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(parent);
+    auto* label = new StudioLabel(parent);
     fieldLabel(label);
     label->setText(text);
     return label;
 }
 
 QLabel* makeTimecodeLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(parent);
+    auto* label = new StudioLabel(parent);
     timecodeStyle(label);
     label->setText(text);
     return label;

@@ -51,13 +51,17 @@ int LabelMeasure::lineHeight() {
 }
 
 int LabelMeasure::oneLineWidth(const QString& text) {
-    if (!isOneLine(text)) {
+    if (!m_label->wordWrap()) {
+        return isOneLine(text) ? anyWidth : wraps;
+    }
+    // Printable ASCII holds no line break: the pass that sums the advances also tells that.
+    const int bound = text.isEmpty() ? -1 : asciiWidthBound(text);
+    if (bound < 0 && !isOneLine(text)) {
         return wraps;
     }
-    if (!m_label->wordWrap() || isUnbreakable(text)) {
+    if (isUnbreakable(text)) {
         return anyWidth;
     }
-    const int bound = asciiWidthBound(text);
     if (bound >= 0) {
         return bound;
     }

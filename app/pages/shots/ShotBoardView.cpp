@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr std::size_t prefetchAhead = 8;
+constexpr std::size_t prefetchAhead = 16;
 
 bool isShotMedia(std::string_view kind) {
     // As views, so a kind of another length is told apart without comparing its characters
@@ -172,7 +172,8 @@ ShotBoardView::updateMedia(const reelbase::ZuzaWorkspaceSnapshot& snapshot) {
         if (!isShotMedia(artifact.kind)) {
             continue;
         }
-        if (!diverged && kept < held.size() && held[kept].kind == artifact.kind &&
+        // Both kinds are media kinds, and those differ in length.
+        if (!diverged && kept < held.size() && held[kept].kind.size() == artifact.kind.size() &&
             held[kept].path == artifact.path) {
             ++kept;
             continue;
