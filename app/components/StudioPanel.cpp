@@ -1,7 +1,5 @@
 #include "components/StudioPanel.h"
 
-#include "components/StudioLabel.h"
-
 #include <QEvent>
 #include <QGraphicsEffect>
 #include <QLabel>
@@ -97,7 +95,7 @@ bool HoverLift::eventFilter(QObject* watched, QEvent* event) {
 namespace Studio {
 
 QLabel* makeLabel(const QString& text, const QFont& font, Role role, QWidget* parent) {
-    auto* label = new StudioLabel(parent);
+    auto* label = new QLabel(parent);
     style(label, font, role);
     label->setText(text);
     return label;
@@ -108,21 +106,21 @@ QLabel* makeLabel(const QString& text, TextStyle textStyle, Role role, QWidget* 
 }
 
 QLabel* makePanelTitle(const QString& text, QWidget* parent) {
-    auto* label = new StudioLabel(parent);
+    auto* label = new QLabel(parent);
     panelTitle(label);
     label->setText(text);
     return label;
 }
 
 QLabel* makeFieldLabel(const QString& text, QWidget* parent) {
-    auto* label = new StudioLabel(parent);
+    auto* label = new QLabel(parent);
     fieldLabel(label);
     label->setText(text);
     return label;
 }
 
 QLabel* makeTimecodeLabel(const QString& text, QWidget* parent) {
-    auto* label = new StudioLabel(parent);
+    auto* label = new QLabel(parent);
     timecodeStyle(label);
     label->setText(text);
     return label;

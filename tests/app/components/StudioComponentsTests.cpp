@@ -7,7 +7,6 @@
 #include "components/ProofChecklistRow.h"
 #include "components/ProofDial.h"
 #include "components/StatusBadge.h"
-#include "components/StudioLabel.h"
 #include "components/StudioBackdrop.h"
 #include "components/StudioTextEditor.h"
 #include "components/WrappingLabel.h"
@@ -27,8 +26,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
-#include <vector>
 
 using Studio::Role;
 
@@ -338,48 +335,6 @@ TEST(WrappingLabelTest, ALongIdBreaksAtTheEdgeAndIsCopiedWhole) {
     s.label.clearSelection();
     QTest::keyClick(&s.label, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(s.label.selectedText(), text);
-}
-
-// The kept heights must never outlive what they were measured from: after each change the
-// label answers what a fresh QLabel set up the same way answers, at every width asked before.
-TEST(StudioLabelTest, KeptHeightsFollowEveryChangeOfWhatTheyDependOn) {
-    const QString text = QStringLiteral("The keeper climbs the stair each night and counts the "
-                                        "ships that pass below the lamp.");
-    struct Change {
-        const char* what;
-        std::function<void(QLabel&)> apply;
-    };
-    const std::vector<Change> changes = {
-        {"nothing", [](QLabel&) {}},
-        {"text", [](QLabel& l) { l.setText(QStringLiteral("Short.")); }},
-        {"longer text", [&text](QLabel& l) { l.setText(text + QStringLiteral(" ") + text); }},
-        {"font", [](QLabel& l) { l.setFont(Studio::font(Studio::TextStyle::Title2)); }},
-        {"margins", [](QLabel& l) { l.setContentsMargins(8, 4, 30, 6); }},
-        {"margin", [](QLabel& l) { l.setMargin(9); }},
-        {"indent", [](QLabel& l) { l.setIndent(40); }},
-        {"wrapping off", [](QLabel& l) { l.setWordWrap(false); }},
-        {"format", [](QLabel& l) { l.setTextFormat(Qt::RichText); }},
-    };
-    const int widths[] = {90, 180, 400};
-    for (const Change& change : changes) {
-        StudioLabel label;
-        QLabel plain;
-        for (QLabel* each : {static_cast<QLabel*>(&label), &plain}) {
-            each->setWordWrap(true);
-            each->setTextFormat(Qt::PlainText);
-            each->setFont(Studio::font(Studio::TextStyle::Body));
-            each->setText(text);
-        }
-        for (const int width : widths) {
-            ASSERT_EQ(label.heightForWidth(width), plain.heightForWidth(width)) << width;
-        }
-        change.apply(label);
-        change.apply(plain);
-        for (const int width : widths) {
-            EXPECT_EQ(label.heightForWidth(width), plain.heightForWidth(width))
-                << change.what << " at " << width;
-        }
-    }
 }
 
 TEST(StatusBadgeTest, DotAndLabelFollowTheWord) {
