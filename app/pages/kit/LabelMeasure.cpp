@@ -54,16 +54,17 @@ int LabelMeasure::oneLineWidth(const QString& text) {
     if (!m_label->wordWrap()) {
         return isOneLine(text) ? anyWidth : wraps;
     }
-    // Printable ASCII holds no line break: the pass that sums the advances also tells that.
-    const int bound = text.isEmpty() ? -1 : asciiWidthBound(text);
-    if (bound < 0 && !isOneLine(text)) {
-        return wraps;
-    }
+    // An id holds no line break either; printable ASCII holds none, which the pass that sums
+    // its advances tells as well.
     if (isUnbreakable(text)) {
         return anyWidth;
     }
+    const int bound = text.isEmpty() ? -1 : asciiWidthBound(text);
     if (bound >= 0) {
         return bound;
+    }
+    if (!isOneLine(text)) {
+        return wraps;
     }
     auto natural = m_natural.constFind(text);
     if (natural == m_natural.constEnd()) {
