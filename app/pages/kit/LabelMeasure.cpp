@@ -54,8 +54,8 @@ int LabelMeasure::oneLineWidth(const QString& text) {
     if (!m_label->wordWrap()) {
         return isOneLine(text) ? anyWidth : wraps;
     }
-    // An id holds no line break either; printable ASCII holds none, which the pass that sums
-    // its advances tells as well.
+    // An id never wraps. Printable ASCII holds no line break, which the pass summing its
+    // advances finds out on the way.
     if (isUnbreakable(text)) {
         return anyWidth;
     }

@@ -36,9 +36,6 @@ public:
     // wrapped labels would shrink to, to work out hints that no page uses; there, every row
     // would be laid out a word a line.
     static constexpr int narrowestWidth = 360;
-    // The width rows are measured at for `width`: a column not laid out yet has a widget's
-    // default width, and is measured as at its narrowest.
-    static int measurable(int width) { return std::max(width, narrowestWidth); }
 
     explicit VirtualColumn(int spacing, QWidget* parent = nullptr);
 
@@ -75,6 +72,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The width rows are measured at for `width`: a column not laid out yet has a widget's
+    // default width, and is measured as at its narrowest.
+    static int measurable(int width) { return std::max(width, narrowestWidth); }
     void watchScrollArea();
     void measure(int width, const std::vector<bool>* changed);
     void sync();

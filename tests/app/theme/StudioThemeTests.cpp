@@ -300,10 +300,6 @@ TEST(StudioButtonTest, MinimumLabelWidthWidensTheButton) {
     EXPECT_GT(button.sizeHint().width(), natural);
 }
 
-} // namespace
-
-namespace {
-
 // The largest difference of any channel between two images of one size.
 int largestDifference(const QImage& a, const QImage& b) {
     int most = 0;
