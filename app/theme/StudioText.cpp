@@ -58,6 +58,27 @@ QString displayLabel(const QString& word) {
     return trimmed.left(firstEnd).toUpper() + trimmed.mid(firstEnd);
 }
 
+std::optional<std::string> asciiDisplayLabel(std::string_view word) {
+    std::string spaced;
+    spaced.reserve(word.size());
+    for (const char c : word) {
+        if ((c < 0x20 && c != '\t') || c > 0x7e) {
+            return std::nullopt;
+        }
+        spaced.push_back(c == '_' || c == '-' ? ' ' : c);
+    }
+    const std::size_t begin = spaced.find_first_not_of(" \t");
+    if (begin == std::string::npos) {
+        return std::string(word);
+    }
+    spaced.erase(spaced.find_last_not_of(" \t") + 1);
+    spaced.erase(0, begin);
+    if (spaced[0] >= 'a' && spaced[0] <= 'z') {
+        spaced[0] = char(spaced[0] - 'a' + 'A');
+    }
+    return spaced;
+}
+
 QString displayLabel(const std::string& word) {
     return displayLabel(QString::fromStdString(word));
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace StudioText {
 
@@ -16,6 +17,9 @@ namespace StudioText {
 // trims to nothing is returned as given.
 QString displayLabel(const QString& word);
 QString displayLabel(const std::string& word);
+// The same for a word of printable ASCII and tabs, made without a QString (ids come by the
+// thousand); nothing for any other word.
+std::optional<std::string> asciiDisplayLabel(std::string_view word);
 
 // The label of a status word; absent or "" is "Idle", unknown words get their display label.
 QString status(const std::optional<QString>& word);

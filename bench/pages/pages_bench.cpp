@@ -158,15 +158,34 @@ void dispose(QWidget* page) {
     drain();
 }
 
+double buildAndPaint(const PageKind& kind, const Snapshot& snapshot) {
+    QElapsedTimer timer;
+    timer.start();
+    QWidget* page = showPage(kind, snapshot);
+    paint(page);
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    dispose(page);
+    return seconds;
+}
+
+// Each build of a page is followed by a build of the overview on the same snapshot, so its
+// ratio to the overview compares builds made moments apart: the machine's slow spells, which
+// last seconds, fall on both alike.
 void freshBuild(benchmark::State& state, const PageKind* kind, const Fixture* fixture) {
+    const bool paired = kind != &kPages[0];
+    double overview = 0;
     bool second = false;
     for (auto _ : state) {
-        QWidget* page = showPage(*kind, second ? fixture->b : fixture->a);
-        paint(page);
+        const Snapshot& snapshot = second ? fixture->b : fixture->a;
         second = !second;
-        state.PauseTiming();
-        dispose(page);
-        state.ResumeTiming();
+        state.SetIterationTime(buildAndPaint(*kind, snapshot));
+        if (paired) {
+            overview += buildAndPaint(kPages[0], snapshot);
+        }
+    }
+    if (paired) {
+        state.counters["overview"] =
+            benchmark::Counter(overview, benchmark::Counter::kAvgIterations);
     }
 }
 
@@ -192,23 +211,32 @@ public:
         std::vector<Run> medians;
         for (const auto& run : runs) {
             if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                seconds[run.run_name.function_name].push_back(run.real_accumulated_time /
-                                                              double(run.iterations));
+                const double each = run.real_accumulated_time / double(run.iterations);
+                seconds[run.run_name.function_name].push_back(each);
+                const auto overview = run.counters.find("overview");
+                if (overview != run.counters.end() && overview->second.value > 0) {
+                    shares[run.run_name.function_name].push_back(each / overview->second.value);
+                }
             } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
                 medians.push_back(run);
             }
         }
         ConsoleReporter::ReportRuns(medians);
     }
-    double median(const std::string& name) {
-        std::vector<double>& values = seconds[name];
+    double median(const std::string& name) { return middle(seconds[name]); }
+    // The median over repetitions of a page's builds against the overview's made beside them.
+    double share(const std::string& name) { return middle(shares[name]); }
+    std::map<std::string, std::vector<double>> seconds;
+    std::map<std::string, std::vector<double>> shares;
+
+private:
+    static double middle(std::vector<double>& values) {
         if (values.empty()) {
             return 0;
         }
         std::sort(values.begin(), values.end());
         return values[values.size() / 2];
     }
-    std::map<std::string, std::vector<double>> seconds;
 };
 
 std::string benchName(const PageKind& kind, const Fixture& fixture, const char* how) {
@@ -306,9 +334,12 @@ int main(int argc, char** argv) {
         for (const Fixture& fixture : fixtures()) {
             for (auto [how, body] :
                  {std::pair{"fresh", &freshBuild}, std::pair{"in_place", &inPlace}}) {
-                benchmark::RegisterBenchmark(benchName(kind, fixture, how).c_str(), body, &kind,
-                                             &fixture)
-                    ->Unit(benchmark::kMillisecond)
+                auto* bench = benchmark::RegisterBenchmark(benchName(kind, fixture, how).c_str(),
+                                                           body, &kind, &fixture);
+                if (body == &freshBuild) {
+                    bench->UseManualTime();
+                }
+                bench->Unit(benchmark::kMillisecond)
                     ->MinTime(minSeconds)
                     ->Repetitions(fixture.repetitions);
             }
@@ -322,18 +353,19 @@ int main(int argc, char** argv) {
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    std::printf("\nbuild = build and first paint; update = one changed shot, in place (medians)\n");
+    std::printf("\nbuild = build and first paint; update = one changed shot, in place (medians);\n"
+                "/overview = against the overview's builds made beside the page's\n");
     std::printf("%-12s %-5s %10s %11s %10s %10s  %s\n", "page", "set", "build ms", "/overview",
                 "update ms", "/build", "targets (film)");
     for (const Fixture& fixture : fixtures()) {
-        const double overview = reporter.median(benchName(kPages[0], fixture, "fresh"));
         for (const PageKind& kind : kPages) {
             const double fresh = reporter.median(benchName(kind, fixture, "fresh"));
             const double place = reporter.median(benchName(kind, fixture, "in_place"));
             if (fresh <= 0) {
                 continue;
             }
-            const double share = overview > 0 ? fresh / overview : 0;
+            const double share =
+                &kind == &kPages[0] ? 1.0 : reporter.share(benchName(kind, fixture, "fresh"));
             const double ratio = place / fresh;
             const bool met = fresh < 0.100 && share <= 2.0 && ratio <= 0.1 && place < 0.016;
             std::printf("%-12s %-5s %10.2f %11.2f %10.3f %10.3f  %s\n", kind.name,

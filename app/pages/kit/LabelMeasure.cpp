@@ -1,8 +1,11 @@
 #include "pages/kit/LabelMeasure.h"
 
+#include <QHash>
 #include <QLabel>
 
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 namespace {
 // A plain text the label lays out as one line whatever it says.
@@ -18,18 +21,38 @@ bool isOneLine(const QString& text) {
     }
     return true;
 }
+unsigned unit(QChar c) {
+    return c.unicode();
+}
+unsigned unit(char c) {
+    return static_cast<unsigned char>(c);
+}
 // A text with no break opportunity (letters, digits and a few marks only, as shot ids are)
 // stays on one line however narrow the label.
-bool isUnbreakable(const QString& text) {
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        const bool plain = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') ||
-                           (u >= u'0' && u <= u'9') || u == u'.' || u == u'_' || u == u':';
+template <typename Text> bool isUnbreakable(const Text& text) {
+    for (const auto c : text) {
+        const unsigned u = unit(c);
+        const bool plain = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') ||
+                           (u >= '0' && u <= '9') || u == '.' || u == '_' || u == ':';
         if (!plain) {
             return false;
         }
     }
-    return !text.isEmpty();
+    return std::size(text) != 0;
+}
+// The sum of a printable-ASCII text's own advances (in 1/64 px, from `advances`, indexed from
+// the space), with room for kerning, or -1 for a text with any other character.
+template <typename Text> int asciiBound(const Text& text, const int* advances) {
+    constexpr int unit64 = 64;
+    qint64 sum = 0;
+    for (const auto c : text) {
+        const unsigned index = unit(c) - 0x20u;
+        if (index >= 0x7f - 0x20) {
+            return -1; // tabs, controls and the rest of Unicode are shaped
+        }
+        sum += advances[index];
+    }
+    return int(std::ceil(double(sum) / unit64 * 1.05)) + 2;
 }
 } // namespace
 
@@ -73,28 +96,48 @@ int LabelMeasure::oneLineWidth(const QString& text) {
     return *natural;
 }
 
+int LabelMeasure::oneLineWidth(std::string_view utf8) {
+    // Printable ASCII, as ids and most notes are, is measured from its bytes; anything else
+    // is made a QString first.
+    if (!utf8.empty()) {
+        if (!m_label->wordWrap()) {
+            if (utf8.find_first_of("\n\r\xe2") == std::string_view::npos) {
+                return anyWidth; // no line break, nor U+2028 or U+2029
+            }
+        } else if (isUnbreakable(utf8)) {
+            return anyWidth;
+        } else if (const int bound = asciiBound(utf8, asciiAdvances()); bound >= 0) {
+            return bound;
+        }
+    }
+    return oneLineWidth(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+}
+
 int LabelMeasure::asciiWidthBound(const QString& text) {
     // Shaping a text costs tens of microseconds, too much for thousands of rows; the sum of
     // its characters' own advances, with room for kerning, is never narrower. A width
     // between the two is measured exactly by the height look-up.
-    constexpr int unit = 64; // advances in 1/64 px, summed as integers
-    if (m_ascii.empty()) {
-        const QFontMetricsF metrics(m_label->font());
-        m_ascii.resize(0x7f - 0x20);
-        for (char16_t c = 0x20; c < 0x7f; ++c) {
-            m_ascii[c - 0x20] = int(std::ceil(metrics.horizontalAdvance(QString(QChar(c))) * unit));
+    return asciiBound(text, asciiAdvances());
+}
+
+const int* LabelMeasure::asciiAdvances() {
+    if (!m_ascii) {
+        // Shaping 95 characters costs a page build a third of a millisecond per label style;
+        // the table depends on the font alone, so every measure of one font shares it.
+        static QHash<QString, std::vector<int>> byFont;
+        const QFont font = m_label->font();
+        std::vector<int>& advances = byFont[font.key()];
+        if (advances.empty()) {
+            const QFontMetricsF metrics(font);
+            advances.resize(0x7f - 0x20);
+            for (char16_t c = 0x20; c < 0x7f; ++c) {
+                advances[c - 0x20] =
+                    int(std::ceil(metrics.horizontalAdvance(QString(QChar(c))) * 64));
+            }
         }
+        m_ascii = advances.data();
     }
-    const int* advances = m_ascii.data();
-    qint64 sum = 0;
-    for (const QChar c : text) {
-        const unsigned index = unsigned(c.unicode()) - 0x20u;
-        if (index >= 0x7f - 0x20) {
-            return -1; // tabs, controls and the rest of Unicode are shaped
-        }
-        sum += advances[index];
-    }
-    return int(std::ceil(double(sum) / unit * 1.05)) + 2;
+    return m_ascii;
 }
 
 int LabelMeasure::height(const QString& text, int fit, int width) {

@@ -10,7 +10,7 @@
 #include <limits>
 #include <map>
 #include <memory>
-#include <vector>
+#include <string_view>
 
 class QLabel;
 
@@ -30,7 +30,13 @@ public:
     static constexpr int anyWidth = -1;
     static constexpr int wraps = std::numeric_limits<int>::max();
     int oneLineWidth(const QString& text);
+    // The same for a UTF-8 text, without making a QString of printable ASCII.
+    int oneLineWidth(std::string_view utf8);
     int height(const QString& text, int fit, int width);
+    // The same, making the text (`text()`, a QString) only when the fit is not enough.
+    template <typename MakeText> int height(int fit, int width, MakeText&& text) {
+        return fitsOneLine(fit, width) ? lineHeight() : height(text(), width);
+    }
     static bool fitsOneLine(int fit, int width) { return fit == anyWidth || fit < width; }
     // The height of one line of the label's text.
     int lineHeight();
@@ -38,11 +44,12 @@ public:
 private:
     int labelHeight(const QString& text, int width);
     int asciiWidthBound(const QString& text);
+    const int* asciiAdvances();
 
     std::unique_ptr<QLabel> m_label;
     int m_lineHeight = -1;
     std::map<int, QHash<QString, int>> m_heights; // by width
     QHash<QString, int> m_widths;
     QHash<QString, int> m_natural; // a one-line text's width unwrapped
-    std::vector<int> m_ascii;      // each printable ASCII character's own advance, in 1/64 px
+    const int* m_ascii = nullptr;  // each printable ASCII character's own advance, in 1/64 px
 };

@@ -20,7 +20,11 @@ std::vector<RerollRow> rerollRows(const reelbase::ZuzaProject& project) {
 }
 
 RerollRow rerollRow(const reelbase::ZuzaReviewRequest& request) {
-    return {StudioText::displayLabel(request.shotId), request.shotId, request.note};
+    return rerollRow(request.shotId, request.note);
+}
+
+RerollRow rerollRow(const std::string& shotId, const std::string& note) {
+    return {StudioText::displayLabel(shotId), shotId, note};
 }
 
 } // namespace pages

@@ -27,5 +27,6 @@ struct RerollRow {
 };
 std::vector<RerollRow> rerollRows(const reelbase::ZuzaProject& project);
 RerollRow rerollRow(const reelbase::ZuzaReviewRequest& request);
+RerollRow rerollRow(const std::string& shotId, const std::string& note);
 
 } // namespace pages

@@ -13,6 +13,7 @@
 #include "pages/kit/SideBySideRow.h"
 #include "pages/kit/VirtualColumn.h"
 #include "pages/review/ReviewRequestRow.h"
+#include "theme/StudioText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -76,10 +77,7 @@ ReviewView::ReviewView(reelyard::StudioModel& studio, QWidget* parent)
     m_rerolls->body()->addWidget(m_requests);
     m_rerolls->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_requests->setRows({
-        [this](int index, int width) {
-            const std::size_t at = std::size_t(index);
-            return rowHeight(m_rows[at].shotLabel, m_notes[at], m_fits[at], width);
-        },
+        [this](int index, int width) { return rowHeight(m_rows[std::size_t(index)], width); },
         [this](QWidget* host) -> QWidget* {
             auto* widget = new ReviewRequestRow(host);
             // The row's values at the press, not at the time it was made.
@@ -91,7 +89,8 @@ ReviewView::ReviewView(reelyard::StudioModel& studio, QWidget* parent)
         },
         [this](QWidget* row, int index) {
             auto* widget = static_cast<ReviewRequestRow*>(row);
-            widget->setRow(m_rows[std::size_t(index)]);
+            const Request& request = m_rows[std::size_t(index)];
+            widget->setRow(pages::rerollRow(request.shotId, request.note));
             widget->prepareButton()->setEnabled(!m_studio.isBusy());
         },
         [](QWidget* row) -> QWidget* {
@@ -127,17 +126,15 @@ void ReviewView::setSnapshot(const reelbase::ZuzaWorkspaceSnapshot& snapshot) {
     const auto& requests = snapshot.project.reviewRequests;
     std::vector<bool> changed(requests.size());
     m_rows.resize(requests.size());
-    m_notes.resize(requests.size());
-    m_fits.resize(requests.size());
     for (std::size_t i = 0; i < requests.size(); ++i) {
-        pages::RerollRow& row = m_rows[i];
+        Request& row = m_rows[i];
         const auto& request = requests[i];
         if (m_filled > i && row.shotId == request.shotId && row.note == request.note) {
             continue;
         }
-        row = pages::rerollRow(request);
-        m_notes[i] = QString::fromStdString(request.note);
-        m_fits[i] = fit(row.shotLabel, m_notes[i]);
+        row.shotId = request.shotId;
+        row.note = request.note;
+        measure(row);
         changed[i] = true;
     }
     m_filled = requests.size();
@@ -163,21 +160,26 @@ ReviewRequestRow* ReviewView::requestRow(int index) const {
     return static_cast<ReviewRequestRow*>(m_requests->row(index));
 }
 
-int ReviewView::requestRowHeight(const pages::RerollRow& row, int width) const {
-    const QString note = QString::fromStdString(row.note);
-    return rowHeight(row.shotLabel, note, fit(row.shotLabel, note), width);
+int ReviewView::requestRowHeight(int index, int width) const {
+    return rowHeight(m_rows.at(std::size_t(index)), width);
 }
 
-ReviewView::Fit ReviewView::fit(const QString& shot, const QString& note) const {
-    return {m_measures->shot.oneLineWidth(shot), m_measures->note.oneLineWidth(note)};
+void ReviewView::measure(Request& request) const {
+    Measures& m = *m_measures;
+    const std::optional<std::string> label = StudioText::asciiDisplayLabel(request.shotId);
+    request.shotFit = label ? m.shot.oneLineWidth(std::string_view(*label))
+                            : m.shot.oneLineWidth(StudioText::displayLabel(request.shotId));
+    request.noteFit = m.note.oneLineWidth(std::string_view(request.note));
 }
 
-int ReviewView::rowHeight(const QString& shot, const QString& note, Fit fit, int width) const {
+int ReviewView::rowHeight(const Request& request, int width) const {
     Measures& m = *m_measures;
     const int text = std::max(0, width - m.frame.fixedWidth);
-    return std::max(m.frame.minimumHeight, m.shot.height(shot, fit.shot, text) +
-                                               m.frame.textSpacing +
-                                               m.note.height(note, fit.note, text));
+    const int shot = m.shot.height(request.shotFit, text,
+                                   [&] { return StudioText::displayLabel(request.shotId); });
+    const int note =
+        m.note.height(request.noteFit, text, [&] { return QString::fromStdString(request.note); });
+    return std::max(m.frame.minimumHeight, shot + m.frame.textSpacing + note);
 }
 
 void ReviewView::openReviewPackage() {

@@ -45,13 +45,12 @@ public:
     StudioButton* packageButton() const { return m_package; }
     StudioPanel* rerollsPanel() const { return m_rerolls; }
     int requestRowCount() const { return int(m_rows.size()); }
-    const pages::RerollRow& requestValues(int index) const { return m_rows.at(std::size_t(index)); }
     // The built row of request `index` after laying out the page, or none while it is out of
     // view.
     ReviewRequestRow* requestRow(int index) const;
     VirtualColumn* requestColumn() const { return m_requests; }
-    // The height of a request's row at `width`, from its values alone.
-    int requestRowHeight(const pages::RerollRow& row, int width) const;
+    // The height of request `index`'s row at `width`, from its values alone.
+    int requestRowHeight(int index, int width) const;
 
     // The package by the project-file rule: opened when it is a regular file inside the
     // project folder, otherwise the refusal goes to the studio's alert.
@@ -59,13 +58,16 @@ public:
 
 private:
     void updateEnabling();
-    // A row's labels' one-line widths, found when its values change.
-    struct Fit {
-        int shot = 0;
-        int note = 0;
+    // A request as stored, with its labels' one-line widths, found when its values change.
+    // Its texts are made for the rows built (and the rare measure a fit does not settle).
+    struct Request {
+        std::string shotId;
+        std::string note;
+        int shotFit = 0;
+        int noteFit = 0;
     };
-    Fit fit(const QString& shot, const QString& note) const;
-    int rowHeight(const QString& shot, const QString& note, Fit fit, int width) const;
+    void measure(Request& request) const;
+    int rowHeight(const Request& request, int width) const;
 
     reelyard::StudioModel& m_studio;
     StudioPageFrame* m_frame;
@@ -76,9 +78,7 @@ private:
     StudioButton* m_package;
     StudioPanel* m_rerolls;
     VirtualColumn* m_requests;
-    std::vector<pages::RerollRow> m_rows;
-    std::vector<QString> m_notes; // as shown, for measuring
-    std::vector<Fit> m_fits;
+    std::vector<Request> m_rows;
     std::size_t m_filled = 0; // rows made from the last snapshot
     struct Measures;
     std::unique_ptr<Measures> m_measures;

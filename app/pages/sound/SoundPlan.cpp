@@ -27,16 +27,22 @@ std::vector<SoundMetric> soundMetrics(const reelbase::ZuzaProductionPlan& plan,
 }
 
 CuePanel cuePanel(const reelbase::ZuzaProductionShot& shot) {
+    return cuePanel(shot.id, shot.durationSeconds, shot.dialogue, shot.soundEffects);
+}
+
+CuePanel cuePanel(const std::string& shotId, double durationSeconds,
+                  const std::vector<reelbase::ZuzaDialogueLine>& dialogue,
+                  const std::vector<reelbase::ZuzaSoundEffect>& soundEffects) {
     CuePanel panel;
-    panel.shotLabel = StudioText::displayLabel(shot.id);
-    panel.durationSeconds = shot.durationSeconds;
-    panel.rows.reserve(shot.dialogue.size() + shot.soundEffects.size());
-    for (const auto& line : shot.dialogue) {
+    panel.shotLabel = StudioText::displayLabel(shotId);
+    panel.durationSeconds = durationSeconds;
+    panel.rows.reserve(dialogue.size() + soundEffects.size());
+    for (const auto& line : dialogue) {
         panel.rows.push_back({line.startSeconds, QStringLiteral("quote.bubble.fill"),
                               StudioText::displayLabel(line.speaker),
                               QString::fromStdString(line.text)});
     }
-    for (const auto& effect : shot.soundEffects) {
+    for (const auto& effect : soundEffects) {
         panel.rows.push_back({effect.startSeconds, QStringLiteral("waveform"),
                               effectTitle(effect.levelDb), QString::fromStdString(effect.prompt)});
     }

@@ -42,6 +42,9 @@ std::vector<SoundMetric> soundMetrics(const reelbase::ZuzaProductionPlan& plan,
 // One panel per planned shot with at least one dialogue line or sound effect, in plan order.
 std::vector<CuePanel> cuePanels(const reelbase::ZuzaProductionPlan& plan);
 CuePanel cuePanel(const reelbase::ZuzaProductionShot& shot);
+CuePanel cuePanel(const std::string& shotId, double durationSeconds,
+                  const std::vector<reelbase::ZuzaDialogueLine>& dialogue,
+                  const std::vector<reelbase::ZuzaSoundEffect>& soundEffects);
 
 // A level in whole decibels, truncated toward zero: -12.7 gives "-12", -0.4 gives "0"; NaN
 // gives "0" and values beyond the 64-bit range saturate.

@@ -37,6 +37,8 @@ struct SoundView::Measures {
         int fit = 0;
     };
     QHash<double, Time> times;
+    // An effect's title fit, by its level as shown (whole decibels).
+    QHash<qint64, int> effectTitles;
 
     Time timeOf(double seconds) {
         const auto found = times.constFind(seconds);
@@ -46,7 +48,24 @@ struct SoundView::Measures {
         const QString text = Studio::timecode(seconds);
         return *times.insert(seconds, {time.width(text), time.oneLineWidth(text)});
     }
+    int effectTitleFit(double levelDb) {
+        const qint64 level = Studio::saturatingInt64(levelDb);
+        const auto found = effectTitles.constFind(level);
+        if (found != effectTitles.constEnd()) {
+            return *found;
+        }
+        return *effectTitles.insert(level, title.oneLineWidth(pages::effectTitle(levelDb)));
+    }
 };
+
+namespace {
+// A display label's one-line fit, made from the bytes of an ASCII word.
+int labelFit(LabelMeasure& measure, const std::string& word) {
+    const std::optional<std::string> label = StudioText::asciiDisplayLabel(word);
+    return label ? measure.oneLineWidth(std::string_view(*label))
+                 : measure.oneLineWidth(StudioText::displayLabel(word));
+}
+} // namespace
 
 SoundView::SoundView(QWidget* parent)
     : QWidget(parent), m_frame(new StudioPageFrame(this)),
@@ -85,11 +104,11 @@ SoundView::SoundView(QWidget* parent)
     m_cues->setRows({
         [this](int index, int width) {
             const std::size_t at = std::size_t(index);
-            return panelHeight(m_panels[at], m_fits[at], width);
+            return panelHeight(m_shown->cues[at], m_fits[at], width);
         },
         [](QWidget* host) -> QWidget* { return new SoundCuePanel(host); },
         [this](QWidget* row, int index) {
-            static_cast<SoundCuePanel*>(row)->setPanel(m_panels[std::size_t(index)]);
+            static_cast<SoundCuePanel*>(row)->setPanel(cuePanelValues(index));
         },
         {},
     });
@@ -113,53 +132,73 @@ SoundCuePanel* SoundView::cuePanel(int index) const {
     return static_cast<SoundCuePanel*>(m_cues->row(index));
 }
 
-int SoundView::cuePanelHeight(const pages::CuePanel& panel, int width) const {
-    return panelHeight(panel, fit(panel), width);
+pages::CuePanel SoundView::cuePanelValues(int index) const {
+    const ShownCues& cues = m_shown.value().cues.at(std::size_t(index));
+    return pages::cuePanel(cues.shotId, cues.durationSeconds, cues.dialogue, cues.soundEffects);
 }
 
-SoundView::PanelFit SoundView::fit(const pages::CuePanel& panel) const {
+int SoundView::cuePanelHeight(int index, int width) const {
+    const std::size_t at = std::size_t(index);
+    return panelHeight(m_shown.value().cues.at(at), m_fits.at(at), width);
+}
+
+SoundView::PanelFit SoundView::fit(const ShownCues& cues) const {
     Measures& m = *m_measures;
     PanelFit fit;
-    fit.shot = m.shot.oneLineWidth(panel.shotLabel);
-    fit.duration = m.timeOf(panel.durationSeconds).fit;
-    fit.rows.reserve(panel.rows.size());
-    for (const pages::CueRow& row : panel.rows) {
-        const Measures::Time time = m.timeOf(row.time);
-        fit.rows.push_back({time.width, time.fit, m.title.oneLineWidth(row.title),
-                            m.detail.oneLineWidth(row.detail)});
+    fit.shot = labelFit(m.shot, cues.shotId);
+    fit.duration = m.timeOf(cues.durationSeconds).fit;
+    fit.rows.reserve(cues.dialogue.size() + cues.soundEffects.size());
+    for (const auto& line : cues.dialogue) {
+        const Measures::Time time = m.timeOf(line.startSeconds);
+        fit.rows.push_back({time.width, time.fit, labelFit(m.title, line.speaker),
+                            m.detail.oneLineWidth(std::string_view(line.text))});
+    }
+    for (const auto& effect : cues.soundEffects) {
+        const Measures::Time time = m.timeOf(effect.startSeconds);
+        fit.rows.push_back({time.width, time.fit, m.effectTitleFit(effect.levelDb),
+                            m.detail.oneLineWidth(std::string_view(effect.prompt))});
     }
     return fit;
 }
 
-int SoundView::panelHeight(const pages::CuePanel& panel, const PanelFit& fit, int width) const {
-    // The panel's own layout, added up: padding, the header, then each row 12 below the last.
-    // A timecode's text is made only for a fit the width does not give.
+int SoundView::panelHeight(const ShownCues& cues, const PanelFit& fit, int width) const {
+    // The panel's own layout, added up: padding, the header, then each row 12 below the last,
+    // dialogue first. A text is made only for a fit the width does not give.
     const int pad = Studio::Metrics::panelPadding;
     const int inner = std::max(0, width - 2 * pad);
     Measures& m = *m_measures;
-    const auto timeHeight = [inner](LabelMeasure& label, double seconds, int labelFit) {
-        return LabelMeasure::fitsOneLine(labelFit, inner)
-                   ? label.lineHeight()
-                   : label.height(Studio::timecode(seconds), inner);
-    };
-    int height = 2 * pad + std::max(m.shot.height(panel.shotLabel, fit.shot, inner),
-                                    timeHeight(m.duration, panel.durationSeconds, fit.duration));
-    for (std::size_t i = 0; i < panel.rows.size(); ++i) {
-        const pages::CueRow& row = panel.rows[i];
-        const PanelFit::Row& at = fit.rows[i];
+    int height =
+        2 * pad + std::max(m.shot.height(fit.shot, inner,
+                                         [&] { return StudioText::displayLabel(cues.shotId); }),
+                           m.duration.height(fit.duration, inner, [&] {
+                               return Studio::timecode(cues.durationSeconds);
+                           }));
+    std::size_t next = 0;
+    const auto addRow = [&](double time, const auto& title, const auto& detail) {
+        const PanelFit::Row& at = fit.rows[next++];
         const int text = std::max(0, inner - at.timeWidth - SoundCueRow::fixedWidth);
         const int rowHeight =
-            std::max({timeHeight(m.time, row.time, at.time), SoundCueRow::symbolHeight,
-                      m.title.height(row.title, at.title, text) + SoundCueRow::textSpacing +
-                          m.detail.height(row.detail, at.detail, text)});
+            std::max({m.time.height(at.time, inner, [&] { return Studio::timecode(time); }),
+                      SoundCueRow::symbolHeight,
+                      m.title.height(at.title, text, title) + SoundCueRow::textSpacing +
+                          m.detail.height(at.detail, text, detail)});
         height += SoundCuePanel::rowSpacing + rowHeight;
+    };
+    for (const auto& line : cues.dialogue) {
+        addRow(
+            line.startSeconds, [&] { return StudioText::displayLabel(line.speaker); },
+            [&] { return QString::fromStdString(line.text); });
+    }
+    for (const auto& effect : cues.soundEffects) {
+        addRow(
+            effect.startSeconds, [&] { return pages::effectTitle(effect.levelDb); },
+            [&] { return QString::fromStdString(effect.prompt); });
     }
     return height;
 }
 
 namespace {
-template <typename Held>
-bool sameCues(const Held& held, const reelbase::ZuzaProductionShot& shot) {
+template <typename Held> bool sameCues(const Held& held, const reelbase::ZuzaProductionShot& shot) {
     return held.shotId == shot.id && held.durationSeconds == shot.durationSeconds &&
            held.dialogue == shot.dialogue && held.soundEffects == shot.soundEffects;
 }
@@ -192,7 +231,7 @@ void SoundView::setSnapshot(const reelbase::ZuzaWorkspaceSnapshot& snapshot) {
                 continue;
             }
             const int old = oldPanel[i];
-            const bool stays = old >= 0 && std::size_t(old) < m_panels.size() &&
+            const bool stays = old >= 0 && std::size_t(old) < m_fits.size() &&
                                sameCues(m_shown->cues[std::size_t(old)], shot);
             kept.push_back(stays ? old : -1);
             same = same && stays && old == int(kept.size()) - 1;
@@ -204,12 +243,27 @@ void SoundView::setSnapshot(const reelbase::ZuzaWorkspaceSnapshot& snapshot) {
         return;
     }
 
-    std::vector<pages::CuePanel> panels;
+    // The column keeps its rows by position: a panel is changed unless the old panel at its
+    // position shows the same cues. Found before the old panels' cues are moved on.
+    std::vector<bool> changed;
+    const std::size_t oldCount = m_shown ? m_shown->cues.size() : 0;
+    if (plan) {
+        changed.reserve(kept.size());
+        for (const auto& shot : plan->shots) {
+            if (!hasCues(shot)) {
+                continue;
+            }
+            const std::size_t position = changed.size();
+            changed.push_back(!(position < oldCount && (kept[position] == int(position) ||
+                                                        sameCues(m_shown->cues[position], shot))));
+        }
+    }
+
     std::vector<PanelFit> fits;
-    std::vector<bool> changed; // matched by position, as the column keeps its rows
     Shown shown{plan.has_value(), plan ? plan->scorePrompt : std::string(), {}, proof};
     if (plan) {
         shown.cues.reserve(kept.size());
+        fits.reserve(kept.size());
         std::size_t next = 0;
         for (std::size_t i = 0; i < plan->shots.size(); ++i) {
             const auto& shot = plan->shots[i];
@@ -217,23 +271,16 @@ void SoundView::setSnapshot(const reelbase::ZuzaWorkspaceSnapshot& snapshot) {
                 continue;
             }
             const int old = kept[next++];
-            const std::size_t position = panels.size();
             if (old >= 0) {
-                panels.push_back(m_panels[std::size_t(old)]);
                 // Each old panel is kept at most once.
                 fits.push_back(std::move(m_fits[std::size_t(old)]));
                 shown.cues.push_back(std::move(m_shown->cues[std::size_t(old)]));
-                changed.push_back(
-                    std::size_t(old) != position &&
-                    !(position < m_panels.size() && m_panels[position] == panels.back()));
             } else {
-                panels.push_back(pages::cuePanel(shot));
-                fits.push_back(fit(panels.back()));
                 shown.cues.push_back(
                     {i, shot.id, shot.durationSeconds, shot.dialogue, shot.soundEffects});
-                changed.push_back(
-                    !(position < m_panels.size() && m_panels[position] == panels.back()));
+                fits.push_back(fit(shown.cues.back()));
             }
+            shown.cues.back().planIndex = i;
         }
     }
     m_shown = std::move(shown);
@@ -248,7 +295,6 @@ void SoundView::setSnapshot(const reelbase::ZuzaWorkspaceSnapshot& snapshot) {
             m_tiles[i]->setMetric(metrics[i]);
         }
     }
-    m_panels = std::move(panels);
     m_fits = std::move(fits);
-    m_cues->setCount(int(m_panels.size()), &changed);
+    m_cues->setCount(int(m_fits.size()), &changed);
 }

@@ -38,47 +38,20 @@ public:
     StudioPanel* scorePanel() const { return m_score; }
     QString scorePrompt() const;
     SoundMetricTile* tile(int index) const { return m_tiles.at(std::size_t(index)); }
-    int cuePanelCount() const { return int(m_panels.size()); }
-    const pages::CuePanel& cuePanelValues(int index) const {
-        return m_panels.at(std::size_t(index));
-    }
+    int cuePanelCount() const { return int(m_fits.size()); }
+    // What cue panel `index` shows, made from the cues kept for it.
+    pages::CuePanel cuePanelValues(int index) const;
     // The built panel of cue panel `index` after laying out the page, or none while it is out
     // of view.
     SoundCuePanel* cuePanel(int index) const;
     VirtualColumn* cueColumn() const { return m_cues; }
-    // The height of a cue panel at `width`, from its values alone.
-    int cuePanelHeight(const pages::CuePanel& panel, int width) const;
+    // The height of cue panel `index` at `width`, from its values alone.
+    int cuePanelHeight(int index, int width) const;
 
 private:
-    // A panel's labels' one-line widths and its rows' time column widths, found when its
-    // values change, so a layout pass over every panel adds integers.
-    struct PanelFit {
-        struct Row {
-            int timeWidth = 0;
-            int time = 0;
-            int title = 0;
-            int detail = 0;
-        };
-        int shot = 0;
-        int duration = 0;
-        std::vector<Row> rows;
-    };
-    PanelFit fit(const pages::CuePanel& panel) const;
-    int panelHeight(const pages::CuePanel& panel, const PanelFit& fit, int width) const;
-
-    StudioPageFrame* m_frame;
-    EmptyStage* m_empty;
-    StudioPanel* m_score;
-    QLabel* m_prompt;
-    std::vector<SoundMetricTile*> m_tiles;
-    VirtualColumn* m_cues;
-    std::vector<pages::CuePanel> m_panels;
-    std::vector<PanelFit> m_fits;
-    struct Measures;
-    std::unique_ptr<Measures> m_measures;
     // What the page shows now, so an unchanged reload touches no widget: of the plan, only
     // what the page reads (a copy of the whole plan, prompts and all, cost each build more
-    // than its panels).
+    // than its panels). A panel's texts are made from its cues for the panels built.
     struct ShownCues {
         std::size_t planIndex = 0;
         std::string shotId;
@@ -92,5 +65,30 @@ private:
         std::vector<ShownCues> cues; // one a panel, in panel order
         reelbase::ZuzaProof proof;
     };
+    // A panel's labels' one-line widths and its rows' time column widths, found when its
+    // values change, so a layout pass over every panel adds integers.
+    struct PanelFit {
+        struct Row {
+            int timeWidth = 0;
+            int time = 0;
+            int title = 0;
+            int detail = 0;
+        };
+        int shot = 0;
+        int duration = 0;
+        std::vector<Row> rows;
+    };
+    PanelFit fit(const ShownCues& cues) const;
+    int panelHeight(const ShownCues& cues, const PanelFit& fit, int width) const;
+
+    StudioPageFrame* m_frame;
+    EmptyStage* m_empty;
+    StudioPanel* m_score;
+    QLabel* m_prompt;
+    std::vector<SoundMetricTile*> m_tiles;
+    VirtualColumn* m_cues;
+    std::vector<PanelFit> m_fits; // one a panel, as m_shown's cues
+    struct Measures;
+    std::unique_ptr<Measures> m_measures;
     std::optional<Shown> m_shown;
 };

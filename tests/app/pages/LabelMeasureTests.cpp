@@ -5,6 +5,9 @@
 #include <QLabel>
 
 #include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -38,11 +41,31 @@ TEST(LabelMeasure, GivesTheLabelsOwnHeightAroundEachTextsOneLineWidth) {
             real->setText(text);
             const int natural = real->fontMetrics().horizontalAdvance(text);
             const int fit = measure.oneLineWidth(text);
+            const std::string utf8 = text.toStdString();
+            EXPECT_EQ(measure.oneLineWidth(std::string_view(utf8)), fit) << "measured from bytes";
             for (int width = std::max(1, natural - 40); width <= natural + 40; ++width) {
                 ASSERT_EQ(measure.height(text, fit, width), real->heightForWidth(width)) << width;
                 ASSERT_EQ(measure.height(text, width), real->heightForWidth(width)) << width;
             }
         }
+    }
+}
+
+// An unwrapped label is one line unless the text breaks it, however the text comes.
+TEST(LabelMeasure, TellsAnUnwrappedLabelsLineBreaksFromItsBytesAsFromItsText) {
+    LabelMeasure measure(Studio::makeLabel({}, Studio::TextStyle::Body, Studio::Role::Primary));
+    const std::pair<const char*, int> cases[] = {
+        {"S01", LabelMeasure::anyWidth},
+        {"Two words", LabelMeasure::anyWidth},
+        {"caf\u00e9", LabelMeasure::anyWidth},
+        {"two\nlines", LabelMeasure::wraps},
+        {"carriage\rreturn", LabelMeasure::wraps},
+        {"line\u2028separator", LabelMeasure::wraps},
+        {"", LabelMeasure::wraps},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(measure.oneLineWidth(std::string_view(text)), expected) << text;
+        EXPECT_EQ(measure.oneLineWidth(QString::fromUtf8(text)), expected) << text;
     }
 }
 

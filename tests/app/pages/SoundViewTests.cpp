@@ -154,8 +154,7 @@ TEST(SoundView, MeasuredPanelHeightsAreThePanelsOwnAtEveryWidth) {
             ASSERT_NE(panel, nullptr) << width << " panel " << i;
             EXPECT_EQ(panel->height(), panel->heightForWidth(panel->width()))
                 << width << " panel " << i;
-            EXPECT_EQ(page.cuePanelHeight(page.cuePanelValues(i), panel->width()),
-                      panel->heightForWidth(panel->width()))
+            EXPECT_EQ(page.cuePanelHeight(i, panel->width()), panel->heightForWidth(panel->width()))
                 << width << " panel " << i;
         }
         if (page.cuePanelCount() > 1) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -35,10 +36,23 @@ TEST(StudioTextTest, DisplayLabelTable) {
         {u"a\u0301bc", u"A\u0301bc"}, // an ASCII letter starting a longer grapheme
         {u"\r\nx", u"\r\nx"},         // CR LF is one grapheme
         {u" q ", u"Q"},
+        {u"S0001", u"S0001"},
+        {u"shot_12", u"Shot 12"},
+        {u"~x", u"~x"},
     };
     for (const auto& c : cases) {
         const QString in = QString::fromUtf16(c.input);
         EXPECT_EQ(StudioText::displayLabel(in), QString::fromUtf16(c.expected)) << in.toStdString();
+        // The ASCII form agrees wherever it answers, and answers for every printable word.
+        const bool ascii = std::all_of(in.begin(), in.end(), [](QChar ch) {
+            return ch == u'\t' || (ch.unicode() >= 0x20 && ch.unicode() < 0x7f);
+        });
+        const std::optional<std::string> bytes = StudioText::asciiDisplayLabel(in.toStdString());
+        EXPECT_EQ(bytes.has_value(), ascii) << in.toStdString();
+        if (bytes) {
+            EXPECT_EQ(QString::fromStdString(*bytes), QString::fromUtf16(c.expected))
+                << in.toStdString();
+        }
     }
 }
 
