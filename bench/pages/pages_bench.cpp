@@ -202,6 +202,16 @@ void inPlace(benchmark::State& state, const PageKind* kind, const Fixture* fixtu
         drain();
         state.ResumeTiming();
     }
+    page.reset();
+    drain();
+    // A few fresh builds of the same page right after, for the update's ratio to a build
+    // made beside it.
+    constexpr int builds = 3;
+    double built = 0;
+    for (int i = 0; i < builds; ++i) {
+        built += buildAndPaint(*kind, i % 2 ? fixture->b : fixture->a);
+    }
+    state.counters["build"] = built / builds;
 }
 
 // Keeps the time per iteration of every repetition, for medians and ratios.
@@ -213,9 +223,13 @@ public:
             if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
                 const double each = run.real_accumulated_time / double(run.iterations);
                 seconds[run.run_name.function_name].push_back(each);
-                const auto overview = run.counters.find("overview");
-                if (overview != run.counters.end() && overview->second.value > 0) {
-                    shares[run.run_name.function_name].push_back(each / overview->second.value);
+                // Against the builds made beside it: the overview's for a build, the page's
+                // own for an update.
+                for (const char* beside : {"overview", "build"}) {
+                    const auto found = run.counters.find(beside);
+                    if (found != run.counters.end() && found->second.value > 0) {
+                        shares[run.run_name.function_name].push_back(each / found->second.value);
+                    }
                 }
             } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
                 medians.push_back(run);
@@ -224,7 +238,7 @@ public:
         ConsoleReporter::ReportRuns(medians);
     }
     double median(const std::string& name) { return middle(seconds[name]); }
-    // The median over repetitions of a page's builds against the overview's made beside them.
+    // The median over repetitions of a page's times against the builds made beside them.
     double share(const std::string& name) { return middle(shares[name]); }
     std::map<std::string, std::vector<double>> seconds;
     std::map<std::string, std::vector<double>> shares;
@@ -354,7 +368,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     std::printf("\nbuild = build and first paint; update = one changed shot, in place (medians);\n"
-                "/overview = against the overview's builds made beside the page's\n");
+                "/overview and /build = against the overview's and the page's own builds made\n"
+                "beside each repetition (medians of the repetitions' ratios)\n");
     std::printf("%-12s %-5s %10s %11s %10s %10s  %s\n", "page", "set", "build ms", "/overview",
                 "update ms", "/build", "targets (film)");
     for (const Fixture& fixture : fixtures()) {
@@ -366,7 +381,7 @@ int main(int argc, char** argv) {
             }
             const double share =
                 &kind == &kPages[0] ? 1.0 : reporter.share(benchName(kind, fixture, "fresh"));
-            const double ratio = place / fresh;
+            const double ratio = reporter.share(benchName(kind, fixture, "in_place"));
             const bool met = fresh < 0.100 && share <= 2.0 && ratio <= 0.1 && place < 0.016;
             std::printf("%-12s %-5s %10.2f %11.2f %10.3f %10.3f  %s\n", kind.name,
                         fixture.name.c_str(), fresh * 1e3, share, place * 1e3, ratio,
