@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 // Every symbol name the studio's screens ask for.
@@ -226,12 +228,16 @@ TEST(HoverLiftTest, GrowsWhileThePointerIsOverTheCardAndShrinksBack) {
     QEvent enter(QEvent::Enter);
     QCoreApplication::sendEvent(&card, &enter);
     EXPECT_TRUE(lift.isHovering());
-    QTest::qWait(260);
-    EXPECT_NEAR(lift.currentScale(), 1.012, 1e-9);
+    EXPECT_LT(lift.currentScale(), 1.012) << "it grows over time, not at once";
+    // A loaded machine runs the animation's frames late: wait for its end, not a fixed time.
+    const auto settlesAt = [&](qreal scale) {
+        return QTest::qWaitFor([&] { return std::abs(lift.currentScale() - scale) < 1e-9; }, 5000);
+    };
+    EXPECT_TRUE(settlesAt(1.012)) << lift.currentScale();
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(&card, &leave);
-    QTest::qWait(260);
-    EXPECT_NEAR(lift.currentScale(), 1.0, 1e-9);
+    EXPECT_GT(lift.currentScale(), 1.0);
+    EXPECT_TRUE(settlesAt(1.0)) << lift.currentScale();
 }
 
 struct ButtonState {
