@@ -1,10 +1,13 @@
 #include "pages/kit/LabelMeasure.h"
 
+#include "theme/StudioText.h"
+
 #include <QHash>
 #include <QLabel>
 
 #include <cmath>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -111,6 +114,12 @@ int LabelMeasure::oneLineWidth(std::string_view utf8) {
         }
     }
     return oneLineWidth(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+}
+
+int LabelMeasure::displayLabelWidth(const std::string& word) {
+    const std::optional<std::string> label = StudioText::asciiDisplayLabel(word);
+    return label ? oneLineWidth(std::string_view(*label))
+                 : oneLineWidth(StudioText::displayLabel(word));
 }
 
 int LabelMeasure::asciiWidthBound(const QString& text) {

@@ -10,6 +10,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <string>
 #include <string_view>
 
 class QLabel;
@@ -32,6 +33,8 @@ public:
     int oneLineWidth(const QString& text);
     // The same for a UTF-8 text, without making a QString of printable ASCII.
     int oneLineWidth(std::string_view utf8);
+    // The same for a word's display label (StudioText::displayLabel), an id's made as bytes.
+    int displayLabelWidth(const std::string& word);
     int height(const QString& text, int fit, int width);
     // The same, making the text (`text()`, a QString) only when the fit is not enough.
     template <typename MakeText> int height(int fit, int width, MakeText&& text) {

@@ -166,9 +166,7 @@ int ReviewView::requestRowHeight(int index, int width) const {
 
 void ReviewView::measure(Request& request) const {
     Measures& m = *m_measures;
-    const std::optional<std::string> label = StudioText::asciiDisplayLabel(request.shotId);
-    request.shotFit = label ? m.shot.oneLineWidth(std::string_view(*label))
-                            : m.shot.oneLineWidth(StudioText::displayLabel(request.shotId));
+    request.shotFit = m.shot.displayLabelWidth(request.shotId);
     request.noteFit = m.note.oneLineWidth(std::string_view(request.note));
 }
 

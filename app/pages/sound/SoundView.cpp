@@ -58,15 +58,6 @@ struct SoundView::Measures {
     }
 };
 
-namespace {
-// A display label's one-line fit, made from the bytes of an ASCII word.
-int labelFit(LabelMeasure& measure, const std::string& word) {
-    const std::optional<std::string> label = StudioText::asciiDisplayLabel(word);
-    return label ? measure.oneLineWidth(std::string_view(*label))
-                 : measure.oneLineWidth(StudioText::displayLabel(word));
-}
-} // namespace
-
 SoundView::SoundView(QWidget* parent)
     : QWidget(parent), m_frame(new StudioPageFrame(this)),
       m_empty(new EmptyStage(tr("No sound plan yet"),
@@ -145,12 +136,12 @@ int SoundView::cuePanelHeight(int index, int width) const {
 SoundView::PanelFit SoundView::fit(const ShownCues& cues) const {
     Measures& m = *m_measures;
     PanelFit fit;
-    fit.shot = labelFit(m.shot, cues.shotId);
+    fit.shot = m.shot.displayLabelWidth(cues.shotId);
     fit.duration = m.timeOf(cues.durationSeconds).fit;
     fit.rows.reserve(cues.dialogue.size() + cues.soundEffects.size());
     for (const auto& line : cues.dialogue) {
         const Measures::Time time = m.timeOf(line.startSeconds);
-        fit.rows.push_back({time.width, time.fit, labelFit(m.title, line.speaker),
+        fit.rows.push_back({time.width, time.fit, m.title.displayLabelWidth(line.speaker),
                             m.detail.oneLineWidth(std::string_view(line.text))});
     }
     for (const auto& effect : cues.soundEffects) {
