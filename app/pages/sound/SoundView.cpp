@@ -271,11 +271,8 @@ void SoundView::setSnapshot(const reelbase::ZuzaWorkspaceSnapshot& snapshot) {
                     {i, shot.id, shot.durationSeconds, shot.dialogue, shot.soundEffects});
                 fits.push_back(fit(shown.cues.back()));
             }
-            shown.cues.back().planIndex = i;
         }
     }
-    m_shown = std::move(shown);
-
     m_empty->setVisible(!plan);
     m_score->setVisible(plan.has_value());
     m_cues->setVisible(plan.has_value());
@@ -286,6 +283,9 @@ void SoundView::setSnapshot(const reelbase::ZuzaWorkspaceSnapshot& snapshot) {
             m_tiles[i]->setMetric(metrics[i]);
         }
     }
+    // The cues, their fits and the column's count change together: the column asks heights
+    // of the values it counts.
+    m_shown = std::move(shown);
     m_fits = std::move(fits);
     m_cues->setCount(int(m_fits.size()), &changed);
 }
