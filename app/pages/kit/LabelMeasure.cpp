@@ -44,7 +44,9 @@ template <typename Text> bool isUnbreakable(const Text& text) {
     return std::size(text) != 0;
 }
 // The sum of a printable-ASCII text's own advances (in 1/64 px, from `advances`, indexed from
-// the space), with room for kerning, or -1 for a text with any other character.
+// the space), with room for kerning, or -1 for a text with any other character. Shaping a
+// text costs tens of microseconds, too much for thousands of rows; this bound is never
+// narrower, and a width between the two is measured exactly by the height look-up.
 template <typename Text> int asciiBound(const Text& text, const int* advances) {
     constexpr int unit64 = 64;
     qint64 sum = 0;
@@ -85,7 +87,7 @@ int LabelMeasure::oneLineWidth(const QString& text) {
     if (isUnbreakable(text)) {
         return anyWidth;
     }
-    const int bound = text.isEmpty() ? -1 : asciiWidthBound(text);
+    const int bound = text.isEmpty() ? -1 : asciiBound(text, asciiAdvances());
     if (bound >= 0) {
         return bound;
     }
@@ -120,13 +122,6 @@ int LabelMeasure::displayLabelWidth(const std::string& word) {
     const std::optional<std::string> label = StudioText::asciiDisplayLabel(word);
     return label ? oneLineWidth(std::string_view(*label))
                  : oneLineWidth(StudioText::displayLabel(word));
-}
-
-int LabelMeasure::asciiWidthBound(const QString& text) {
-    // Shaping a text costs tens of microseconds, too much for thousands of rows; the sum of
-    // its characters' own advances, with room for kerning, is never narrower. A width
-    // between the two is measured exactly by the height look-up.
-    return asciiBound(text, asciiAdvances());
 }
 
 const int* LabelMeasure::asciiAdvances() {

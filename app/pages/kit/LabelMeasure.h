@@ -46,7 +46,6 @@ public:
 
 private:
     int labelHeight(const QString& text, int width);
-    int asciiWidthBound(const QString& text);
     const int* asciiAdvances();
 
     std::unique_ptr<QLabel> m_label;

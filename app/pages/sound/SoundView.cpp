@@ -94,8 +94,7 @@ SoundView::SoundView(QWidget* parent)
 
     m_cues->setRows({
         [this](int index, int width) {
-            const std::size_t at = std::size_t(index);
-            return panelHeight(m_shown->cues[at], m_fits[at], width);
+            return panelHeight(m_shown->cues[std::size_t(index)], width);
         },
         [](QWidget* host) -> QWidget* { return new SoundCuePanel(host); },
         [this](QWidget* row, int index) {
@@ -129,8 +128,7 @@ pages::CuePanel SoundView::cuePanelValues(int index) const {
 }
 
 int SoundView::cuePanelHeight(int index, int width) const {
-    const std::size_t at = std::size_t(index);
-    return panelHeight(m_shown.value().cues.at(at), m_fits.at(at), width);
+    return panelHeight(m_shown.value().cues.at(std::size_t(index)), width);
 }
 
 SoundView::PanelFit SoundView::fit(const ShownCues& cues) const {
@@ -152,12 +150,13 @@ SoundView::PanelFit SoundView::fit(const ShownCues& cues) const {
     return fit;
 }
 
-int SoundView::panelHeight(const ShownCues& cues, const PanelFit& fit, int width) const {
+int SoundView::panelHeight(const ShownCues& cues, int width) const {
     // The panel's own layout, added up: padding, the header, then each row 12 below the last,
     // dialogue first. A text is made only for a fit the width does not give.
     const int pad = Studio::Metrics::panelPadding;
     const int inner = std::max(0, width - 2 * pad);
     Measures& m = *m_measures;
+    const PanelFit& fit = cues.fit;
     int height =
         2 * pad + std::max(m.shot.height(fit.shot, inner,
                                          [&] { return StudioText::displayLabel(cues.shotId); }),
@@ -222,8 +221,7 @@ void SoundView::setSnapshot(const reelbase::ZuzaWorkspaceSnapshot& snapshot) {
                 continue;
             }
             const int old = oldPanel[i];
-            const bool stays = old >= 0 && std::size_t(old) < m_fits.size() &&
-                               sameCues(m_shown->cues[std::size_t(old)], shot);
+            const bool stays = old >= 0 && sameCues(m_shown->cues[std::size_t(old)], shot);
             kept.push_back(stays ? old : -1);
             same = same && stays && old == int(kept.size()) - 1;
         }
@@ -250,11 +248,9 @@ void SoundView::setSnapshot(const reelbase::ZuzaWorkspaceSnapshot& snapshot) {
         }
     }
 
-    std::vector<PanelFit> fits;
     Shown shown{plan.has_value(), plan ? plan->scorePrompt : std::string(), {}, proof};
     if (plan) {
         shown.cues.reserve(kept.size());
-        fits.reserve(kept.size());
         std::size_t next = 0;
         for (std::size_t i = 0; i < plan->shots.size(); ++i) {
             const auto& shot = plan->shots[i];
@@ -264,15 +260,15 @@ void SoundView::setSnapshot(const reelbase::ZuzaWorkspaceSnapshot& snapshot) {
             const int old = kept[next++];
             if (old >= 0) {
                 // Each old panel is kept at most once.
-                fits.push_back(std::move(m_fits[std::size_t(old)]));
                 shown.cues.push_back(std::move(m_shown->cues[std::size_t(old)]));
             } else {
                 shown.cues.push_back(
                     {i, shot.id, shot.durationSeconds, shot.dialogue, shot.soundEffects});
-                fits.push_back(fit(shown.cues.back()));
+                shown.cues.back().fit = fit(shown.cues.back());
             }
         }
     }
+
     m_empty->setVisible(!plan);
     m_score->setVisible(plan.has_value());
     m_cues->setVisible(plan.has_value());
@@ -283,9 +279,8 @@ void SoundView::setSnapshot(const reelbase::ZuzaWorkspaceSnapshot& snapshot) {
             m_tiles[i]->setMetric(metrics[i]);
         }
     }
-    // The cues, their fits and the column's count change together: the column asks heights
-    // of the values it counts.
+    // The cues and the column's count change together: the column asks heights of the
+    // values it counts.
     m_shown = std::move(shown);
-    m_fits = std::move(fits);
-    m_cues->setCount(int(m_fits.size()), &changed);
+    m_cues->setCount(cuePanelCount(), &changed);
 }

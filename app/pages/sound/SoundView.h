@@ -38,7 +38,7 @@ public:
     StudioPanel* scorePanel() const { return m_score; }
     QString scorePrompt() const;
     SoundMetricTile* tile(int index) const { return m_tiles.at(std::size_t(index)); }
-    int cuePanelCount() const { return int(m_fits.size()); }
+    int cuePanelCount() const { return m_shown ? int(m_shown->cues.size()) : 0; }
     // What cue panel `index` shows, made from the cues kept for it.
     pages::CuePanel cuePanelValues(int index) const;
     // The built panel of cue panel `index` after laying out the page, or none while it is out
@@ -49,22 +49,6 @@ public:
     int cuePanelHeight(int index, int width) const;
 
 private:
-    // What the page shows now, so an unchanged reload touches no widget: of the plan, only
-    // what the page reads (a copy of the whole plan, prompts and all, cost each build more
-    // than its panels). A panel's texts are made from its cues for the panels built.
-    struct ShownCues {
-        std::size_t planIndex = 0;
-        std::string shotId;
-        double durationSeconds = 0;
-        std::vector<reelbase::ZuzaDialogueLine> dialogue;
-        std::vector<reelbase::ZuzaSoundEffect> soundEffects;
-    };
-    struct Shown {
-        bool hasPlan = false;
-        std::string scorePrompt;
-        std::vector<ShownCues> cues; // one a panel, in panel order
-        reelbase::ZuzaProof proof;
-    };
     // A panel's labels' one-line widths and its rows' time column widths, found when its
     // values change, so a layout pass over every panel adds integers.
     struct PanelFit {
@@ -78,8 +62,25 @@ private:
         int duration = 0;
         std::vector<Row> rows;
     };
+    // What the page shows now, so an unchanged reload touches no widget: of the plan, only
+    // what the page reads (a copy of the whole plan, prompts and all, cost each build more
+    // than its panels). A panel's texts are made from its cues for the panels built.
+    struct ShownCues {
+        std::size_t planIndex = 0;
+        std::string shotId;
+        double durationSeconds = 0;
+        std::vector<reelbase::ZuzaDialogueLine> dialogue;
+        std::vector<reelbase::ZuzaSoundEffect> soundEffects;
+        PanelFit fit;
+    };
+    struct Shown {
+        bool hasPlan = false;
+        std::string scorePrompt;
+        std::vector<ShownCues> cues; // one a panel, in panel order
+        reelbase::ZuzaProof proof;
+    };
     PanelFit fit(const ShownCues& cues) const;
-    int panelHeight(const ShownCues& cues, const PanelFit& fit, int width) const;
+    int panelHeight(const ShownCues& cues, int width) const;
 
     StudioPageFrame* m_frame;
     EmptyStage* m_empty;
@@ -87,7 +88,6 @@ private:
     QLabel* m_prompt;
     std::vector<SoundMetricTile*> m_tiles;
     VirtualColumn* m_cues;
-    std::vector<PanelFit> m_fits; // one a panel, as m_shown's cues
     struct Measures;
     std::unique_ptr<Measures> m_measures;
     std::optional<Shown> m_shown;
