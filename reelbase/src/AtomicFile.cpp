@@ -5,7 +5,9 @@
 #include <random>
 #include <string>
 #include <system_error>
+#include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -14,6 +16,10 @@
 namespace reelbase::detail {
 
 namespace {
+
+constexpr std::string_view kTemporaryMark = ".tmp-";
+constexpr std::string_view kSuffixAlphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t kSuffixLength = 12;
 
 [[noreturn]] void throwFileError(const char* what, const std::filesystem::path& file, int error) {
     throw std::filesystem::filesystem_error(what, file,
@@ -26,11 +32,10 @@ std::string randomSuffix() {
         value = std::random_device{}();
         value = (value << 32) ^ std::random_device{}();
     }
-    static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::string suffix;
-    for (int i = 0; i < 12; ++i) {
-        suffix += kAlphabet[value % 36];
-        value /= 36;
+    for (std::size_t i = 0; i < kSuffixLength; ++i) {
+        suffix += kSuffixAlphabet[value % kSuffixAlphabet.size()];
+        value /= kSuffixAlphabet.size();
     }
     return suffix;
 }
@@ -40,7 +45,38 @@ std::filesystem::path folderOf(const std::filesystem::path& target) {
 }
 
 std::filesystem::path temporaryName(const std::filesystem::path& target) {
-    return folderOf(target) / ("." + target.filename().string() + ".tmp-" + randomSuffix());
+    return folderOf(target) /
+           ("." + target.filename().string() + std::string(kTemporaryMark) + randomSuffix());
+}
+
+// Exactly the names temporaryName() gives for a target of that name.
+bool isTemporaryNameFor(std::string_view name, std::string_view targetName) {
+    std::size_t markAt = 1 + targetName.size();
+    return name.size() == markAt + kTemporaryMark.size() + kSuffixLength && name[0] == '.' &&
+           name.substr(1, targetName.size()) == targetName &&
+           name.substr(markAt, kTemporaryMark.size()) == kTemporaryMark &&
+           name.substr(markAt + kTemporaryMark.size()).find_first_not_of(kSuffixAlphabet) ==
+               std::string_view::npos;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+enum class Lock { taken, heldByAnother, unsupported };
+
+// An open file description lock rather than a process-wide POSIX one, so that
+// threads of one process exclude each other too.
+Lock lockWholeFile(int fd, short type) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    while (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+        if (errno != EINTR) {
+            return errno == EAGAIN || errno == EACCES ? Lock::heldByAnother : Lock::unsupported;
+        }
+    }
+    return Lock::taken;
 }
 
 void writeAll(int fd, std::string_view bytes, const std::filesystem::path& file) {
@@ -59,22 +95,38 @@ void writeAll(int fd, std::string_view bytes, const std::filesystem::path& file)
     }
 }
 
-// Closes on every way out unless released.
+// Closes on every way out unless closed before.
 class Descriptor {
 public:
-    explicit Descriptor(int fd) : fd_(fd) {}
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
+    ~Descriptor() { reset(-1); }
+    int get() const { return fd_; }
+    void reset(int fd) {
         if (fd_ >= 0) {
             ::close(fd_);
         }
+        fd_ = fd;
     }
-    int get() const { return fd_; }
-    void sync(const std::filesystem::path& file) {
-        if (::fsync(fd_) != 0) {
+    int release() {
+        int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+    void sync(const AtomicWriteCalls& calls, const std::filesystem::path& file) {
+        if (calls.sync(fd_) != 0) {
             throwFileError("cannot sync the temporary file", file, errno);
         }
+    }
+    // The file's lock lasts while any descriptor of it stays open, so one
+    // kept aside holds it past close() until the file is in place.
+    Descriptor keepLock(const std::filesystem::path& file) const {
+        int copy = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+        if (copy < 0) {
+            throwFileError("cannot hold the temporary file", file, errno);
+        }
+        return Descriptor(copy);
     }
     // A close error can mean lost data, so it counts.
     void close(const std::filesystem::path& file) {
@@ -102,8 +154,8 @@ public:
     }
     void adopt(std::filesystem::path path) { path_ = std::move(path); }
     const std::filesystem::path& path() const { return path_; }
-    void renameOver(const std::filesystem::path& target) {
-        if (::rename(path_.c_str(), target.c_str()) != 0) {
+    void renameOver(const AtomicWriteCalls& calls, const std::filesystem::path& target) {
+        if (calls.rename(path_, target) != 0) {
             throwFileError("cannot replace the file", target, errno);
         }
         path_.clear();
@@ -112,6 +164,14 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// Closes the written file, keeping its lock, and renames it over the target.
+void moveIntoPlace(Descriptor& file, NamedTemporary& named, const AtomicWriteCalls& calls,
+                   const std::filesystem::path& target) {
+    Descriptor lock = file.keepLock(named.path());
+    file.close(named.path());
+    named.renameOver(calls, target);
+}
 
 // The file system or the kernel cannot make unnamed files in the folder.
 bool unnamedFilesUnsupported(int error) {
@@ -122,9 +182,10 @@ bool unnamedFilesUnsupported(int error) {
 // name only once it is complete and synced, so a process killed meanwhile
 // leaves nothing behind. False when the folder cannot hold unnamed files, or
 // the finished file cannot be linked in (no /proc); nothing is left then.
-bool writeUnnamed(const std::filesystem::path& target, std::string_view bytes) {
+bool writeUnnamed(const std::filesystem::path& target, std::string_view bytes,
+                  const AtomicWriteCalls& calls) {
     std::filesystem::path folder = folderOf(target);
-    int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    int fd = calls.openUnnamed(folder);
     if (fd < 0) {
         if (unnamedFilesUnsupported(errno)) {
             return false;
@@ -132,8 +193,10 @@ bool writeUnnamed(const std::filesystem::path& target, std::string_view bytes) {
         throwFileError("cannot create a temporary file", folder, errno);
     }
     Descriptor file(fd);
+    // Locked before it has a name, so no other write ever takes it for litter.
+    lockWholeFile(fd, F_WRLCK);
     writeAll(fd, bytes, folder);
-    file.sync(folder);
+    file.sync(calls, folder);
     // linkat cannot replace a file, so the complete file gets a name of its
     // own and is renamed over the target: only that short step can leave it.
     std::string self = "/proc/self/fd/" + std::to_string(fd);
@@ -149,51 +212,147 @@ bool writeUnnamed(const std::filesystem::path& target, std::string_view bytes) {
     if (named.path().empty()) {
         throwFileError("cannot create a temporary file", folder, EEXIST);
     }
-    file.close(named.path());
-    named.renameOver(target);
+    moveIntoPlace(file, named, calls, target);
     return true;
 }
 
+// Whether `file` still names what `fd` has open.
+bool stillNamed(const std::filesystem::path& file, int fd) {
+    struct stat named {};
+    struct stat opened {};
+    return ::lstat(file.c_str(), &named) == 0 && ::fstat(fd, &opened) == 0 &&
+           sameFile(named, opened);
+}
+
 // The same through a named temporary file, for folders that cannot hold
-// unnamed ones; a process killed part way leaves that file behind.
-void writeNamed(const std::filesystem::path& target, std::string_view bytes) {
+// unnamed ones. The file is locked while it is written, so that a later write
+// can tell it from one that a killed writer left.
+void writeNamed(const std::filesystem::path& target, std::string_view bytes,
+                const AtomicWriteCalls& calls) {
     // open(2) with O_EXCL instead of mkstemp(3): mkstemp forces mode 0600,
     // and restoring the normal mode would need the process umask, which
     // cannot be read without a race against other threads.
     NamedTemporary named;
-    int fd = -1;
-    for (int attempt = 0; attempt < 64 && fd < 0; ++attempt) {
+    Descriptor file;
+    for (int attempt = 0; attempt < 64 && file.get() < 0; ++attempt) {
         std::filesystem::path candidate = temporaryName(target);
-        fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd >= 0) {
-            named.adopt(std::move(candidate));
-        } else if (errno != EEXIST && errno != EINTR) {
-            throwFileError("cannot create a temporary file", candidate, errno);
+        int fd = calls.createNamed(candidate);
+        if (fd < 0) {
+            if (errno != EEXIST && errno != EINTR) {
+                throwFileError("cannot create a temporary file", candidate, errno);
+            }
+            continue;
         }
+        Descriptor created(fd);
+        // Before the lock, another write may take the new file for litter and
+        // remove it; then this one starts again under a new name.
+        Lock lock = lockWholeFile(fd, F_WRLCK);
+        if (lock == Lock::heldByAnother || (lock == Lock::taken && !stillNamed(candidate, fd))) {
+            continue;
+        }
+        named.adopt(std::move(candidate));
+        file.reset(created.release());
     }
-    if (fd < 0) {
+    if (file.get() < 0) {
         throwFileError("cannot create a temporary file", folderOf(target), EEXIST);
     }
-    Descriptor file(fd);
-    writeAll(fd, bytes, named.path());
-    file.sync(named.path());
-    file.close(named.path());
-    named.renameOver(target);
+    writeAll(file.get(), bytes, named.path());
+    file.sync(calls, named.path());
+    moveIntoPlace(file, named, calls, target);
 }
 
 // Makes the rename itself durable; the file is already in place, so a failure
 // here is not reported.
-void syncFolder(const std::filesystem::path& folder) {
+void syncFolder(const std::filesystem::path& folder, const AtomicWriteCalls& calls) {
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
-        ::fsync(fd);
+        calls.sync(fd);
         ::close(fd);
+    }
+}
+
+// Removes `name` from the folder when it is a regular file that nobody holds
+// locked, and only while the name still leads to the file found unlocked.
+void removeIfAbandoned(int folder, const std::string& name) {
+    struct stat listed {};
+    if (::fstatat(folder, name.c_str(), &listed, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(listed.st_mode)) {
+        return;
+    }
+    // Non-blocking, in case the name was replaced by a FIFO meanwhile.
+    int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return;
+    }
+    Descriptor file(fd);
+    // A read lock cannot be had while a writer holds its write lock; a writer
+    // that has not locked its new file yet finds it gone and starts again.
+    if (lockWholeFile(fd, F_RDLCK) != Lock::taken) {
+        return;
+    }
+    struct stat locked {};
+    struct stat now {};
+    if (::fstat(fd, &locked) == 0 && sameFile(listed, locked) &&
+        ::fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(locked, now)) {
+        ::unlinkat(folder, name.c_str(), 0);
+    }
+}
+
+// Removes what earlier writers of `target` left when they were killed while
+// writing. Best effort: nothing here fails the write.
+void removeLeftovers(const std::filesystem::path& target) {
+    std::string targetName = target.filename().string();
+    int fd = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return;
+    }
+    Descriptor folder(fd);
+    int listing = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* entries = listing < 0 ? nullptr : ::fdopendir(listing);
+    if (entries == nullptr) {
+        if (listing >= 0) {
+            ::close(listing);
+        }
+        return;
+    }
+    // Listed first and removed after, so that the listing never sees its own removals.
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(entries)) {
+        if (isTemporaryNameFor(entry->d_name, targetName)) {
+            names.emplace_back(entry->d_name);
+        }
+    }
+    ::closedir(entries);
+    for (const std::string& name : names) {
+        removeIfAbandoned(fd, name);
     }
 }
 
 } // namespace
 
+int AtomicWriteCalls::openUnnamed(const std::filesystem::path& folder) const {
+    return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+}
+
+int AtomicWriteCalls::createNamed(const std::filesystem::path& file) const {
+    return ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+}
+
+int AtomicWriteCalls::sync(int fd) const {
+    return ::fsync(fd);
+}
+
+int AtomicWriteCalls::rename(const std::filesystem::path& from,
+                             const std::filesystem::path& to) const {
+    return ::rename(from.c_str(), to.c_str());
+}
+
 void writeFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
+    writeFileAtomically(target, bytes, AtomicWriteCalls());
+}
+
+void writeFileAtomically(const std::filesystem::path& target, std::string_view bytes,
+                         const AtomicWriteCalls& calls) {
     if (target.filename().empty()) {
         throwFileError("cannot write a file without a name", target, EISDIR);
     }
@@ -201,10 +360,11 @@ void writeFileAtomically(const std::filesystem::path& target, std::string_view b
     if (target.native().find('\0') != std::string::npos) {
         throwFileError("cannot write a file whose name contains a NUL byte", target, EINVAL);
     }
-    if (!writeUnnamed(target, bytes)) {
-        writeNamed(target, bytes);
+    removeLeftovers(target);
+    if (!writeUnnamed(target, bytes, calls)) {
+        writeNamed(target, bytes, calls);
     }
-    syncFolder(folderOf(target));
+    syncFolder(folderOf(target), calls);
 }
 
 } // namespace reelbase::detail

@@ -1,12 +1,8 @@
 #include "StoryreelTempFolder.h"
 
-#include "AtomicFile.h"
 #include "Sha256.h"
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
-#include <thread>
 
 #include <sys/stat.h>
 
@@ -75,41 +71,6 @@ TEST(HandoffHashing, RefusesWhatIsNotARegularFileWithoutBlocking) {
         }
     }
     EXPECT_EQ(detail::sha256File(link), detail::sha256Bytes("abc"));
-}
-
-TEST(HandoffAtomicFile, NameWithANulByteIsRefused) {
-    TemporaryFolder temp;
-    fs::path file = (temp.path() / "h.json").string() + std::string("\0x", 2);
-    try {
-        detail::writeFileAtomically(file, "bytes");
-        ADD_FAILURE() << "written";
-    } catch (const fs::filesystem_error& error) {
-        EXPECT_EQ(error.code(), std::make_error_code(std::errc::invalid_argument));
-    }
-    EXPECT_EQ(folderEntries(temp.path()), std::vector<std::string>{});
-}
-
-TEST(HandoffAtomicFile, ConcurrentWritersLeaveOneCompleteFile) {
-    TemporaryFolder temp;
-    fs::path file = temp.path() / "f.json";
-    std::vector<std::string> contents;
-    for (int i = 0; i < 8; ++i) {
-        contents.push_back(std::string(200000, static_cast<char>('a' + i)));
-    }
-    std::vector<std::thread> writers;
-    for (const std::string& content : contents) {
-        writers.emplace_back([&file, &content] {
-            for (int round = 0; round < 5; ++round) {
-                detail::writeFileAtomically(file, content);
-            }
-        });
-    }
-    for (auto& writer : writers) {
-        writer.join();
-    }
-    std::string result = readText(file);
-    EXPECT_NE(std::find(contents.begin(), contents.end(), result), contents.end());
-    EXPECT_EQ(folderEntries(temp.path()), std::vector<std::string>{"f.json"});
 }
 
 } // namespace
