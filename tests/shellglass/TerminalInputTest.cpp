@@ -153,7 +153,7 @@ TEST(TerminalInput, TabNeverMovesFocus) {
     window.show();
     QApplication::setActiveWindow(&window);
     view->setFocus();
-    ASSERT_TRUE(waitUntil([&] { return view->hasFocus(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return view->hasFocus(); }));
     QTest::keyClick(view, Qt::Key_Tab);
     QTest::keyClick(view, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_TRUE(view->hasFocus());

@@ -149,9 +149,9 @@ TEST(TerminalSession, DestroyingTheViewEndsTheSessionAndLeavesNoZombie) {
         ASSERT_GT(pid, 0) << c.name;
         QTest::qWait(50); // let the shell reach its sleep
         session.reset();
-        EXPECT_TRUE(waitUntil([&] { return !processAlive(pid); }, 5000))
+        EXPECT_TRUE(waitUntil([&] { return !processAlive(pid); }))
             << c.name << ": not reaped";
-        EXPECT_TRUE(waitUntil([&] { return liveMembersOfGroup(pid) == 0; }, 5000))
+        EXPECT_TRUE(waitUntil([&] { return liveMembersOfGroup(pid) == 0; }))
             << c.name << ": the session's processes survive";
         EXPECT_EQ(QFile::exists(scratch.filePath(QStringLiteral("heard"))), c.memberHearsHangup)
             << c.name;

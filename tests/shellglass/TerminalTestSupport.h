@@ -19,8 +19,10 @@ QT_END_NAMESPACE
 
 namespace shellglass::testing {
 
-// Spins the event loop until `done` holds or the time is up.
-inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
+// Spins the event loop until `done` holds. The patience only guards against a hang: a loaded
+// machine can take many seconds for what takes milliseconds alone.
+inline constexpr int kHangGuardMs = 60000;
+inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = kHangGuardMs) {
     QDeadlineTimer deadline(timeoutMs);
     while (!done()) {
         if (deadline.hasExpired())
@@ -43,10 +45,10 @@ struct Session {
         view->show();
     }
 
-    bool waitForExit(int timeoutMs = 10000) {
+    bool waitForExit(int timeoutMs = kHangGuardMs) {
         return waitUntil([this] { return model.processExited(); }, timeoutMs);
     }
-    bool waitForText(const QString& text, int timeoutMs = 10000) {
+    bool waitForText(const QString& text, int timeoutMs = kHangGuardMs) {
         return waitUntil([&] { return view->screenText().contains(text); }, timeoutMs);
     }
     QString text() const { return view->screenText(); }

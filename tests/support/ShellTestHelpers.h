@@ -12,8 +12,10 @@
 
 namespace shelltest {
 
-// Runs the event loop until `done` holds or `timeoutMs` passes; returns `done()`.
-inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
+// Runs the event loop until `done` holds; returns `done()`. The patience only guards against a
+// hang: a loaded machine can take many seconds for what takes milliseconds alone.
+inline constexpr int kHangGuardMs = 60000;
+inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = kHangGuardMs) {
     QDeadlineTimer deadline(timeoutMs);
     while (!done()) {
         if (deadline.hasExpired()) {
@@ -27,12 +29,15 @@ inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
     return true;
 }
 
+// Lets events run for a while, for checks that something does not happen. At least one round
+// runs however late the process gets the processor back.
 inline void spinFor(int ms) {
     QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired()) {
+    do {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QTest::qSleep(2);
-    }
+    } while (!deadline.hasExpired());
 }
 
 inline bool writeFile(const QString& path, const QByteArray& bytes) {

@@ -56,14 +56,14 @@ TEST(CutPlayerView, NeverStartsByItselfThenPlaysFramesVisibleToGrab) {
     view.show();
     view.setCut(fixtureMedia("delivery/delivery-master.mp4"));
     ASSERT_NE(view.player(), nullptr);
-    ASSERT_TRUE(waitUntil([&] { return view.player()->duration() > 0; }, 8000));
+    ASSERT_TRUE(waitUntil([&] { return view.player()->duration() > 0; }));
     shelltest::spinFor(200);
     EXPECT_FALSE(view.isPlaying());
     EXPECT_EQ(view.player()->position(), 0);
     EXPECT_TRUE(view.playButton()->isEnabled());
 
     QTest::mouseClick(view.playButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return view.hasFrame() && view.player()->position() > 200; }, 8000))
+    ASSERT_TRUE(waitUntil([&] { return view.hasFrame() && view.player()->position() > 200; }))
         << "no video frame arrived";
     EXPECT_TRUE(view.isPlaying());
     EXPECT_GT(view.positionSlider()->maximum(), 0);
@@ -105,9 +105,9 @@ TEST(CutPlayerView, SpaceTogglesPlaybackWhileFocused) {
     view.setFocus();
     ASSERT_TRUE(waitUntil([&] { return view.hasFocus(); }));
     QTest::keyClick(&view, Qt::Key_Space);
-    ASSERT_TRUE(waitUntil([&] { return view.isPlaying(); }, 8000));
+    ASSERT_TRUE(waitUntil([&] { return view.isPlaying(); }));
     QTest::keyClick(view.positionSlider(), Qt::Key_Space); // reaches the player from its slider
-    ASSERT_TRUE(waitUntil([&] { return !view.isPlaying(); }, 8000));
+    ASSERT_TRUE(waitUntil([&] { return !view.isPlaying(); }));
     EXPECT_EQ(view.playerCount(), 1);
 }
 
@@ -121,7 +121,7 @@ TEST(CutPlayerView, SameFileKeepsPlayingAnotherFileStartsPausedNoneReleases) {
     view.show();
     view.setCut(cut);
     view.togglePlayback();
-    ASSERT_TRUE(waitUntil([&] { return view.player()->position() > 300; }, 8000));
+    ASSERT_TRUE(waitUntil([&] { return view.player()->position() > 300; }));
     QMediaPlayer* first = view.player();
 
     view.setCut(cut);
@@ -150,7 +150,7 @@ TEST(CutPlayerView, AnUnplayableFileSaysSoAndAVanishedOneToo) {
     view.show();
     view.setCut(broken);
     view.togglePlayback();
-    EXPECT_TRUE(waitUntil([&] { return !view.problem().isEmpty(); }, 8000));
+    EXPECT_TRUE(waitUntil([&] { return !view.problem().isEmpty(); }));
     EXPECT_FALSE(view.hasFrame());
 
     view.setCut(dir.path() / "gone.mp4");

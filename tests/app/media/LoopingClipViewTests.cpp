@@ -35,7 +35,7 @@ TEST(LoopingClipView, PaintsFramesVisibleToGrabMutedAndLooping) {
     view.setCornerRadius(12);
     view.resize(400, 160); // wider than the clip: filled, not letterboxed
     view.show();
-    ASSERT_TRUE(waitUntil([&] { return view.hasFrame(); }, 8000)) << "no video frame arrived";
+    ASSERT_TRUE(waitUntil([&] { return view.hasFrame(); })) << "no video frame arrived";
     ASSERT_NE(view.player(), nullptr);
     EXPECT_EQ(view.player()->audioOutput(), nullptr);
     EXPECT_EQ(view.player()->loops(), QMediaPlayer::Infinite);
@@ -57,8 +57,7 @@ TEST(LoopingClipView, PaintsFramesVisibleToGrabMutedAndLooping) {
             wrapped = wrapped || (highest > 800 && position < highest - 500);
             highest = std::max(highest, position);
             return wrapped;
-        },
-        6000);
+        });
     EXPECT_TRUE(wrapped);
     EXPECT_EQ(view.player()->playbackState(), QMediaPlayer::PlayingState);
 }
@@ -66,7 +65,7 @@ TEST(LoopingClipView, PaintsFramesVisibleToGrabMutedAndLooping) {
 TEST(LoopingClipView, SameUrlKeepsPlayingAnotherStartsAfresh) {
     LoopingClipView view(fixtureClip("S02"));
     view.show();
-    ASSERT_TRUE(waitUntil([&] { return view.player()->position() > 300; }, 8000));
+    ASSERT_TRUE(waitUntil([&] { return view.player()->position() > 300; }));
     QMediaPlayer* first = view.player();
 
     view.setUrl(fixtureClip("S02"));

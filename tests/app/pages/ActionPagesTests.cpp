@@ -106,7 +106,7 @@ TEST_F(ActionPages, ReviewPlayerKeepsTheSameCutAcrossReloadsAndLetsGoOfAnotherOn
     EXPECT_FALSE(player->isPlaying()) << "never starts by itself";
 
     player->togglePlayback();
-    ASSERT_TRUE(waitUntil([&] { return player->player()->position() > 300; }));
+    ASSERT_TRUE(waitUntil([&] { return player->player()->position() > 300; }, 60000));
     QMediaPlayer* playing = player->player();
     studio().refresh();
     page.setSnapshot(snapshot());
@@ -336,7 +336,7 @@ TEST_F(ActionPages, DeliveryVerifiesAndPushesAndShowsWhatStoryreelAnswered) {
 
     harness.hold("STORYREEL");
     click(page.verifyButton());
-    ASSERT_TRUE(waitUntil([&] { return !harness.runs("storyreel").empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !harness.runs("storyreel").empty(); }, 60000));
     EXPECT_FALSE(page.verifyButton()->isEnabled());
     EXPECT_FALSE(page.pushButton()->isEnabled());
     harness.release();

@@ -2,6 +2,7 @@
 // a reload, and the fixtures rendering with every symbol mapped.
 #include "FakeTools.h"
 #include "ModelTestSupport.h"
+#include "ShellTestHelpers.h"
 
 #include "components/ElidedLabel.h"
 #include "components/EmptyStage.h"
@@ -128,8 +129,7 @@ TEST(NextMoveCardWidget, AdvancesWhenNoGateWaitsAndFadesInANewMove) {
     card.setApprovals(model.snapshot()->project.approvals);
     ASSERT_EQ(card.move().gate, "picture-lock");
     EXPECT_LT(card.swapProgress(), 0.5);
-    QTest::qWait(800);
-    EXPECT_EQ(card.swapProgress(), 1.0);
+    EXPECT_TRUE(shelltest::waitUntil([&] { return card.swapProgress() == 1.0; }));
     card.setApprovals(model.snapshot()->project.approvals);
     EXPECT_EQ(card.swapProgress(), 1.0);
 }

@@ -1,4 +1,5 @@
 #include "PagesTestSupport.h"
+#include "ShellTestHelpers.h"
 
 #include "components/EmptyStage.h"
 #include "media/ArtifactImage.h"
@@ -8,9 +9,9 @@
 #include "pages/shots/ShotBoardView.h"
 #include "pages/shots/ShotCard.h"
 
+#include <QAbstractAnimation>
 #include <QAction>
 #include <QContextMenuEvent>
-#include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QFile>
 #include <QMenu>
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 
@@ -372,12 +374,13 @@ TEST(ShotBoardReload, TouchesOnlyWhatChanged) {
     CardPaints counter;
     qApp->installEventFilter(&counter);
     // Let the pictures' fade-ins end first (a loaded machine may still be running them).
-    QElapsedTimer waited;
-    waited.start();
-    do {
-        counter.paints = 0;
-        QTest::qWait(300);
-    } while (counter.paints > 0 && waited.elapsed() < 10000);
+    ASSERT_TRUE(shelltest::waitUntil([&] {
+        const auto animations = board.findChildren<QAbstractAnimation*>();
+        return std::none_of(animations.begin(), animations.end(), [](QAbstractAnimation* a) {
+            return a->state() == QAbstractAnimation::Running;
+        });
+    }));
+    settle();
     counter.paints = 0;
     const auto reload = [&] {
         board.setSnapshot(many(reelbase::ZuzaProjectLoader::load(film.manifest)));

@@ -116,7 +116,7 @@ TEST_F(CreateZuzaSheet, CreateIsEnabledByAnIdeaAndNotWhileBusy) {
     QTest::keyClick(sheet.titleField(), Qt::Key_Return);
 
     release();
-    ASSERT_TRUE(waitUntil([&] { return !studio.isBusy(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !studio.isBusy(); }));
     EXPECT_EQ(runs().size(), 1u);
     // The stand-in's empty reply fails the creation: the sheet keeps every input.
     EXPECT_TRUE(studio.errorMessage().has_value());
@@ -143,7 +143,7 @@ TEST_F(CreateZuzaSheet, ReturnCreatesOutsideTheIdeaEditorWithTheDerivedValues) {
 
     sheet.titleField()->setFocus();
     QTest::keyClick(sheet.titleField(), Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([&] { return !runs().empty() && !studio.isBusy(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !runs().empty() && !studio.isBusy(); }));
     const std::vector<std::string> args = runs().front().arguments();
     auto has = [&](const std::string& word) {
         return std::find(args.begin(), args.end(), word) != args.end();

@@ -152,7 +152,7 @@ TEST_F(OpenFilm, PiRoomLivesExactlyAsLongAsItsSessionIdentity) {
         QWidget* place = workspace.piRoomPlace();
         return place ? place->findChild<PiRoom*>() : nullptr;
     };
-    ASSERT_TRUE(waitUntil([&] { return room() && room()->terminal(); }, 10000))
+    ASSERT_TRUE(waitUntil([&] { return room() && room()->terminal(); }))
         << studio.model.terminalUnavailableReason().toStdString();
     QPointer<PiRoom> first = room();
     QPointer<shellglass::TerminalView> firstTerminal = first->terminal();
@@ -257,8 +257,8 @@ protected:
         window = std::make_unique<StudioMainWindow>(studio.model, screens);
         window->show();
         QApplication::setActiveWindow(window.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        ASSERT_TRUE(waitUntil([&] { return terminal() != nullptr; }, 10000))
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), shelltest::kHangGuardMs));
+        ASSERT_TRUE(waitUntil([&] { return terminal() != nullptr; }))
             << studio.model.terminalUnavailableReason().toStdString();
     }
     PiRoom* room() const {
@@ -300,8 +300,7 @@ TEST_F(OpenFilmWindow, TerminalTakesTheKeyboardOnlyWhenTheUserAsks) {
     QTest::mouseClick(page, Qt::LeftButton);
     room()->restartButton()->click();
     ASSERT_NE(terminal(), nullptr);
-    shelltest::spinFor(20);
-    EXPECT_TRUE(terminalHasFocus()) << "its restart button";
+    EXPECT_TRUE(waitUntil([&] { return terminalHasFocus(); })) << "its restart button";
 
     // Under the alert or the sheet, neither showing nor restarting takes the keyboard.
     QTest::mouseClick(page, Qt::LeftButton);
@@ -362,7 +361,7 @@ TEST_F(OpenFilm, PiRoomHeaderElidesTheTitleAndAlwaysShowsItsStatus) {
     PiRoom room(studio.model);
     room.resize(520, 240);
     room.show();
-    ASSERT_TRUE(waitUntil([&] { return room.terminal() != nullptr; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return room.terminal() != nullptr; }));
     EXPECT_TRUE(room.showsLiveStatus());
     const QString title = QStringLiteral("pi \u2014 ") + QString(200, u'w');
     room.terminalModel()->setTitle(title);
@@ -376,12 +375,12 @@ TEST_F(OpenFilm, PiRoomHeaderElidesTheTitleAndAlwaysShowsItsStatus) {
     EXPECT_GT(label->width(), 100) << "the title takes the room the status leaves";
 
     studio.model.setVornlineExecutable("/nowhere/vornline");
-    ASSERT_TRUE(waitUntil([&] { return room.terminal() == nullptr; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return room.terminal() == nullptr; }));
     EXPECT_TRUE(room.showsLiveStatus()) << "dot and status stay under the unavailable notice";
 }
 
 TEST_F(OpenFilm, ToolbarShowsTheBusyTextElidedFadingInAndOut) {
-    ASSERT_TRUE(waitUntil([&] { return studio.model.hasPiRoomConfiguration(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return studio.model.hasPiRoomConfiguration(); }));
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     auto* toolbar = new WorkspaceToolbar(studio.model);
@@ -405,7 +404,7 @@ TEST_F(OpenFilm, ToolbarShowsTheBusyTextElidedFadingInAndOut) {
     studio.model.review();
     ASSERT_TRUE(studio.model.isBusy());
     EXPECT_LT(toolbar->busyOpacity(), 1.0) << "it fades in";
-    ASSERT_TRUE(waitUntil([&] { return toolbar->busyOpacity() == 1.0; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return toolbar->busyOpacity() == 1.0; }));
     QApplication::processEvents();
 
     ElidedLabel* label = toolbar->activityLabel();
@@ -421,10 +420,10 @@ TEST_F(OpenFilm, ToolbarShowsTheBusyTextElidedFadingInAndOut) {
     }
 
     std::ofstream(gate).put('\n');
-    ASSERT_TRUE(waitUntil([&] { return !studio.model.isBusy(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !studio.model.isBusy(); }));
     EXPECT_FALSE(hiddenWhenIdle) << "it fades out instead of vanishing";
     EXPECT_EQ(textWhenIdle, text) << "keeping its text while it goes";
-    ASSERT_TRUE(waitUntil([&] { return toolbar->busyIndicator()->isHidden(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return toolbar->busyIndicator()->isHidden(); }));
 }
 
 TEST_F(OpenFilm, SidebarScrollingPartShowsTheColumnTint) {
@@ -459,7 +458,7 @@ protected:
         window->resize(size);
         window->show();
         QApplication::setActiveWindow(window.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), shelltest::kHangGuardMs));
         QApplication::processEvents();
     }
     StudioInspector* inspector() const { return window->findChild<StudioInspector*>(); }
@@ -521,12 +520,7 @@ TEST_F(FilmWindow, ASectionChangeFadesTheOldPagesPictureOutAndThenShowsTheNewPag
     QApplication::processEvents();
     EXPECT_TRUE(stack->fadeHoldsNewPicture()) << "later frames blend two pictures";
 
-    QElapsedTimer waited;
-    waited.start();
-    while (stack->isFading() && waited.elapsed() < 3000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    EXPECT_FALSE(stack->isFading()) << "the fade ends";
+    EXPECT_TRUE(waitUntil([&] { return !stack->isFading(); })) << "the fade ends";
     EXPECT_TRUE(stack->fadingPicture().isNull());
     EXPECT_FALSE(stack->fadeHoldsNewPicture());
 
@@ -591,7 +585,7 @@ TEST_F(FilmWindow, LongIdAndTitleStayInsideTheirColumnsAtTheMinimumWindow) {
     EXPECT_EQ(name->height(), name->fontMetrics().height()) << "one line";
 
     // The Pi room is prepared before the film tools are told to hold, or its own run would wait.
-    ASSERT_TRUE(waitUntil([&] { return studio.model.hasPiRoomConfiguration(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return studio.model.hasPiRoomConfiguration(); }));
     const auto gate = dir.path() / "go";
     ScopedEnv hold("FAKE_VORN_FILM_TOOLS_WAIT_FOR", gate.string());
     studio.model.review();
@@ -603,7 +597,7 @@ TEST_F(FilmWindow, LongIdAndTitleStayInsideTheirColumnsAtTheMinimumWindow) {
     EXPECT_TRUE(name->shownText().endsWith(u'\u2026')) << name->shownText().toStdString();
     EXPECT_TRUE(QString::fromStdString(title).startsWith(name->shownText().chopped(1)));
     std::ofstream(gate).put('\n');
-    ASSERT_TRUE(waitUntil([&] { return !studio.model.isBusy(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !studio.model.isBusy(); }));
 }
 
 TEST_F(FilmWindow, TheAlertAndTheSheetEndTheHoverBehindThem) {
@@ -615,7 +609,7 @@ TEST_F(FilmWindow, TheAlertAndTheSheetEndTheHoverBehindThem) {
     ShotCard* card = cards[1];
     auto hover = [&] {
         QTest::mouseMove(card, card->rect().center());
-        return waitUntil([&] { return card->isHovering(); }, 2000);
+        return waitUntil([&] { return card->isHovering(); });
     };
     ASSERT_TRUE(hover());
     studio.model.setErrorMessage(QStringLiteral("Something failed."));
@@ -634,7 +628,7 @@ protected:
         window = std::make_unique<StudioMainWindow>(studio.model, StudioSlots::standard());
         window->show();
         QApplication::setActiveWindow(window.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), shelltest::kHangGuardMs));
         QApplication::processEvents();
     }
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -702,12 +696,22 @@ TEST(WelcomeView, EntranceThenReturnStartsAFilmUnlessTheSheetIsUp) {
         EXPECT_EQ(welcome.blockProgress(block), 0.0);
     }
     welcome.resize(1400, 900);
+    QElapsedTimer sinceShown;
+    sinceShown.start();
     welcome.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&welcome));
-    shelltest::spinFor(150);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&welcome, shelltest::kHangGuardMs));
+    // A loaded machine can only start the card later, never sooner: a bound that holds however
+    // the machine runs.
+    qint64 cardStartedAfter = -1;
+    ASSERT_TRUE(waitUntil([&] {
+        if (welcome.blockProgress(4) > 0.0) {
+            cardStartedAfter = sinceShown.elapsed();
+        }
+        return cardStartedAfter >= 0;
+    }));
+    EXPECT_GE(cardStartedAfter, 300) << "the card waits 0.3 s";
     EXPECT_GT(welcome.blockProgress(0), 0.0);
-    EXPECT_EQ(welcome.blockProgress(4), 0.0) << "the card waits 0.3 s";
-    ASSERT_TRUE(waitUntil([&] { return welcome.blockProgress(4) == 1.0; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return welcome.blockProgress(4) == 1.0; }));
     for (int block = 0; block < 5; ++block) {
         EXPECT_EQ(welcome.blockProgress(block), 1.0);
     }

@@ -352,7 +352,7 @@ TEST(StudioWindowWelcomeTest, EntrancePlaysEachTimeTheWelcomeScreenAppears) {
     window.show();
     auto welcome = [&] { return qobject_cast<WelcomeView*>(window.rootView()->welcome()); };
     ASSERT_NE(welcome(), nullptr);
-    ASSERT_TRUE(shelltest::waitUntil([&] { return welcome()->blockProgress(4) == 1.0; }, 3000));
+    ASSERT_TRUE(shelltest::waitUntil([&] { return welcome()->blockProgress(4) == 1.0; }));
 
     studio->openProject(fixture("rich"), true);
     ASSERT_TRUE(window.rootView()->isShowingWorkspace());
@@ -361,7 +361,7 @@ TEST(StudioWindowWelcomeTest, EntrancePlaysEachTimeTheWelcomeScreenAppears) {
     ASSERT_NE(welcome(), nullptr);
     EXPECT_TRUE(welcome()->isVisible());
     EXPECT_LT(welcome()->blockProgress(4), 1.0) << "the card waits for its turn again";
-    ASSERT_TRUE(shelltest::waitUntil([&] { return welcome()->blockProgress(4) == 1.0; }, 3000));
+    ASSERT_TRUE(shelltest::waitUntil([&] { return welcome()->blockProgress(4) == 1.0; }));
     EXPECT_EQ(welcome()->blockProgress(0), 1.0);
 }
 

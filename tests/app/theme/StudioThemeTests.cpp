@@ -197,7 +197,7 @@ TEST(StudioMotionTest, AnimatedValueReachesItsTargetAndJumpsWithoutDuration) {
     QSignalSpy finished(&value, &AnimatedValue::finished);
     value.animateTo(1.0, Studio::easeOut(0.05));
     EXPECT_TRUE(value.isRunning());
-    ASSERT_TRUE(finished.wait(1000));
+    ASSERT_TRUE(finished.wait(60000));
     EXPECT_EQ(value.value(), 1.0);
     value.animateTo(0.25, Studio::Motion{0, {}});
     EXPECT_EQ(value.value(), 0.25);
@@ -231,7 +231,7 @@ TEST(HoverLiftTest, GrowsWhileThePointerIsOverTheCardAndShrinksBack) {
     EXPECT_LT(lift.currentScale(), 1.012) << "it grows over time, not at once";
     // A loaded machine runs the animation's frames late: wait for its end, not a fixed time.
     const auto settlesAt = [&](qreal scale) {
-        return QTest::qWaitFor([&] { return std::abs(lift.currentScale() - scale) < 1e-9; }, 5000);
+        return QTest::qWaitFor([&] { return std::abs(lift.currentScale() - scale) < 1e-9; }, 60000);
     };
     EXPECT_TRUE(settlesAt(1.012)) << lift.currentScale();
     QEvent leave(QEvent::Leave);
