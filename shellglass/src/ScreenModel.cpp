@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <utility>
 
 namespace shellglass {
@@ -16,6 +17,8 @@ VTermColor rgbColor(QRgb rgb) {
 }
 
 constexpr uint8_t kDrawnAttributes = CellReverse | CellUnderlineMask | CellStrike;
+// A double-width line is half as wide: with one column libvterm puts the cursor at column -1.
+constexpr int kMinColumns = 2;
 
 } // namespace
 
@@ -26,7 +29,7 @@ void ScreenModel::Grid::straighten() {
 
 ScreenModel::ScreenModel(int rows, int columns, QObject* parent)
     : QObject(parent), palette_(TerminalPalette::standard()), rows_(std::max(rows, 1)),
-      columns_(std::max(columns, 1)), dirty_(static_cast<size_t>(rows_), 0) {
+      columns_(std::max(columns, kMinColumns)), dirty_(static_cast<size_t>(rows_), 0) {
     blank_ = Cell{0, 0, palette_.foreground, palette_.background, 0, 1};
     pen_ = blank_;
     for (Grid* grid : {&primary_, &alternate_}) {
@@ -88,16 +91,38 @@ ScreenModel::~ScreenModel() {
 
 void ScreenModel::feed(const char* data, size_t size) {
     if (vt_ && size != 0)
-        vterm_input_write(vt_, data, size);
+        guard_.feed(data, size);
+}
+
+void ScreenModel::write(const char* data, size_t size) {
+    vterm_input_write(vt_, data, size);
+}
+
+bool ScreenModel::cursorOnLine() const {
+    VTermPos at{0, 0};
+    vterm_state_get_cursorpos(state_, &at);
+    return at.col >= 0 && at.col < columns_;
 }
 
 void ScreenModel::resize(int rows, int columns) {
     rows = std::max(rows, 1);
-    columns = std::max(columns, 1);
+    columns = std::max(columns, kMinColumns);
     if (!vt_ || (rows == rows_ && columns == columns_))
         return;
+    const bool fewerRows = rows < rows_;
     // The state calls onResize, which reshapes the grid and says how far the cursor moves.
     vterm_set_size(vt_, rows, columns);
+    if (fewerRows && guard_.marginsSet()) {
+        // libvterm keeps a top margin that is now below the screen, and scrolling there writes
+        // outside its line table: a shorter screen drops the margins, as in xterm. The cursor
+        // stays where it is (libvterm's parser is between sequences after every guarded write).
+        VTermPos at{0, 0};
+        vterm_state_get_cursorpos(state_, &at);
+        const std::string reset = "\x1b[r\x1b[" + std::to_string(at.row + 1) + "d\x1b[" +
+                                  std::to_string(at.col + 1) + "G";
+        vterm_input_write(vt_, reset.data(), reset.size());
+        guard_.marginsReset();
+    }
 }
 
 QRgb ScreenModel::resolve(const VTermColor& color, bool foreground) const {
@@ -434,7 +459,9 @@ void ScreenModel::resizeGrid(int rows, int columns, VTermPos& delta) {
     alternate_.straighten();
 
     if (!onAlternate && rows < rows_) {
-        // Fewer rows: blank rows below the cursor go first, then lines leave at the top.
+        // Fewer rows: blank rows below the cursor go first, then lines leave at the top, but
+        // never the cursor's own (libvterm would then index its line table below 0); what is
+        // still too many is cut at the bottom.
         VTermPos cursor{0, 0};
         vterm_state_get_cursorpos(state_, &cursor);
         int row = rows_ - 1;
@@ -445,7 +472,7 @@ void ScreenModel::resizeGrid(int rows, int columns, VTermPos& delta) {
             if (!blank || cursor.row == row)
                 break;
         }
-        const int leaving = row + 1 - rows;
+        const int leaving = std::min(row + 1 - rows, cursor.row);
         if (leaving > 0) {
             for (int i = 0; i < leaving; ++i)
                 pushToScrollback(primary_.lines[static_cast<size_t>(i)]);
@@ -486,7 +513,9 @@ void ScreenModel::resizeGrid(int rows, int columns, VTermPos& delta) {
 }
 
 int ScreenModel::onPutGlyph(VTermGlyphInfo* info, VTermPos pos, void* user) {
-    static_cast<ScreenModel*>(user)->putGlyph(*info, pos);
+    auto* self = static_cast<ScreenModel*>(user);
+    self->glyphWidth_ = info->width;
+    self->putGlyph(*info, pos);
     return 1;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Cell.h"
+#include "InputGuard.h"
 #include "Scrollback.h"
 #include "TerminalPalette.h"
 
@@ -20,19 +21,20 @@ namespace shellglass {
 //
 // The visible lines sit in a ring, so a full-width scroll moves no cells: the ring turns, the
 // leaving line goes to the scrollback and only the line that comes in is cleared.
-class ScreenModel : public QObject {
+class ScreenModel : public QObject, private InputGuard::Target {
     Q_OBJECT
 
 public:
     enum class CursorShape { Block, Underline, Bar };
 
+    // At least one row and two columns.
     ScreenModel(int rows, int columns, QObject* parent = nullptr);
     ~ScreenModel() override;
 
     bool valid() const { return vt_ != nullptr; }
     const TerminalPalette& palette() const { return palette_; }
 
-    // Program output.
+    // Program output, any bytes.
     void feed(const char* data, size_t size);
     void resize(int rows, int columns);
 
@@ -91,6 +93,15 @@ private:
         const Line& at(int row) const { return const_cast<Grid*>(this)->at(row); }
         void straighten(); // top = 0
     };
+
+    // InputGuard::Target: libvterm behind the guard.
+    void write(const char* data, size_t size) override;
+    void reply(const char* data, size_t size) override {
+        if (onInput)
+            onInput(data, size);
+    }
+    int repeatWidth() const override { return glyphWidth_; }
+    bool cursorOnLine() const override;
 
     static int onPutGlyph(VTermGlyphInfo* info, VTermPos pos, void* user);
     static int onMoveCursor(VTermPos pos, VTermPos oldpos, int visible, void* user);
@@ -155,6 +166,9 @@ private:
     bool allDirty_ = false;
     bool anyDirty_ = false;
     int pushedLines_ = 0;
+
+    InputGuard guard_{*this};
+    int glyphWidth_ = 0; // of the last glyph libvterm put
 
     VTermPos cursor_{0, 0};
     VTermPos reportedCursor_{0, 0}; // where the cursor was at the last takeDamage()

@@ -1,0 +1,356 @@
+#include "InputGuard.h"
+
+#include <QChar>
+
+#include <algorithm>
+
+namespace shellglass {
+
+namespace {
+
+constexpr unsigned char kEsc = 0x1b;
+constexpr char32_t kReplacement = 0xfffd;
+// libvterm keeps this many leader and intermediate bytes and ignores the rest.
+constexpr int kMaxLeaders = 15;
+constexpr int kMaxIntermediates = 15;
+
+bool intermediate(unsigned char c) {
+    return c >= 0x20 && c <= 0x2f;
+}
+
+// The settings libvterm answers a DECRQSS for.
+bool knownStatus(const std::string& request) {
+    const std::string setting = request.substr(2);
+    return setting == "m" || setting == "r" || setting == "s" || setting == " q" ||
+           setting == "\"q";
+}
+
+} // namespace
+
+bool InputGuard::isMark(char32_t c) {
+    // libvterm's marks are Unicode 5.0's Mn, Me and Cf, the Hangul medial vowels and final
+    // consonants, and U+200B; later Unicode moved a few marks to Mc, and U+06DE to So.
+    if ((c >= 0x1160 && c <= 0x11ff) || c == 0x200b || c == 0x06de)
+        return true;
+    switch (QChar::category(c)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Other_Format:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void InputGuard::feed(const char* data, size_t size) {
+    for (size_t i = 0; i < size; ++i)
+        step(static_cast<unsigned char>(data[i]));
+    flush();
+}
+
+void InputGuard::flush() {
+    if (!out_.empty()) {
+        target_.write(out_.data(), out_.size());
+        out_.clear();
+    }
+}
+
+void InputGuard::unit(const char* bytes, size_t size, bool mark) {
+    if (!mark && out_.size() >= kChunk)
+        flush();
+    out_.append(bytes, size);
+}
+
+void InputGuard::step(unsigned char c) {
+    // libvterm skips NUL and DEL wherever they are.
+    if (c == 0x00 || c == 0x7f)
+        return;
+    if (pending_ > 0 && (c < low_ || c > high_))
+        badSequence(); // then c starts afresh
+    if (c < 0x20 && !(c == 0x07 && state_ == State::String)) {
+        control(c);
+        return;
+    }
+    switch (state_) {
+    case State::Ground:
+        if (c < 0x80)
+            text(c);
+        else
+            utf8Byte(c);
+        break;
+    case State::Escape:
+        escapeByte(c);
+        break;
+    case State::CsiLeader:
+    case State::CsiParameters:
+    case State::CsiIntermediates:
+        csiByte(c);
+        break;
+    case State::String:
+    case State::StringEscape:
+        stringByte(c);
+        break;
+    }
+}
+
+// C0 controls act in every state; CAN and SUB end any sequence, ESC starts one.
+void InputGuard::control(unsigned char c) {
+    if (c == 0x18 || c == 0x1a) {
+        state_ = State::Ground;
+        return;
+    }
+    if (c == kEsc) {
+        // In a string it may start the terminator; anywhere else it abandons the sequence.
+        if (state_ == State::String) {
+            state_ = State::StringEscape;
+        } else {
+            state_ = State::Escape;
+            sequence_.clear();
+        }
+        return;
+    }
+    // In the middle of a sequence libvterm runs the control at once and goes on with the
+    // sequence: handing it on first does the same.
+    const char byte = static_cast<char>(c);
+    unit(&byte, 1);
+    marks_ = -1;
+}
+
+void InputGuard::escapeByte(unsigned char c) {
+    if (c == 'P' || c == ']') {
+        state_ = State::String;
+        stringIntroducer_ = static_cast<char>(c);
+        sequence_.clear();
+        return;
+    }
+    if (c == '[') {
+        state_ = State::CsiLeader;
+        sequence_.assign("\x1b[");
+        leaders_ = intermediates_ = separators_ = 0;
+        value_ = 0;
+        digits_ = surplus_ = anyDigits_ = false;
+        firstParameter_ = -1;
+        return;
+    }
+    if (intermediate(c)) {
+        if (static_cast<int>(sequence_.size()) < kMaxIntermediates)
+            sequence_ += static_cast<char>(c);
+        return;
+    }
+    if (c >= 0x80)
+        return; // libvterm ignores it and stays in the escape
+    state_ = State::Ground;
+    marks_ = -1;
+    if (sequence_.empty() && c == 'H') {
+        // HTS sets the tab stop at the cursor's column.
+        flush();
+        if (target_.cursorOnLine())
+            unit("\x1bH", 2);
+        return;
+    }
+    if (sequence_.empty() && c == 'c')
+        marginsSet_ = false;
+    std::string escape(1, static_cast<char>(kEsc));
+    escape += sequence_;
+    escape += static_cast<char>(c);
+    if (sequence_ == "#" && c == '8') {
+        // DECALN fills the screen with glyphs, but leaves what REP repeats as it was.
+        flush();
+        const int width = repeatOverride_ >= 0 ? repeatOverride_ : target_.repeatWidth();
+        unit(escape.data(), escape.size());
+        flush();
+        repeatOverride_ = width;
+        return;
+    }
+    unit(escape.data(), escape.size());
+}
+
+void InputGuard::csiByte(unsigned char c) {
+    if (state_ == State::CsiLeader) {
+        if (c >= 0x3c && c <= 0x3f) {
+            if (leaders_ < kMaxLeaders) {
+                sequence_ += static_cast<char>(c);
+                ++leaders_;
+            }
+            return;
+        }
+        state_ = State::CsiParameters;
+    }
+    if (state_ == State::CsiParameters) {
+        if (c >= '0' && c <= '9') {
+            if (!surplus_) {
+                digits_ = anyDigits_ = true;
+                value_ = std::min(value_ * 10 + (c - '0'), kMaxParameter);
+            }
+            return;
+        }
+        if (c == ';' || c == ':') {
+            if (surplus_)
+                return;
+            endParameter();
+            if (separators_ == kMaxParameters - 1) {
+                surplus_ = true; // libvterm would store the next parameter past its array
+                return;
+            }
+            sequence_ += static_cast<char>(c);
+            ++separators_;
+            return;
+        }
+        if (!surplus_)
+            endParameter();
+        state_ = State::CsiIntermediates;
+    }
+    if (intermediate(c)) {
+        if (intermediates_ < kMaxIntermediates) {
+            sequence_ += static_cast<char>(c);
+            ++intermediates_;
+        }
+        return;
+    }
+    state_ = State::Ground;
+    if (c >= 0x40 && c <= 0x7e)
+        dispatchCsi(c);
+    // Any other byte ends the CSI unperformed, as libvterm does.
+}
+
+void InputGuard::endParameter() {
+    if (digits_) {
+        sequence_ += std::to_string(value_);
+        if (separators_ == 0)
+            firstParameter_ = value_;
+    }
+    digits_ = false;
+    value_ = 0;
+}
+
+void InputGuard::dispatchCsi(unsigned char final) {
+    marks_ = -1;
+    const bool plain = leaders_ == 0 && intermediates_ == 0;
+    if (plain && final == 'b') {
+        // REP repeats the last glyph until it has advanced `count` columns.
+        flush();
+        const int width = repeatOverride_ >= 0 ? repeatOverride_ : target_.repeatWidth();
+        if (width < 1)
+            return;
+    }
+    if (plain && final == 'g' && firstParameter_ <= 0) {
+        // TBC 0 clears the tab stop at the cursor's column.
+        flush();
+        if (!target_.cursorOnLine())
+            return;
+    }
+    if (plain && final == 'r')
+        marginsSet_ = anyDigits_;
+    sequence_ += static_cast<char>(final);
+    unit(sequence_.data(), sequence_.size());
+}
+
+// OSC and DCS strings go on whole in one write: libvterm loses the start of a string split
+// across writes, and misreads a terminator split across two.
+void InputGuard::stringByte(unsigned char c) {
+    if (state_ == State::StringEscape) {
+        if (c != '\\') {
+            // Another escape abandons the string.
+            state_ = State::Escape;
+            sequence_.clear();
+            escapeByte(c);
+            return;
+        }
+    } else if (c != 0x07) {
+        if (sequence_.size() < kMaxString)
+            sequence_ += static_cast<char>(c);
+        return;
+    }
+    state_ = State::Ground;
+    marks_ = -1;
+    if (stringIntroducer_ == 'P' && sequence_.starts_with("$q") && !knownStatus(sequence_)) {
+        // DECRQSS for a setting libvterm does not report: "not a valid request".
+        flush();
+        target_.reply("\x1bP0$r\x1b\\", 7);
+        return;
+    }
+    std::string whole(1, static_cast<char>(kEsc));
+    whole += stringIntroducer_;
+    whole += sequence_;
+    whole += c == 0x07 ? "\x07" : "\x1b\\";
+    unit(whole.data(), whole.size());
+}
+
+void InputGuard::utf8Byte(unsigned char c) {
+    if (pending_ > 0) {
+        codePoint_ = (codePoint_ << 6) | (c & 0x3f);
+        low_ = 0x80;
+        high_ = 0xbf;
+        if (--pending_ == 0)
+            text(codePoint_);
+        return;
+    }
+    // Well-formed UTF-8 only (RFC 3629): no overlong forms, surrogates or code points past
+    // U+10FFFF, which libvterm partly lets through.
+    low_ = 0x80;
+    high_ = 0xbf;
+    if (c >= 0xc2 && c <= 0xdf) {
+        pending_ = 1;
+        codePoint_ = c & 0x1f;
+    } else if (c >= 0xe0 && c <= 0xef) {
+        pending_ = 2;
+        codePoint_ = c & 0x0f;
+        if (c == 0xe0)
+            low_ = 0xa0;
+        else if (c == 0xed)
+            high_ = 0x9f;
+    } else if (c >= 0xf0 && c <= 0xf4) {
+        pending_ = 3;
+        codePoint_ = c & 0x07;
+        if (c == 0xf0)
+            low_ = 0x90;
+        else if (c == 0xf4)
+            high_ = 0x8f;
+    } else {
+        text(kReplacement);
+    }
+}
+
+void InputGuard::badSequence() {
+    pending_ = 0;
+    low_ = 0x80;
+    high_ = 0xbf;
+    if (state_ == State::Ground)
+        text(kReplacement);
+}
+
+void InputGuard::text(char32_t c) {
+    // C1 controls as text: libvterm neither runs them nor can place them.
+    if (c >= 0x80 && c <= 0x9f)
+        return;
+    const bool mark = c >= 0x300 && isMark(c);
+    if (mark) {
+        if (marks_ < 0 || marks_ >= kMaxMarks)
+            return;
+        ++marks_;
+    } else {
+        marks_ = 0;
+    }
+    repeatOverride_ = -1;
+    char bytes[4];
+    size_t size = 0;
+    if (c < 0x80) {
+        bytes[size++] = static_cast<char>(c);
+    } else if (c < 0x800) {
+        bytes[size++] = static_cast<char>(0xc0 | (c >> 6));
+        bytes[size++] = static_cast<char>(0x80 | (c & 0x3f));
+    } else if (c < 0x10000) {
+        bytes[size++] = static_cast<char>(0xe0 | (c >> 12));
+        bytes[size++] = static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+        bytes[size++] = static_cast<char>(0x80 | (c & 0x3f));
+    } else {
+        bytes[size++] = static_cast<char>(0xf0 | (c >> 18));
+        bytes[size++] = static_cast<char>(0x80 | ((c >> 12) & 0x3f));
+        bytes[size++] = static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+        bytes[size++] = static_cast<char>(0x80 | (c & 0x3f));
+    }
+    unit(bytes, size, mark);
+}
+
+} // namespace shellglass

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace shellglass {
+
+// Program output passes here on its way to libvterm 0.1.4, whose parser and state layer crash,
+// corrupt memory or loop for good on some byte sequences. The guard parses as libvterm does
+// and hands on only whole units: text as complete, valid UTF-8, and escape sequences, CSIs and
+// OSC/DCS strings in one piece, so libvterm's parser is in its ground state after every write.
+// On the way it
+// - keeps at most 16 parameters in a CSI (libvterm's array holds 16; more run off its end) and
+//   caps each value;
+// - drops C1 controls sent as UTF-8 text (libvterm gives them width -1: the cursor goes left
+//   of column 0, and a tab stop set there lands before the tab stop array);
+// - keeps combining marks only right after their base, a few per base (libvterm appends a
+//   stray mark to the last glyph and rescans the whole glyph each time);
+// - gives REP nothing to do unless libvterm has a glyph of some width to repeat (with width 0
+//   it never advances);
+// - sets or clears the tab stop at the cursor only with the cursor on the line;
+// - answers a status request libvterm does not know itself (its answer passes an int where
+//   printf reads a string);
+// - cuts long writes (libvterm puts a write's code points on the stack).
+class InputGuard {
+public:
+    // What the guard writes to, and asks about the terminal behind it.
+    class Target {
+    public:
+        virtual void write(const char* data, size_t size) = 0;
+        // Bytes for the program, as libvterm's own replies.
+        virtual void reply(const char* data, size_t size) = 0;
+        // Width of the glyph REP would repeat: the last one printed; 0 for none.
+        virtual int repeatWidth() const = 0;
+        virtual bool cursorOnLine() const = 0;
+
+    protected:
+        ~Target() = default;
+    };
+
+    static constexpr int kMaxParameters = 16;
+    static constexpr long kMaxParameter = 65535;
+    static constexpr int kMaxMarks = 5; // combining marks per base
+    static constexpr size_t kMaxString = 4096;
+    static constexpr size_t kChunk = 4096; // bytes per write to libvterm
+
+    explicit InputGuard(Target& target) : target_(target) {}
+
+    void feed(const char* data, size_t size);
+
+    // Whether a program may have set a top and bottom margin since they were last reset.
+    bool marginsSet() const { return marginsSet_; }
+    void marginsReset() { marginsSet_ = false; }
+
+    // Whether `c` joins the character before it: a superset of the marks libvterm combines.
+    static bool isMark(char32_t c);
+
+private:
+    enum class State { Ground, Escape, CsiLeader, CsiParameters, CsiIntermediates, String, StringEscape };
+
+    void step(unsigned char c);
+    void control(unsigned char c);
+    void escapeByte(unsigned char c);
+    void csiByte(unsigned char c);
+    void endParameter();
+    void dispatchCsi(unsigned char final);
+    void stringByte(unsigned char c);
+    void utf8Byte(unsigned char c);
+    void text(char32_t c);
+    void badSequence();
+    // Appends one unit; a write to libvterm ends only between units, never before a mark.
+    void unit(const char* bytes, size_t size, bool mark = false);
+    void flush();
+
+    Target& target_;
+    std::string out_;
+    State state_ = State::Ground;
+
+    // The sequence being collected: an escape's intermediates, or a CSI rebuilt as libvterm
+    // reads it.
+    std::string sequence_;
+    int leaders_ = 0;
+    int intermediates_ = 0;
+    int separators_ = 0;
+    long value_ = 0;
+    bool digits_ = false;
+    bool surplus_ = false;
+    bool anyDigits_ = false;
+    long firstParameter_ = -1; // -1: missing
+    char stringIntroducer_ = 0;
+
+    // A UTF-8 sequence under way.
+    char32_t codePoint_ = 0;
+    int pending_ = 0;
+    unsigned char low_ = 0x80;
+    unsigned char high_ = 0xbf;
+
+    int marks_ = -1; // marks after the last base; -1: nothing to join
+    int repeatOverride_ = -1;
+    bool marginsSet_ = false;
+};
+
+} // namespace shellglass

@@ -1,0 +1,223 @@
+// Program output that crashes, corrupts or hangs libvterm 0.1.4 on its own, fed to the screen
+// model: each write returns, the cursor stays on the screen, and well-formed output still shows
+// as it did.
+#include "InputGuard.h"
+#include "ScreenModel.h"
+
+#include "TerminalTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <variant>
+
+namespace shellglass {
+namespace {
+
+struct Resize {
+    int rows;
+    int columns;
+};
+using Step = std::variant<QByteArray, Resize>;
+
+void run(ScreenModel& model, const std::vector<Step>& steps) {
+    for (const Step& step : steps) {
+        if (const auto* bytes = std::get_if<QByteArray>(&step))
+            model.feed(bytes->constData(), static_cast<size_t>(bytes->size()));
+        else
+            model.resize(std::get<Resize>(step).rows, std::get<Resize>(step).columns);
+    }
+}
+
+QStringList screenOf(const ScreenModel& model) {
+    QStringList rows;
+    for (int row = 0; row < model.rows(); ++row)
+        rows << model.lineText(row);
+    return rows;
+}
+
+QByteArray times(const QByteArray& piece, int count) {
+    return piece.repeated(count);
+}
+
+TEST(InputGuard, HostileOutputNeitherCrashesNorHangs) {
+    struct Case {
+        const char* name;
+        int rows;
+        int columns;
+        std::vector<Step> steps;
+    };
+    const QByteArray tabCorruption =
+        "\r" + times("a", 80 - 3) + QByteArray("\x1c\x85\xc2\x17\x61\x61\x01\x85") + "\x1bH";
+    const Case cases[] = {
+        {"a CSI with 17 parameters", 5, 80, {QByteArray("\x1b[1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1m")}},
+        {"the smallest: 17 separators", 5, 80, {QByteArray("\x1b[;;;;;;;;;;;;;;;;;B")}},
+        {"thousands of parameters and sub-parameters", 5, 80,
+         {"\x1b[" + times("1:", 5000) + "m", "\x1b[?" + times(";", 5000) + "h"}},
+        {"parameters split across writes", 5, 80,
+         {QByteArray("\x1b[1;1;1;1;1;1;1;1;1"), QByteArray(";1;1;1;1;1;1;1;1;1;1;1;1"),
+          QByteArray("1;1;1H")}},
+        {"the cursor pushed left of the line, then a tab stop set", 5, 80, {tabCorruption}},
+        {"C1 controls as text at column 0, then HTS, TBC and tabs", 5, 80,
+         {QByteArray("\r\xc2\x85\xc2\x9b\x1bH\x1b[g\x1b[0g\x1b[3I\x1b[3Z\t")}},
+        {"a double-width line one column wide", 3, 1, {QByteArray("\x1b#6\x1b[5C\x1bH\x1b[g\x1b#3x")}},
+        {"REP as the first output", 5, 80, {QByteArray("\x1b[b")}},
+        {"REP after an unfinished UTF-8 lead byte", 5, 80, {QByteArray("\xc2\x1b[b")}},
+        {"REP after DECALN with nothing printed", 5, 80, {QByteArray("\x1b#8\x1b[5b")}},
+        {"REP after a mark split from its letter at the margin", 3, 3,
+         {QByteArray("\x1b(Babe"), QByteArray("\xcc\x81\x1b[b")}},
+        {"REP after a stray mark", 3, 10, {QByteArray("a\r\xcc\x81\x1b[4b")}},
+        {"REP after a wide character at the margin, then a resize", 3, 5,
+         {QByteArray("abc\xe6\x97\xa5\x1b[9b"), Resize{2, 3}, QByteArray("\x1b[99b")}},
+        {"huge counts and positions", 5, 80,
+         {QByteArray("x\x1b[4294967295b\x1b[99999999999999999999C\x1b[2147483648D"
+                     "\x1b[2147483647;2147483647H\x1b[4294967295@\x1b[4294967295P"
+                     "\x1b[4294967295S\x1b[4294967295L\x1b[2147483648m")}},
+        {"a top margin below a shrunk screen", 24, 80,
+         {QByteArray("\x1b[20;24r\x1b[24;1H"), Resize{3, 80}, QByteArray("\n\n\nx\x1bM\x1bM\x1bM")}},
+        {"content below the cursor on a shrunk screen", 10, 80,
+         {QByteArray("\x1b[10;1Hbottom\x1b[1;1H"), Resize{2, 80}, QByteArray("\x1bH\n\n")}},
+        {"one write of 4 MiB", 5, 80, {times("a", 4 << 20)}},
+        {"a title of 1 MiB", 5, 80, {"\x1b]0;" + times("t", 1 << 20) + "\x07"}},
+        {"a string terminator split across writes", 5, 80,
+         {QByteArray("\x1b]0;\x01title\x1b"), QByteArray("\\")}},
+        {"marks piling on one letter across controls", 3, 10,
+         {"a" + times("\xcc\x81\x07", 100000), "a" + times("\xcc\x81", 100000)}},
+        {"DECRQSS for an unknown setting", 3, 10, {QByteArray("\x1bP$qx\x1b\\\x1bP$q\x1b\\")}},
+    };
+    for (const Case& c : cases) {
+        ScreenModel model(c.rows, c.columns);
+        model.onInput = [](const char*, size_t) {};
+        run(model, c.steps);
+        // Reaching here is the no-hang check; a cursor off the line is what corrupted memory.
+        EXPECT_GE(model.cursor().row, 0) << c.name;
+        EXPECT_LT(model.cursor().row, model.rows()) << c.name;
+        EXPECT_GE(model.cursor().col, 0) << c.name;
+        EXPECT_LT(model.cursor().col, model.columns()) << c.name;
+        // The model still works: a new line of text shows.
+        model.feed("\x1b[H\x1b#5\x1b[2KOK", 12);
+        EXPECT_EQ(model.lineText(0), QStringLiteral("OK")) << c.name;
+    }
+}
+
+TEST(InputGuard, WellFormedOutputShowsAsBefore) {
+    struct Case {
+        const char* name;
+        int columns;
+        std::vector<Step> steps;
+        QStringList screen;
+        VTermPos cursor;
+    };
+    const auto u = [](const char* text) { return QString::fromUtf8(text); };
+    const Case cases[] = {
+        {"REP repeats the last character", 10, {QByteArray("ab\x1b[3b")}, {"abbbb", "", ""}, {0, 5}},
+        {"REP repeats a letter with its mark", 10, {QByteArray("e\xcc\x81\x1b[2b")},
+         {u("e\u0301e\u0301e\u0301"), "", ""}, {0, 3}},
+        {"REP with a huge count stops at the margin", 10, {QByteArray("x\x1b[4294967295b")},
+         {"xxxxxxxxxx", "", ""}, {0, 9}},
+        {"REP after DECALN repeats what was printed before", 4,
+         {QByteArray("z\x1b#8\x1b[H\x1b[b")}, {"zEEE", "EEEE", "EEEE"}, {0, 1}},
+        {"a leading-zero parameter keeps its value", 20, {QByteArray("\x1b[000000000000002;0003Hx")},
+         {"", "  x", ""}, {1, 3}},
+        {"controls inside a CSI act at once", 20, {QByteArray("ab\x1b[2\r;3Hc")},
+         {"ab", "  c", ""}, {1, 3}},
+        {"an invalid UTF-8 sequence shows one replacement", 20,
+         {QByteArray("a\xe6\x97" "b\xed\xa0\x80" "c\xc0\xaf" "d")},
+         {u("a\ufffdb\ufffd\ufffd\ufffdc\ufffd\ufffdd"), "", ""}, {0, 10}},
+        {"C1 controls as text are dropped", 20, {QByteArray("a\xc2\x85\xc2\x9b" "b")},
+         {"ab", "", ""}, {0, 2}},
+        {"a mark after a control is dropped", 20, {QByteArray("a\r\xcc\x81")},
+         {"a", "", ""}, {0, 0}},
+        {"tab stops: set, used and cleared", 20,
+         {QByteArray("\x1b[3g\x1b[1;4H\x1bH\r\tx\x1b[1;4H\x1b[g\r\ty")},
+         {"   x" + QString(15, QLatin1Char(' ')) + "y", "", ""}, {0, 19}},
+        {"a shorter screen drops its margins and keeps the cursor", 20,
+         {QByteArray("1\r\n2\r\n3\x1b[2;3r\x1b[3;2H"), Resize{2, 20}, QByteArray("x\n")},
+         {"3x", ""}, {1, 2}},
+    };
+    for (const Case& c : cases) {
+        ScreenModel model(3, c.columns);
+        run(model, c.steps);
+        EXPECT_EQ(screenOf(model), c.screen) << c.name;
+        EXPECT_EQ(model.cursor().row, c.cursor.row) << c.name;
+        EXPECT_EQ(model.cursor().col, c.cursor.col) << c.name;
+    }
+}
+
+// A CSI keeps sixteen parameters (SGR's sixteenth here reverses) and drops any past them.
+TEST(InputGuard, CsiKeepsSixteenParameters) {
+    const QByteArray fifteen = QByteArray("0;").repeated(15);
+    ScreenModel model(1, 10);
+    const QByteArray bytes = "\x1b[" + fifteen + "7ma\x1b[0m\x1b[" + fifteen + "0;7mb";
+    model.feed(bytes.constData(), static_cast<size_t>(bytes.size()));
+    std::vector<Cell> cells;
+    model.lineCells(0, cells);
+    EXPECT_EQ(model.lineText(0), QStringLiteral("ab"));
+    EXPECT_TRUE(cells[0].attrs & CellReverse);
+    EXPECT_FALSE(cells[1].attrs & CellReverse);
+}
+
+// Sequences, strings and UTF-8 split anywhere across writes read as when written whole.
+TEST(InputGuard, OutputSplitAcrossWritesReadsAsWhole) {
+    const QByteArray output =
+        "\x1b]2;caf\xc3\xa9 title\x1b\\\x1b[1;31mred\x1b[0m \xe6\x97\xa5\xe6\x9c\xac e\xcc\x81"
+        "\x1b[2;3H\x1b[?25l\x1b[4b\x1bP$qm\x1b\\\x1b]0;bell\x07\x1b[3;1H\xf0\x9f\x98\x80!";
+    const auto replay = [&](int stride, QString& title, QByteArray& replies) {
+        ScreenModel model(4, 20);
+        QObject::connect(&model, &ScreenModel::titleChanged,
+                         [&](const QString& text) { title = text; });
+        model.onInput = [&](const char* data, size_t size) {
+            replies.append(data, static_cast<qsizetype>(size));
+        };
+        for (qsizetype at = 0; at < output.size(); at += stride)
+            model.feed(output.constData() + at,
+                       static_cast<size_t>(std::min<qsizetype>(stride, output.size() - at)));
+        return std::make_pair(screenOf(model), model.cursor());
+    };
+    QString wholeTitle;
+    QByteArray wholeReplies;
+    const auto whole = replay(static_cast<int>(output.size()), wholeTitle, wholeReplies);
+    EXPECT_EQ(wholeTitle, QStringLiteral("bell"));
+    EXPECT_EQ(whole.first.at(1), QString::fromUtf8("  e\u0301e\u0301e\u0301e\u0301"));
+    EXPECT_TRUE(wholeReplies.startsWith("\x1bP1$r")) << wholeReplies.constData();
+    for (int stride = 1; stride <= 7; ++stride) {
+        QString title;
+        QByteArray replies;
+        const auto split = replay(stride, title, replies);
+        EXPECT_EQ(split.first, whole.first) << "writes of " << stride;
+        EXPECT_EQ(split.second.row, whole.second.row) << "writes of " << stride;
+        EXPECT_EQ(split.second.col, whole.second.col) << "writes of " << stride;
+        EXPECT_EQ(title, wholeTitle) << "writes of " << stride;
+        EXPECT_EQ(replies, wholeReplies) << "writes of " << stride;
+    }
+}
+
+// Every code point libvterm joins to the letter before it is one the guard knows as a mark,
+// so no stray one gets past it: a letter followed by each code point, read back from the cells.
+TEST(InputGuard, KnowsEveryMarkLibvtermCombines) {
+    constexpr int kColumns = 3000;
+    ScreenModel model(1, kColumns);
+    std::vector<Cell> cells;
+    std::vector<char32_t> missed;
+    char32_t next = 0x300;
+    while (next <= 0xe01ef) {
+        QString line = QStringLiteral("\r\x1b[2K");
+        for (int i = 0; i < 900 && next <= 0xe01ef; ++next) {
+            if (next >= 0xd800 && next <= 0xdfff)
+                continue;
+            line += QLatin1Char('a');
+            line += QString::fromUcs4(&next, 1);
+            ++i;
+        }
+        const QByteArray bytes = line.toUtf8();
+        model.feed(bytes.constData(), static_cast<size_t>(bytes.size()));
+        model.lineCells(0, cells);
+        for (const Cell& cell : cells)
+            if (cell.ch == 'a' && cell.mark != 0 && !InputGuard::isMark(cell.mark))
+                missed.push_back(cell.mark);
+    }
+    EXPECT_TRUE(missed.empty()) << missed.size() << " missed, the first U+" << std::hex
+                                << (missed.empty() ? 0u : static_cast<unsigned>(missed[0]));
+}
+
+} // namespace
+} // namespace shellglass
