@@ -176,8 +176,7 @@ void StudioButton::paintEvent(QPaintEvent*) {
         Studio::strokeInside(p, bounds, radius, border);
     }
     if (hasFocus()) {
-        Studio::strokeInside(p, bounds.adjusted(-0.5, -0.5, 0.5, 0.5), radius + 0.5,
-                             Studio::color(Role::Accent, 0.6), 1.5);
+        Studio::paintFocusRing(p, bounds, radius);
     }
 
     QColor ink;

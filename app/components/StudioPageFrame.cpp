@@ -1,5 +1,7 @@
 #include "components/StudioPageFrame.h"
 
+#include "components/FocusRing.h"
+
 #include <QVBoxLayout>
 
 StudioPageFrame::StudioPageFrame(QWidget* parent) : StudioPageFrame(parent, Spacing{}) {}
@@ -11,6 +13,10 @@ StudioPageFrame::StudioPageFrame(QWidget* parent, Spacing spacing) : QScrollArea
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
+    // Its controls take the keyboard, and scroll it into view as they do; the workspace gives
+    // the frame itself the focus only when nothing inside it takes the keyboard.
+    setFocusPolicy(Qt::NoFocus);
+    FocusRing::attach(this, 8);
 
     // The scroll area makes its widget at least as tall as the viewport. The rows live one
     // level down, in a column that a trailing stretch holds at its own height for the width:

@@ -3,7 +3,8 @@
 // The frame of a scrolling page: a vertical scroll area (indicators shown while it scrolls)
 // holding one top-aligned column, spacing 20, padded 24 on every edge, children at the leading
 // edge. Every row keeps its natural height: spare height below the last row stays empty, so a
-// short page never stretches a panel or an empty state to the window's height.
+// short page never stretches a panel or an empty state to the window's height. The frame is
+// no Tab stop; given the focus, it shows the focus ring.
 //
 //   auto* frame = new StudioPageFrame(this);
 //   frame->column()->addWidget(header);

@@ -87,6 +87,8 @@ CutPlayerView::CutPlayerView(QWidget* parent)
     column->addWidget(m_controls);
 
     connect(m_play, &QAbstractButton::clicked, this, &CutPlayerView::togglePlayback);
+    m_play->installEventFilter(this);
+    m_slider->installEventFilter(this);
     connect(m_slider, &QSlider::valueChanged, this, [this](int value) {
         if (!m_seeking && m_player) {
             m_player->setPosition(value);
@@ -289,9 +291,17 @@ void CutPlayerView::paintEvent(QPaintEvent*) {
                             Studio::color(Studio::Role::Secondary));
     }
     if (hasFocus()) {
-        Studio::strokeInside(painter, bounds, radius, Studio::color(Studio::Role::Accent), 2);
+        Studio::paintFocusRing(painter, bounds, radius);
     } else {
         Studio::strokeInside(painter, bounds, radius, Studio::color(Studio::Role::Stroke));
+    }
+    // The style draws no focus on the button and the slider: their ring lies in the room
+    // around them.
+    for (QWidget* control : {static_cast<QWidget*>(m_play), static_cast<QWidget*>(m_slider)}) {
+        if (control->hasFocus()) {
+            const QRectF around(control->geometry().translated(m_controls->pos()));
+            Studio::paintFocusRing(painter, around.adjusted(-4, -3, 4, 3), 6);
+        }
     }
     if (m_playerDue && !m_playerScheduled) {
         // A timer, not a posted call: the event loop turns once between the frame and the
@@ -299,6 +309,14 @@ void CutPlayerView::paintEvent(QPaintEvent*) {
         m_playerScheduled = true;
         QTimer::singleShot(1, this, &CutPlayerView::makeDuePlayer);
     }
+}
+
+bool CutPlayerView::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == m_play || watched == m_slider) &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        update(); // their focus ring is drawn here
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CutPlayerView::keyPressEvent(QKeyEvent* event) {

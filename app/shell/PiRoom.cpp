@@ -2,6 +2,7 @@
 
 #include "components/ElidedLabel.h"
 #include "components/EmptyStage.h"
+#include "components/FocusRing.h"
 #include "components/StudioPanel.h"
 #include "theme/StudioIcons.h"
 
@@ -106,6 +107,8 @@ PiRoom::PiRoom(reelyard::StudioModel& studio, QWidget* parent)
     m_restart->setIcon(Studio::symbolIcon(QStringLiteral("arrow.clockwise"),
                                           Studio::color(Studio::Role::Secondary)));
     m_restart->setToolTip(tr("Restart Pi session"));
+    m_restart->setFocusPolicy(Qt::TabFocus);
+    FocusRing::attach(m_restart, 6);
     header->addWidget(m_restart);
     layout->addWidget(m_header);
     layout->addWidget(m_notice, 1);

@@ -9,6 +9,7 @@ SidebarRow::SidebarRow(reelyard::StudioSection section, QWidget* parent)
     : QAbstractButton(parent), m_section(section), m_hover(this, 0.0) {
     setText(reelyard::title(section));
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus); // a click switches the page and leaves the keyboard where it was
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -44,6 +45,9 @@ void SidebarRow::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(Studio::color(Studio::Role::Glass, fill));
     p.drawRoundedRect(r, 8, 8);
+    if (hasFocus()) {
+        Studio::paintFocusRing(p, r, 8);
+    }
 
     const QRectF symbol(10, (height() - 15) / 2.0, 20, 15);
     Studio::paintSymbol(p, symbol, reelyard::symbol(m_section),

@@ -3,8 +3,10 @@
 #include "shell/StudioMenus.h"
 #include "shell/StudioRootView.h"
 #include "shell/StudioSettingsWindow.h"
+#include "shell/StudioWorkspaceView.h"
 #include "theme/StudioTheme.h"
 
+#include <QApplication>
 #include <QMenuBar>
 
 StudioMainWindow::StudioMainWindow(reelyard::StudioModel& studio, StudioSlots screens,
@@ -20,6 +22,11 @@ StudioMainWindow::StudioMainWindow(reelyard::StudioModel& studio, StudioSlots sc
         setWindowTitle(QStringLiteral("Reelyard"));
     }
     connect(m_menus, &StudioMenus::settingsRequested, this, &StudioMainWindow::showSettings);
+    connect(m_menus, &StudioMenus::sectionChosen, this, [this] {
+        if (m_root->isShowingWorkspace()) {
+            m_root->workspace()->focusPage();
+        }
+    });
 }
 
 void StudioMainWindow::showSettings() {
@@ -30,4 +37,13 @@ void StudioMainWindow::showSettings() {
     m_settings->show();
     m_settings->raise();
     m_settings->activateWindow();
+}
+
+bool StudioMainWindow::focusNextPrevChild(bool next) {
+    // With the keyboard nowhere yet, Tab starts the workspace's walk at its beginning.
+    if (!QApplication::focusWidget() && m_root->isShowingWorkspace() &&
+        m_root->workspace()->walkFocus(next)) {
+        return true;
+    }
+    return QMainWindow::focusNextPrevChild(next);
 }

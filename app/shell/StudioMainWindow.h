@@ -26,6 +26,9 @@ public:
     void showSettings();
     StudioSettingsWindow* settingsWindow() const { return m_settings; }
 
+protected:
+    bool focusNextPrevChild(bool next) override;
+
 private:
     reelyard::StudioModel& m_studio;
     StudioSlots m_slots;

@@ -76,6 +76,7 @@ StudioMenus::StudioMenus(StudioModel& studio, QMenuBar* bar, QWidget* window)
         connect(m_go[i], &QAction::triggered, this, [this, section] {
             if (m_state.go) {
                 m_studio.setSection(section);
+                emit sectionChosen();
             }
         });
     }

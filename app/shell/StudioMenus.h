@@ -48,6 +48,8 @@ public:
 
 signals:
     void settingsRequested();
+    // A "Go" item switched the page: the keyboard goes with it.
+    void sectionChosen();
 
 private:
     void sync();

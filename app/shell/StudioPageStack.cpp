@@ -1,5 +1,7 @@
 #include "shell/StudioPageStack.h"
 
+#include "components/FocusRing.h"
+
 #include <QBackingStore>
 #include <QImage>
 #include <QPaintEvent>
@@ -130,6 +132,7 @@ protected:
 StudioPageStack::StudioPageStack(QWidget* parent)
     : QWidget(parent), m_cover(new FadeCover(this)), m_fade(this, 0.0) {
     setAttribute(Qt::WA_TranslucentBackground);
+    FocusRing::attach(this, 8); // the keyboard's, while the page has nothing to take it
     connect(&m_fade, &AnimatedValue::valueChanged, this,
             [this](qreal v) { m_cover->setOpacity(v); });
     connect(&m_fade, &AnimatedValue::finished, this, [this] {

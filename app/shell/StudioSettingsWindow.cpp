@@ -1,5 +1,8 @@
 #include "shell/StudioSettingsWindow.h"
 
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 StudioSettingsWindow::StudioSettingsWindow(reelyard::StudioModel& studio,
@@ -16,4 +19,15 @@ StudioSettingsWindow::StudioSettingsWindow(reelyard::StudioModel& studio,
         m_content->setMinimumSize(480, 320);
     }
     layout->addWidget(m_content);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this), &QShortcut::activated, this,
+            &QWidget::close);
+}
+
+void StudioSettingsWindow::keyPressEvent(QKeyEvent* event) {
+    // Escape that no field took, as in a dialog.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

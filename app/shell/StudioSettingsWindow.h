@@ -2,6 +2,7 @@
 
 // The settings window: a separate, non-modal window sized to its content (the settings form
 // from the settings slot). The application's palette applies; no appearance is forced here.
+// Escape and Ctrl+W close it.
 
 #include "shell/StudioSlots.h"
 
@@ -13,6 +14,9 @@ public:
     StudioSettingsWindow(reelyard::StudioModel& studio, const StudioSlots::View& content,
                          QWidget* parent = nullptr);
     QWidget* content() const { return m_content; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QWidget* m_content = nullptr;

@@ -6,7 +6,11 @@
 
 #include <reelbase/ZuzaProjectLoader.h>
 
+#include <QApplication>
 #include <QEvent>
+#include <QHash>
+#include <QScrollArea>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -19,6 +23,25 @@ constexpr Extent inspectorWidth{260, 300, 380};
 constexpr Extent piRoomHeight{190, 285, QWIDGETSIZE_MAX};
 constexpr int pageMinWidth = 620;
 constexpr int pageMinHeight = 420;
+
+bool takesTab(const QWidget* widget) {
+    // A scroll area is walked through, not stopped at: its controls scroll it as they take
+    // the keyboard.
+    return (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !widget->focusProxy() &&
+           widget->isVisible() && widget->isEnabled() && !qobject_cast<const QScrollArea*>(widget);
+}
+
+// The scroll area a place shows its content in, if any.
+QScrollArea* scrollAreaOf(QWidget* content) {
+    if (!content) {
+        return nullptr;
+    }
+    auto* area = qobject_cast<QScrollArea*>(content);
+    if (!area) {
+        area = content->findChild<QScrollArea*>();
+    }
+    return area && area->isVisible() && area->isEnabled() ? area : nullptr;
+}
 
 } // namespace
 
@@ -45,6 +68,17 @@ StudioWorkspaceView::StudioWorkspaceView(reelyard::StudioModel& studio, StudioSl
     });
     connect(&studio, &M::terminalSessionIdChanged, this, [this] { syncPiRoom(true); });
     connect(&studio, &M::inspectorVisibleChanged, this, &StudioWorkspaceView::syncInspector);
+
+    // Also out of the terminal, which keeps plain Tab for its program.
+    const std::pair<QKeySequence, bool> areaKeys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Tab), true},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), false},
+    };
+    for (const auto& [keys, next] : areaKeys) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, next = next] { walkPlaces(next); });
+    }
     sync();
 }
 
@@ -278,4 +312,153 @@ void StudioWorkspaceView::updateTitles() {
     m_title = title;
     m_subtitle = subtitle;
     emit titlesChanged(title, subtitle);
+}
+
+std::array<QWidget*, StudioWorkspaceView::placeCount> StudioWorkspaceView::places() const {
+    if (!m_columns) {
+        return {};
+    }
+    return {m_sidebar, m_toolbar.data(), m_pages, m_inspector, m_piRoom};
+}
+
+int StudioWorkspaceView::placeOf(const QWidget* widget) const {
+    const auto all = places();
+    for (int i = 0; i < placeCount; ++i) {
+        if (widget && all[i] && (all[i] == widget || all[i]->isAncestorOf(widget))) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+std::array<QList<QWidget*>, StudioWorkspaceView::placeCount>
+StudioWorkspaceView::stopsByPlace() const {
+    std::array<QList<QWidget*>, placeCount> stops;
+    if (!m_columns) {
+        return stops;
+    }
+    // Each place keeps the order of the window's focus chain, which its views set for their
+    // own controls; the places themselves go in reading order.
+    QWidget* top = window();
+    for (QWidget* w = top->nextInFocusChain(); w && w != top; w = w->nextInFocusChain()) {
+        if (takesTab(w)) {
+            if (const int place = placeOf(w); place >= 0) {
+                stops[std::size_t(place)].append(w);
+            }
+        }
+    }
+    // A page or an inspector with nothing that takes the keyboard offers its scroll area, so
+    // the keys can still scroll it.
+    const std::pair<int, QWidget*> scrolling[] = {
+        {int(Place::page), page()},
+        {int(Place::inspector), m_inspector ? m_inspector->content() : nullptr}};
+    for (const auto& [place, content] : scrolling) {
+        if (stops[std::size_t(place)].isEmpty()) {
+            if (QScrollArea* area = scrollAreaOf(content)) {
+                stops[std::size_t(place)].append(area);
+            }
+        }
+    }
+    return stops;
+}
+
+QList<QWidget*> StudioWorkspaceView::tabStops() const {
+    QList<QWidget*> all;
+    for (const QList<QWidget*>& place : stopsByPlace()) {
+        all.append(place);
+    }
+    return all;
+}
+
+void StudioWorkspaceView::giveFocus(QWidget* stop, Qt::FocusReason reason) {
+    stop->setFocus(reason);
+    // Bring it into view in every scroll area around it, innermost first.
+    for (QWidget* up = stop->parentWidget(); up && up != this; up = up->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(up); area && area != stop) {
+            area->ensureWidgetVisible(stop, 24, 24);
+        }
+    }
+}
+
+bool StudioWorkspaceView::walkFocus(bool next) {
+    const auto byPlace = stopsByPlace();
+    QList<QWidget*> stops;
+    for (const QList<QWidget*>& place : byPlace) {
+        stops.append(place);
+    }
+    if (stops.isEmpty()) {
+        return false;
+    }
+    QWidget* focus = QApplication::focusWidget();
+    qsizetype at = stops.indexOf(focus);
+    for (qsizetype i = 0; at < 0 && focus && i < stops.size(); ++i) {
+        if (stops[i]->isAncestorOf(focus)) {
+            at = i;
+        }
+    }
+    qsizetype to = 0;
+    if (at >= 0) {
+        to = (at + (next ? 1 : stops.size() - 1)) % stops.size();
+    } else if (const int place = placeOf(focus); place >= 0) {
+        // The focus rests on something Tab does not stop at (a clicked label, the terminal):
+        // go on from where it sits in its place.
+        QHash<const QWidget*, int> chain;
+        QWidget* top = window();
+        int index = 0;
+        for (QWidget* w = top->nextInFocusChain(); w && w != top; w = w->nextInFocusChain()) {
+            chain.insert(w, index++);
+        }
+        const int here = chain.value(focus, -1);
+        qsizetype before = 0;
+        for (int p = 0; p < place; ++p) {
+            before += byPlace[std::size_t(p)].size();
+        }
+        const QList<QWidget*>& own = byPlace[std::size_t(place)];
+        qsizetype after = 0; // stops of the own place that come before the focus
+        while (after < own.size() && chain.value(own[after], -1) < here) {
+            ++after;
+        }
+        to = next ? (before + after) % stops.size()
+                  : (before + after - 1 + stops.size()) % stops.size();
+    } else {
+        to = next ? 0 : stops.size() - 1;
+    }
+    giveFocus(stops[to], next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+bool StudioWorkspaceView::walkPlaces(bool next) {
+    const auto byPlace = stopsByPlace();
+    const int from = placeOf(QApplication::focusWidget());
+    for (int step = 1; step <= placeCount; ++step) {
+        int place = 0;
+        if (from < 0) {
+            place = next ? step - 1 : placeCount - step;
+        } else {
+            place = (from + (next ? step : placeCount - step)) % placeCount;
+        }
+        if (place != from && !byPlace[std::size_t(place)].isEmpty()) {
+            giveFocus(byPlace[std::size_t(place)].first(),
+                      next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
+void StudioWorkspaceView::focusPage() {
+    if (!m_pages || m_studio.showCreateZuza() || m_studio.errorMessage()) {
+        return;
+    }
+    const auto byPlace = stopsByPlace();
+    const QList<QWidget*>& stops = byPlace[std::size_t(Place::page)];
+    if (!stops.isEmpty()) {
+        giveFocus(stops.first(), Qt::OtherFocusReason);
+    } else {
+        m_pages->setFocus(Qt::OtherFocusReason); // a page with nothing to take the keys
+    }
+}
+
+bool StudioWorkspaceView::focusNextPrevChild(bool next) {
+    return walkFocus(next) || QWidget::focusNextPrevChild(next);
 }

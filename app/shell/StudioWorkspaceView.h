@@ -3,11 +3,17 @@
 // The workspace of an open project: the sidebar, the page of the current section above the Pi
 // room, and the inspector, side by side; the toolbar across the top. It reads the model and
 // changes nothing in it. While no project is open it shows nothing.
+//
+// The keyboard walks the workspace in reading order, whatever order its views were made in:
+// the sidebar, the toolbar, the page top to bottom, the inspector, the Pi room; Tab forwards,
+// Shift+Tab back, Ctrl+Tab and Ctrl+Shift+Tab to the first stop of the next or previous place.
 
 #include "shell/StudioSlots.h"
 
 #include <QPointer>
 #include <QWidget>
+
+#include <array>
 
 class StudioPageStack;
 class StudioSlotFrame;
@@ -37,13 +43,31 @@ public:
     StudioSplitter* columns() const { return m_columns; }
     StudioPageStack* pageStack() const { return m_pages; }
 
+    // The places in reading order, as the keyboard walks them.
+    enum class Place { sidebar, toolbar, page, inspector, piRoom };
+    static constexpr int placeCount = 5;
+    // Every Tab stop, in walking order.
+    QList<QWidget*> tabStops() const;
+    // Moves the focus to the next or previous stop from where it is; false without stops.
+    bool walkFocus(bool next);
+    // Moves the focus to the first stop of the next or previous place that has one.
+    bool walkPlaces(bool next);
+    // Gives the keyboard to the page: its first stop, else the page area itself. Never under
+    // the new-film sheet or the alert.
+    void focusPage();
+
 signals:
     void titlesChanged(const QString& title, const QString& subtitle);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
+    std::array<QWidget*, placeCount> places() const;
+    std::array<QList<QWidget*>, placeCount> stopsByPlace() const;
+    int placeOf(const QWidget* widget) const; // -1 outside every place
+    void giveFocus(QWidget* stop, Qt::FocusReason reason);
     void sync();
     void build();
     void tearDown();

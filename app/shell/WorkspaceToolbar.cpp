@@ -2,6 +2,7 @@
 
 #include "components/BusySpinner.h"
 #include "components/ElidedLabel.h"
+#include "components/FocusRing.h"
 #include "components/StatusBadge.h"
 #include "components/StudioPanel.h"
 #include "shell/StudioWorkspaceView.h"
@@ -31,6 +32,9 @@ QToolButton* toolButton(const QString& title, QWidget* parent) {
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setFont(Studio::font(Studio::TextStyle::Callout));
     button->setIconSize(QSize(15, 15));
+    // Tab reaches it (a tool button takes no focus by default).
+    button->setFocusPolicy(Qt::TabFocus);
+    FocusRing::attach(button, 6);
     return button;
 }
 

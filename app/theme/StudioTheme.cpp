@@ -202,6 +202,10 @@ void applyApplicationTheme() {
     QApplication::setFont(font(TextStyle::Body));
 }
 
+void paintFocusRing(QPainter& painter, const QRectF& rect, qreal radius) {
+    strokeInside(painter, rect, radius, color(Role::Primary), 2.0);
+}
+
 void strokeInside(QPainter& painter, const QRectF& rect, qreal radius, const QColor& c,
                   qreal width) {
     const qreal half = width / 2;

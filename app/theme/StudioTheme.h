@@ -135,6 +135,9 @@ void drawRoundedCard(QPainter& painter, const QRectF& rect, qreal radius, const 
 // A rounded rectangle outlined inside its edge (the stroke lies wholly within `rect`).
 void strokeInside(QPainter& painter, const QRectF& rect, qreal radius, const QColor& color,
                   qreal width = Metrics::strokeWidth);
+// The keyboard focus ring, one look for every control: a 2 px line inside `rect`, bright and
+// neutral, so it never reads as a selection or a state (those speak in the accent).
+void paintFocusRing(QPainter& painter, const QRectF& rect, qreal radius);
 
 // Styling of plain labels. Project texts are always set as plain text.
 void style(QLabel* label, TextStyle textStyle, Role role);

@@ -114,9 +114,21 @@ void ShotBoardGrid::syncCards() {
             ++it;
         }
     }
+    bool built = false;
     for (int index = first; index <= last; ++index) {
         if (!m_cards.count(index)) {
             m_cards.emplace(index, build(index));
+            built = true;
+        }
+    }
+    if (built) {
+        // A card made later joins the focus chain at its end: Tab still goes in plan order.
+        QWidget* previous = nullptr;
+        for (const auto& [index, card] : m_cards) {
+            if (previous) {
+                QWidget::setTabOrder(previous, card);
+            }
+            previous = card;
         }
     }
 }

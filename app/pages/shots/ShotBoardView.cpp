@@ -71,6 +71,7 @@ ShotBoardView::ShotBoardView(reelyard::StudioModel& studio, QWidget* parent,
     layout->addWidget(m_emptyPage);
 
     m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setFocusPolicy(Qt::NoFocus); // its cards take the keyboard
     m_scroll->setWidgetResizable(false);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

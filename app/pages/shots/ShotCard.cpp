@@ -282,7 +282,8 @@ void ShotCard::paintEvent(QPaintEvent*) {
                      QStringLiteral("arrow.right"), transition, transitionWidth);
 
     if (hasFocus()) {
-        Studio::strokeInside(painter, card.adjusted(-2.5, -2.5, 2.5, 2.5), radius + 2.5,
-                             Studio::color(Studio::Role::Accent, 0.6), 1.5);
+        // Outside the card, apart from its border, and neutral: the accent border is the
+        // selection's.
+        Studio::paintFocusRing(painter, QRectF(rect()), radius + liftMargin);
     }
 }

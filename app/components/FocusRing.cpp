@@ -1,0 +1,45 @@
+#include "components/FocusRing.h"
+
+#include "theme/StudioTheme.h"
+
+#include <QEvent>
+#include <QPainter>
+
+FocusRing* FocusRing::attach(QWidget* target, qreal radius) {
+    return new FocusRing(target, radius);
+}
+
+FocusRing::FocusRing(QWidget* target, qreal radius) : QWidget(target), m_radius(radius) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::NoFocus);
+    setGeometry(target->rect());
+    setVisible(target->hasFocus());
+    target->installEventFilter(this);
+}
+
+bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget()) {
+        switch (event->type()) {
+        case QEvent::Resize:
+            setGeometry(parentWidget()->rect());
+            break;
+        case QEvent::FocusIn:
+            setVisible(true);
+            raise(); // above a scroll area's viewport and any child added since
+            break;
+        case QEvent::FocusOut:
+            hide();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FocusRing::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    Studio::paintFocusRing(p, QRectF(rect()), m_radius);
+}

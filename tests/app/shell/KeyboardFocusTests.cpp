@@ -1,0 +1,426 @@
+// The keyboard across the window: where Tab goes, that every stop shows it has the focus, how
+// the terminal is left, and the keys of the alert and the settings window.
+
+#include "FakeTools.h"
+#include "ShellTestHelpers.h"
+
+#include "components/StudioButton.h"
+#include "components/StudioTextEditor.h"
+#include "model/SettingsStore.h"
+#include "pages/inspector/ShotInspector.h"
+#include "pages/inspector/StudioInspector.h"
+#include "pages/shots/ShotCard.h"
+#include "shell/PiRoom.h"
+#include "shell/SidebarRow.h"
+#include "shell/StudioAlert.h"
+#include "shell/StudioMainWindow.h"
+#include "shell/StudioPageStack.h"
+#include "shell/StudioRootView.h"
+#include "shell/StudioSheetHost.h"
+#include "shell/StudioSidebar.h"
+#include "shell/StudioWorkspaceView.h"
+#include "shell/WorkspaceToolbar.h"
+
+#include <shellglass/TerminalView.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+// Stops read by name in a failure.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+using reelyard::StudioModel;
+using reelyard::StudioSection;
+using reelyard::testing::fakeProgram;
+using reelyard::testing::ScopedEnv;
+using reelyard::testing::TempDir;
+using shelltest::waitUntil;
+
+namespace {
+
+QString q(const std::filesystem::path& path) {
+    return QString::fromStdString(path.string());
+}
+
+// Counts the key presses that reach a widget, modifiers apart.
+class KeyCounter : public QObject {
+public:
+    explicit KeyCounter(QWidget* target) { target->installEventFilter(this); }
+    int presses = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt) {
+                ++presses;
+            }
+        }
+        return false;
+    }
+};
+
+// The whole window on an open copy of the rich film, with the stand-in film tools and runtime,
+// so the Pi room runs a terminal.
+class KeyboardWindow : public ::testing::Test {
+protected:
+    KeyboardWindow()
+        : spec("FAKE_VORN_FILM_TOOLS_REPLY",
+               dir.write("spec.json", R"({"command":["pi","--mode","studio","Advance."],)"
+                                      R"("cwd":"/films","environment":{"PI_STUDIO":"1"}})")),
+          status("FAKE_VORNLINE_REPLY",
+                 dir.write("status.json",
+                           R"({"models":[{"id":"m1","displayName":"Model One","installed":true,)"
+                           R"("recommendedUnifiedMemoryGB":8,"servingEngine":"e",)"
+                           R"("startableByVornline":true}],"pi":{"installed":true}})")) {
+        std::filesystem::copy(REELYARD_FIXTURES_DIR "/projects/rich", dir.path() / "film",
+                              std::filesystem::copy_options::recursive);
+        model.setZuzaToolExecutable(q(fakeProgram("vorn-film-tools")));
+        model.setVornlineExecutable(q(fakeProgram("vornline")));
+        model.setPiExecutable(q(fakeProgram("pi")));
+        model.openProject(q(dir.path() / "film/run.json"), true);
+    }
+    void SetUp() override {
+        ASSERT_TRUE(model.snapshot().has_value());
+        window = std::make_unique<StudioMainWindow>(model, StudioSlots::standard());
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_TRUE(waitUntil([&] { return terminal() != nullptr; }, 10000))
+            << model.terminalUnavailableReason().toStdString();
+        settle();
+    }
+    void settle() {
+        for (int i = 0; i < 5; ++i) {
+            QApplication::processEvents();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    StudioWorkspaceView* workspace() const { return window->rootView()->workspace(); }
+    PiRoom* room() const {
+        QWidget* place = workspace()->piRoomPlace();
+        return place ? place->findChild<PiRoom*>() : nullptr;
+    }
+    shellglass::TerminalView* terminal() const { return room() ? room()->terminal() : nullptr; }
+    ShotInspector* shotInspector() const {
+        auto* inspector = window->findChild<StudioInspector*>();
+        return inspector ? inspector->shotInspector() : nullptr;
+    }
+    QWidget* focus() const { return QApplication::focusWidget(); }
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(focus() ? focus() : window.get(), key, modifiers);
+    }
+    // Which place of the workspace holds `w`.
+    QString placeOf(const QWidget* w) const {
+        const std::pair<const char*, QWidget*> places[] = {
+            {"sidebar", workspace()->sidebar()},     {"toolbar", workspace()->toolbar()},
+            {"page", workspace()->pageStack()},      {"inspector", workspace()->inspectorPlace()},
+            {"pi room", workspace()->piRoomPlace()},
+        };
+        for (const auto& [name, place] : places) {
+            if (w && place && (place == w || place->isAncestorOf(w))) {
+                return QString::fromLatin1(name);
+            }
+        }
+        return QStringLiteral("elsewhere");
+    }
+    // A stop as the table names it: its place and what it says.
+    QString stop(QWidget* w) const {
+        if (!w) {
+            return QStringLiteral("(nothing)");
+        }
+        QString what = QString::fromLatin1(w->metaObject()->className());
+        if (auto* card = qobject_cast<ShotCard*>(w)) {
+            what = card->content().id;
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w);
+                   button && !button->text().isEmpty()) {
+            what = button->text();
+        } else if (qobject_cast<QPlainTextEdit*>(w)) {
+            what = QStringLiteral("note");
+        } else if (qobject_cast<QScrollArea*>(w)) {
+            what = QStringLiteral("scroll");
+        } else if (auto* tool = qobject_cast<QToolButton*>(w)) {
+            what = tool->toolTip();
+        }
+        return placeOf(w) + QStringLiteral(": ") + what;
+    }
+    // Presses Tab (Shift+Tab) `count` times from where the focus is and names each stop.
+    QStringList walk(int count, bool forward) {
+        QStringList stops;
+        for (int i = 0; i < count; ++i) {
+            press(forward ? Qt::Key_Tab : Qt::Key_Backtab,
+                  forward ? Qt::NoModifier : Qt::ShiftModifier);
+            stops << stop(focus());
+        }
+        return stops;
+    }
+    void startFromNothing() {
+        if (focus()) {
+            focus()->clearFocus();
+        }
+        ASSERT_EQ(focus(), nullptr);
+    }
+
+    TempDir dir;
+    ScopedEnv spec, status;
+    StudioModel model{
+        reelyard::StudioServices{{},
+                                 std::make_shared<reelyard::MemorySettingsStore>(),
+                                 {},
+                                 std::make_shared<reelyard::HeadlessPlatformServices>()}};
+    std::unique_ptr<StudioMainWindow> window;
+};
+
+TEST_F(KeyboardWindow, TabWalksEveryPageInReadingOrderAndShiftTabWalksItBack) {
+    const QStringList around = {
+        "sidebar: Studio",    "sidebar: Development", "sidebar: Shots",   "sidebar: Sound",
+        "sidebar: Review",    "sidebar: Delivery",    "toolbar: Refresh", "toolbar: Pi room",
+        "toolbar: Inspector", "toolbar: More",
+    };
+    const QString piRoom = QStringLiteral("pi room: Restart Pi session");
+    const QString project = QStringLiteral("inspector: scroll"); // the project's, no controls
+    struct Case {
+        StudioSection section;
+        QStringList page; // the page's stops and the inspector's
+    };
+    const Case cases[] = {
+        {StudioSection::overview, {"page: Approve picture lock", project}},
+        {StudioSection::story, {"page: scroll", project}},
+        {StudioSection::shots,
+         {"page: S01", "page: S02", "page: S03", "page: S04", "page: S05", "page: S06",
+          "inspector: note"}},
+        {StudioSection::sound, {"page: scroll", project}},
+        {StudioSection::review,
+         {"page: CutPlayerView", "page: Play", "page: QSlider", "page: Run studio review",
+          "page: Open review package", "page: Prepare", "page: Prepare", project}},
+        {StudioSection::delivery, {"page: Verify", "page: Push to Storyreel", project}},
+    };
+    model.setSelectedShotId(QStringLiteral("S02"));
+    const auto check = [&](const Case& c, const char* when) {
+        model.setSection(c.section);
+        settle();
+        const QStringList expected = around + c.page + QStringList{piRoom};
+        const std::string name = reelyard::rawValue(c.section).toStdString() + " " + when;
+        startFromNothing();
+        QStringList forward = walk(int(expected.size()) + 1, true);
+        EXPECT_EQ(forward.takeLast(), expected.first()) << name << ": round to the start";
+        EXPECT_EQ(forward, expected) << name;
+        QStringList back = walk(int(expected.size()), false);
+        std::reverse(back.begin(), back.end());
+        EXPECT_EQ(back, expected) << name << ", backwards";
+    };
+    for (const Case& c : cases) {
+        check(c, "as built");
+    }
+    // Places made again, after the others: a reload, the inspector shown again, a new Pi room.
+    model.refresh();
+    model.setInspectorVisible(false);
+    model.setInspectorVisible(true);
+    model.restartTerminalSession();
+    ASSERT_TRUE(waitUntil([&] { return terminal() != nullptr; }, 10000));
+    for (const Case& c : cases) {
+        check(c, "made again");
+    }
+}
+
+TEST_F(KeyboardWindow, EveryStopShowsThatItHasTheFocus) {
+    model.setSelectedShotId(QStringLiteral("S02"));
+    for (StudioSection section : reelyard::allStudioSections) {
+        model.setSection(section);
+        settle();
+        const qsizetype count = workspace()->tabStops().size();
+        ASSERT_GT(count, 0);
+        startFromNothing();
+        for (qsizetype i = 0; i < count; ++i) {
+            press(Qt::Key_Tab); // which also brings the stop into view
+            QWidget* w = focus();
+            ASSERT_NE(w, nullptr);
+            // The stop and a little room around it, where a ring may lie.
+            const QRect around =
+                QRect(w->mapTo(window.get(), QPoint(0, 0)), w->size()).adjusted(-4, -4, 4, 4);
+            const auto picture = [&] { return window->grab(around).toImage(); };
+            w->clearFocus();
+            const QImage resting = picture();
+            w->setFocus(Qt::TabFocusReason);
+            EXPECT_TRUE(waitUntil([&] { return picture() != resting; }, 3000))
+                << reelyard::rawValue(section).toStdString() << " " << stop(w).toStdString()
+                << " looks the same with the focus";
+        }
+    }
+}
+
+TEST_F(KeyboardWindow, ACardShowsFocusApartFromSelection) {
+    model.setSection(StudioSection::shots);
+    model.setSelectedShotId(std::nullopt);
+    settle();
+    auto* card = window->findChild<ShotCard*>();
+    ASSERT_NE(card, nullptr);
+    startFromNothing();
+    // Just outside the card's edge, in the room the lift leaves, and on the edge itself.
+    const QPoint outside(1, card->height() / 2);
+    const QPoint edge(ShotCard::liftMargin, card->height() / 2);
+    const QImage plain = card->grab().toImage();
+
+    card->setFocus(Qt::TabFocusReason);
+    const QImage focused = card->grab().toImage();
+    EXPECT_NE(focused.pixelColor(outside), plain.pixelColor(outside)) << "the focus ring";
+    EXPECT_EQ(focused.pixelColor(edge), plain.pixelColor(edge))
+        << "the ring keeps apart from the card's own border";
+
+    startFromNothing();
+    model.setSelectedShotId(card->content().id);
+    QImage selected;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            selected = card->grab().toImage();
+            return selected.pixelColor(edge) != plain.pixelColor(edge);
+        },
+        3000))
+        << "the selection border";
+    EXPECT_EQ(selected.pixelColor(outside), plain.pixelColor(outside));
+    // Not the selection's colour either.
+    const QColor ring = focused.pixelColor(outside), border = selected.pixelColor(edge);
+    const int apart = std::abs(ring.red() - border.red()) +
+                      std::abs(ring.green() - border.green()) +
+                      std::abs(ring.blue() - border.blue());
+    EXPECT_GT(apart, 120) << ring.name().toStdString() << " against "
+                          << border.name().toStdString();
+}
+
+TEST_F(KeyboardWindow, TheTerminalKeepsTabAndCtrlLettersAndCtrlTabOrASectionKeyLeavesIt) {
+    model.setSelectedShotId(QStringLiteral("S02"));
+    settle();
+    auto into = [&] {
+        QTest::mouseClick(terminal(), Qt::LeftButton);
+        ASSERT_TRUE(terminal()->hasFocus());
+    };
+    into();
+    KeyCounter keys(terminal());
+    press(Qt::Key_Tab);
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    press(Qt::Key_E, Qt::ControlModifier);
+    EXPECT_TRUE(terminal()->hasFocus());
+    EXPECT_EQ(keys.presses, 3) << "the program has them";
+
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString lands; // the stop, as named by the walk
+        StudioSection section;
+    };
+    const Case cases[] = {
+        {Qt::Key_Tab, Qt::ControlModifier, QStringLiteral("sidebar: Studio"),
+         StudioSection::overview},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier,
+         QStringLiteral("inspector: scroll"), StudioSection::overview},
+        {Qt::Key_3, Qt::ControlModifier, QStringLiteral("page: S01"), StudioSection::shots},
+        {Qt::Key_5, Qt::ControlModifier, QStringLiteral("page: CutPlayerView"),
+         StudioSection::review},
+        {Qt::Key_2, Qt::ControlModifier, QStringLiteral("page: scroll"), StudioSection::story},
+    };
+    for (const Case& c : cases) {
+        into();
+        const int before = keys.presses;
+        press(c.key, c.modifiers);
+        settle();
+        EXPECT_EQ(stop(focus()), c.lands)
+            << QKeySequence(c.key | c.modifiers).toString().toStdString();
+        EXPECT_EQ(model.section(), c.section);
+        EXPECT_EQ(keys.presses, before) << "nothing reached the shell";
+    }
+}
+
+TEST_F(KeyboardWindow, TheSettingsWindowClosesWithEscapeAndCtrlW) {
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        window->showSettings();
+        QPointer<StudioSettingsWindow> settings = window->settingsWindow();
+        ASSERT_NE(settings, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+        auto* field = settings->findChild<QLineEdit*>();
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        QTest::keySequence(field, keys);
+        EXPECT_FALSE(settings && settings->isVisible()) << keys.toString().toStdString();
+        settle();
+    }
+}
+
+// A failure that lands while the user types in the inspector's note.
+class AlertOverTheWorkspace : public KeyboardWindow {
+protected:
+    void SetUp() override {
+        KeyboardWindow::SetUp();
+        model.setSection(StudioSection::shots);
+        model.setSelectedShotId(QStringLiteral("S02"));
+        settle();
+        ASSERT_NE(shotInspector(), nullptr);
+    }
+    QPlainTextEdit* note() const { return shotInspector()->noteEditor()->editor(); }
+    StudioAlert* alert() const { return window->rootView()->alert(); }
+};
+
+TEST_F(AlertOverTheWorkspace, TakesEveryKeyAndShortcutAlsoWhenTheyReachTheWidgetBehind) {
+    note()->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(focus(), note());
+    model.setErrorMessage(QStringLiteral("The film tools were not found."));
+    ASSERT_TRUE(alert()->isPresented());
+    // Keys the platform still hands to the widget that had the keyboard.
+    QTest::keyClick(note(), Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClick(note(), Qt::Key_3, Qt::ControlModifier);
+    QTest::keyClick(note(), Qt::Key_A);
+    QTest::keyClick(note(), Qt::Key_Tab);
+    EXPECT_FALSE(model.showCreateZuza()) << "no sheet opens behind the alert";
+    EXPECT_EQ(model.section(), StudioSection::shots);
+    EXPECT_EQ(note()->toPlainText(), QString()) << "nothing is typed behind the alert";
+    EXPECT_TRUE(alert()->isPresented());
+    QTest::keyClick(note(), Qt::Key_Return);
+    EXPECT_EQ(model.errorMessage(), std::nullopt) << "Return is still the alert's OK";
+}
+
+TEST_F(AlertOverTheWorkspace, GivesTheKeyboardBackToTheWidgetThatHadIt) {
+    const std::pair<const char*, QWidget*> owners[] = {
+        {"note", note()},
+        {"sidebar row", window->findChild<StudioSidebar*>()->row(StudioSection::sound)},
+        {"card", window->findChild<ShotCard*>()},
+        {"toolbar", window->findChild<WorkspaceToolbar*>()->refreshButton()},
+    };
+    for (const auto& [name, owner] : owners) {
+        for (bool byMouse : {false, true}) {
+            owner->setFocus(Qt::TabFocusReason);
+            ASSERT_EQ(focus(), owner) << name;
+            model.setErrorMessage(QStringLiteral("Something failed."));
+            ASSERT_TRUE(alert()->hasFocus());
+            if (byMouse) {
+                QTest::mouseClick(alert()->okButton(), Qt::LeftButton);
+            } else {
+                press(Qt::Key_Escape);
+            }
+            ASSERT_FALSE(alert()->isPresented());
+            EXPECT_EQ(focus(), owner) << name << (byMouse ? " by OK" : " by Escape");
+        }
+    }
+    press(Qt::Key_A);
+    note()->setFocus(Qt::TabFocusReason);
+    model.setErrorMessage(QStringLiteral("once more"));
+    press(Qt::Key_Return);
+    press(Qt::Key_A);
+    EXPECT_EQ(note()->toPlainText(), QStringLiteral("a")) << "typing goes on where it was";
+}
+
+} // namespace
