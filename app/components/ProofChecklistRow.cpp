@@ -1,9 +1,14 @@
 #include "components/ProofChecklistRow.h"
 
+#include "components/WrappingLabel.h"
+
 #include "theme/StudioIcons.h"
 #include "theme/StudioTheme.h"
 
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr int mark = 15;
@@ -23,12 +28,21 @@ QString markFor(bool proved) {
 QColor markColor(bool proved) {
     return Studio::color(proved ? Studio::Role::Pass : Studio::Role::Secondary);
 }
+
+qreal iconSide() {
+    return std::round(QFontMetricsF(titleFont()).height() * 0.8);
+}
+qreal textLeft() {
+    return mark + gap + iconSide() + labelGap;
+}
 } // namespace
 
 ProofChecklistRow::ProofChecklistRow(const QString& title, const QString& symbol, QWidget* parent)
     : QWidget(parent), m_title(title), m_symbol(symbol), m_mark(this), m_spring(this, 0.0) {
     m_mark.set(markFor(false), markColor(false), false);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
@@ -66,6 +80,21 @@ QSize ProofChecklistRow::minimumSizeHint() const {
     return {mark + gap + 60, sizeHint().height()};
 }
 
+QStringList ProofChecklistRow::titleLines(int width) const {
+    const qreal stateWidth = QFontMetricsF(stateFont()).horizontalAdvance(stateText());
+    const qreal room = std::max<qreal>(1, width - textLeft() - stateWidth - gap);
+    return WrappingLabel::layoutLines(m_title, titleFont(), room,
+                                      WrappingLabel::BreakRule::Anywhere);
+}
+
+int ProofChecklistRow::heightForWidth(int width) const {
+    const QFontMetricsF title(titleFont());
+    const qsizetype lines = std::max<qsizetype>(1, titleLines(width).size());
+    const int text = lines == 1 ? QFontMetrics(titleFont()).height()
+                                : int(std::ceil(lines * title.lineSpacing()));
+    return std::max(mark, text) + 2;
+}
+
 void ProofChecklistRow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -74,7 +103,7 @@ void ProofChecklistRow::paintEvent(QPaintEvent*) {
     m_mark.paint(p, QRectF(0, cy - mark / 2.0, mark, mark));
 
     const QFontMetricsF title(titleFont());
-    const qreal iconSize = std::round(title.height() * 0.8);
+    const qreal iconSize = iconSide();
     const qreal iconX = mark + gap;
     const QColor ink = Studio::color(Studio::Role::Primary);
     Studio::paintSymbol(p, QRectF(iconX, cy - iconSize / 2, iconSize, iconSize), m_symbol,
@@ -83,12 +112,22 @@ void ProofChecklistRow::paintEvent(QPaintEvent*) {
     const QFontMetricsF state(stateFont());
     const QString stateLabel = stateText();
     const qreal stateWidth = state.horizontalAdvance(stateLabel);
-    const qreal textX = iconX + iconSize + labelGap;
+    const qreal textX = textLeft();
     const qreal textWidth = std::max<qreal>(0, width() - textX - stateWidth - gap);
     p.setFont(titleFont());
     p.setPen(ink);
-    p.drawText(QRectF(textX, 0, textWidth, height()), Qt::AlignLeft | Qt::AlignVCenter,
-               title.elidedText(m_title, Qt::ElideRight, textWidth));
+    const QStringList lines = titleLines(width());
+    if (lines.size() <= 1) {
+        p.drawText(QRectF(textX, 0, textWidth, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   m_title);
+    } else {
+        qreal y = cy - lines.size() * title.lineSpacing() / 2;
+        for (const QString& line : lines) {
+            p.drawText(QRectF(textX, y, textWidth, title.lineSpacing()),
+                       Qt::AlignLeft | Qt::AlignVCenter, line);
+            y += title.lineSpacing();
+        }
+    }
 
     p.setFont(stateFont());
     p.setPen(

@@ -1,7 +1,8 @@
 #pragma once
 
 // One row of the proof checklist: the proved mark, the proof's symbol and title, and
-// "Proved" or "Pending". A change springs the colours and replaces the mark.
+// "Proved" or "Pending". A change springs the colours and replaces the mark. A title wider
+// than its room wraps, the rest of the row centred on its lines.
 
 #include "components/SymbolTransition.h"
 #include "theme/StudioMotion.h"
@@ -20,11 +21,16 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The title's lines at a row width.
+    QStringList titleLines(int width) const;
+
     QString m_title;
     QString m_symbol;
     // The hint's width for the title font it was measured with (it shapes two texts).

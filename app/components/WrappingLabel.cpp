@@ -253,9 +253,21 @@ WrappingLabel::WrappingLabel(BreakRule rule, int maximumLines, QWidget* parent)
 
 WrappingLabel::~WrappingLabel() = default;
 
+WrappingLabel* WrappingLabel::styled(const QFont& font, const QColor& color, QWidget* parent) {
+    auto* label = new WrappingLabel(parent);
+    label->setFont(font);
+    label->setColor(color);
+    return label;
+}
+
 QStringList WrappingLabel::layoutLines(const QString& text, const QFont& font, qreal width,
                                        BreakRule rule, int maximumLines) {
     return layOut(text, font, width, rule, maximumLines).lines;
+}
+
+bool WrappingLabel::cutsText(const QString& text, const QFont& font, qreal width, BreakRule rule,
+                             int maximumLines) {
+    return layOut(text, font, width, rule, maximumLines).clamped;
 }
 
 void WrappingLabel::setText(const QString& text) {
@@ -302,7 +314,14 @@ bool WrappingLabel::isClamped() const {
 }
 
 int WrappingLabel::heightForWidth(int width) const {
-    const qsizetype count = m_cache->at(*this, width).lines.size();
+    return heightOfLines(m_cache->at(*this, width).lines.size());
+}
+
+int WrappingLabel::heightOf(const QString& text, int width) const {
+    return heightOfLines(layOut(text, font(), width, m_rule, m_maximumLines).lines.size());
+}
+
+int WrappingLabel::heightOfLines(qsizetype count) const {
     if (count == 0) {
         return 0;
     }

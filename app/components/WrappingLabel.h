@@ -24,6 +24,8 @@ public:
     explicit WrappingLabel(QWidget* parent = nullptr);
     explicit WrappingLabel(BreakRule rule, int maximumLines = unlimited, QWidget* parent = nullptr);
     ~WrappingLabel() override;
+    // An unlimited label that breaks anywhere, in `font` and `color`.
+    static WrappingLabel* styled(const QFont& font, const QColor& color, QWidget* parent = nullptr);
 
     void setText(const QString& text);
     QString text() const { return m_text; }
@@ -58,9 +60,15 @@ public:
     // The same for any text and font, for cards that paint their own text.
     static QStringList layoutLines(const QString& text, const QFont& font, qreal width,
                                    BreakRule rule, int maximumLines = unlimited);
+    // Whether those lines cut the text.
+    static bool cutsText(const QString& text, const QFont& font, qreal width, BreakRule rule,
+                         int maximumLines);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
+    // The height `text` would take at `width` in this label's font, rule, limit and spacing,
+    // without setting it: what lists measure rows they have not built with.
+    int heightOf(const QString& text, int width) const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -83,6 +91,7 @@ private:
     // The lines at a width, kept for the last few widths asked (a layout asks at two or
     // three, and paints at one); a change of text, font, rule or limit drops them.
     struct Cache;
+    int heightOfLines(qsizetype count) const;
     qreal lineLeft(qreal lineWidth) const;
     qsizetype positionAt(const QPointF& point) const;
     void select(qsizetype anchor, qsizetype cursor);

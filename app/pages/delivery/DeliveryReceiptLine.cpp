@@ -2,17 +2,16 @@
 
 #include "components/StudioPanel.h"
 #include "components/SymbolTransition.h"
+#include "components/WrappingLabel.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 
 DeliveryReceiptLine::DeliveryReceiptLine(QWidget* parent)
     : QWidget(parent),
       m_symbol(new StudioSymbol({}, Studio::color(Studio::Role::Pass),
                                 Studio::pixelSize(Studio::TextStyle::Caption) + 2, this)),
-      m_text(Studio::makeLabel({}, Studio::font(Studio::TextStyle::Caption, QFont::DemiBold),
-                               Studio::Role::Pass, this)) {
-    m_text->setWordWrap(true);
+      m_text(WrappingLabel::styled(Studio::font(Studio::TextStyle::Caption, QFont::DemiBold),
+                                   Studio::color(Studio::Role::Pass), this)) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
@@ -25,5 +24,5 @@ void DeliveryReceiptLine::setLine(const pages::ReceiptLine& line) {
     const QColor color = Studio::color(line.role);
     m_symbol->setSymbol(line.symbol, color, false);
     m_text->setText(line.text);
-    Studio::setTextColor(m_text, color);
+    m_text->setColor(color);
 }

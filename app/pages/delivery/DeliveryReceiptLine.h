@@ -6,8 +6,8 @@
 
 #include <QWidget>
 
-class QLabel;
 class StudioSymbol;
+class WrappingLabel;
 
 class DeliveryReceiptLine : public QWidget {
     Q_OBJECT
@@ -20,5 +20,5 @@ public:
 private:
     pages::ReceiptLine m_line;
     StudioSymbol* m_symbol;
-    QLabel* m_text;
+    WrappingLabel* m_text;
 };

@@ -1,9 +1,11 @@
 #include "pages/kit/LabelMeasure.h"
 
+#include "components/WrappingLabel.h"
 #include "theme/StudioText.h"
 
 #include <QHash>
 #include <QLabel>
+#include <QTextLayout>
 
 #include <cmath>
 #include <iterator>
@@ -63,53 +65,87 @@ template <typename Text> int asciiBound(const Text& text, const int* advances) {
 
 LabelMeasure::LabelMeasure(QLabel* prototype) : m_label(prototype) {}
 
+LabelMeasure::LabelMeasure(WrappingLabel* prototype) : m_wrapping(prototype) {}
+
 LabelMeasure::~LabelMeasure() = default;
 
+QFont LabelMeasure::font() const {
+    return m_wrapping ? m_wrapping->font() : m_label->font();
+}
+
+bool LabelMeasure::wordWrapped() const {
+    return m_wrapping || m_label->wordWrap();
+}
+
 int LabelMeasure::labelHeight(const QString& text, int width) {
+    if (m_wrapping) {
+        return m_wrapping->heightOf(text, width);
+    }
     m_label->setText(text);
     return m_label->wordWrap() ? m_label->heightForWidth(width) : m_label->sizeHint().height();
 }
 
 int LabelMeasure::lineHeight() {
     if (m_lineHeight < 0) {
-        m_label->setText(QStringLiteral("X"));
-        m_lineHeight = m_label->sizeHint().height();
+        if (m_wrapping) {
+            m_lineHeight = m_wrapping->heightOf(QStringLiteral("X"), 1000);
+        } else {
+            m_label->setText(QStringLiteral("X"));
+            m_lineHeight = m_label->sizeHint().height();
+        }
     }
     return m_lineHeight;
 }
 
+int LabelMeasure::naturalWidth(const QString& text) {
+    auto natural = m_natural.constFind(text);
+    if (natural != m_natural.constEnd()) {
+        return *natural;
+    }
+    int width = 0;
+    if (m_wrapping) {
+        // As the label's own layout shapes it, tabs and all; a line that wide holds it.
+        QTextLayout layout(text, font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        width = int(std::ceil(line.isValid() ? line.naturalTextWidth() : 0)) + 1;
+    } else {
+        width = m_label->fontMetrics().horizontalAdvance(text);
+    }
+    return *m_natural.insert(text, width);
+}
+
 int LabelMeasure::oneLineWidth(const QString& text) {
-    if (!m_label->wordWrap()) {
+    if (!wordWrapped()) {
         return isOneLine(text) ? anyWidth : wraps;
     }
-    // An id never wraps. Printable ASCII holds no line break, which the pass summing its
-    // advances finds out on the way.
-    if (isUnbreakable(text)) {
+    // An id never wraps in a QLabel; a WrappingLabel breaks it where the line ends. Printable
+    // ASCII holds no line break, which the pass summing its advances finds out on the way.
+    if (m_label && isUnbreakable(text)) {
         return anyWidth;
     }
     const int bound = text.isEmpty() ? -1 : asciiBound(text, asciiAdvances());
     if (bound >= 0) {
         return bound;
     }
-    if (!isOneLine(text)) {
-        return wraps;
-    }
-    auto natural = m_natural.constFind(text);
-    if (natural == m_natural.constEnd()) {
-        natural = m_natural.insert(text, m_label->fontMetrics().horizontalAdvance(text));
-    }
-    return *natural;
+    // A QLabel's tab stops are its own: a text with a tab is measured whole.
+    const bool labelTab = m_label && text.contains(u'\t');
+    return isOneLine(text) && !labelTab ? naturalWidth(text) : wraps;
 }
 
 int LabelMeasure::oneLineWidth(std::string_view utf8) {
     // Printable ASCII, as ids and most notes are, is measured from its bytes; anything else
     // is made a QString first.
     if (!utf8.empty()) {
-        if (!m_label->wordWrap()) {
+        if (!wordWrapped()) {
             if (utf8.find_first_of("\n\r\xe2") == std::string_view::npos) {
                 return anyWidth; // no line break, nor U+2028 or U+2029
             }
-        } else if (isUnbreakable(utf8)) {
+        } else if (m_label && isUnbreakable(utf8)) {
             return anyWidth;
         } else if (const int bound = asciiBound(utf8, asciiAdvances()); bound >= 0) {
             return bound;
@@ -129,7 +165,7 @@ const int* LabelMeasure::asciiAdvances() {
         // Shaping 95 characters costs a page build a third of a millisecond per label style;
         // the table depends on the font alone, so every measure of one font shares it.
         static QHash<QString, std::vector<int>> byFont;
-        const QFont font = m_label->font();
+        const QFont font = this->font();
         std::vector<int>& advances = byFont[font.key()];
         if (advances.empty()) {
             const QFontMetricsF metrics(font);
@@ -149,7 +185,7 @@ int LabelMeasure::height(const QString& text, int fit, int width) {
 }
 
 int LabelMeasure::height(const QString& text, int width) {
-    if (!m_label->wordWrap() && !isOneLine(text)) {
+    if (!wordWrapped() && !isOneLine(text)) {
         return labelHeight(text, width);
     }
     // A text narrower than the width stays on one line at any width; its natural width is
@@ -172,7 +208,7 @@ int LabelMeasure::height(const QString& text, int width) {
         return *found;
     }
     int height = 0;
-    if (text.isEmpty() || m_label->minimumWidth() > 0) {
+    if (m_wrapping || text.isEmpty() || m_label->minimumWidth() > 0) {
         height = labelHeight(text, width);
     } else {
         // What a plain-text QLabel without margins or indent does for its height, without
@@ -191,8 +227,13 @@ int LabelMeasure::width(const QString& text) {
     if (found != m_widths.constEnd()) {
         return *found;
     }
-    m_label->setText(text);
-    const int width = m_label->sizeHint().width();
+    QWidget* label = m_label ? static_cast<QWidget*>(m_label.get()) : m_wrapping.get();
+    if (m_label) {
+        m_label->setText(text);
+    } else {
+        m_wrapping->setText(text);
+    }
+    const int width = label->sizeHint().width();
     m_widths.insert(text, width);
     return width;
 }

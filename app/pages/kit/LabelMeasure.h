@@ -3,6 +3,7 @@
 // The height a wrapped label takes for a text at a width, and the width an unwrapped one
 // takes, asked of one hidden label styled like the real ones, so a virtual list knows its
 // rows' heights without building them. Answers are kept per text for the last few widths.
+// The prototype is a QLabel or a WrappingLabel (which also breaks a word wider than a line).
 
 #include <QHash>
 #include <QString>
@@ -13,12 +14,16 @@
 #include <string>
 #include <string_view>
 
+class QFont;
 class QLabel;
+class QWidget;
+class WrappingLabel;
 
 class LabelMeasure {
 public:
     // Takes `prototype` (unparented), styled as the labels it stands for.
     explicit LabelMeasure(QLabel* prototype);
+    explicit LabelMeasure(WrappingLabel* prototype);
     ~LabelMeasure();
 
     int height(const QString& text, int width);
@@ -47,8 +52,14 @@ public:
 private:
     int labelHeight(const QString& text, int width);
     const int* asciiAdvances();
+    QFont font() const;
+    // Whether the label may take more lines than one; a WrappingLabel always may.
+    bool wordWrapped() const;
+    // A one-line text's own width as the label lays it out.
+    int naturalWidth(const QString& text);
 
     std::unique_ptr<QLabel> m_label;
+    std::unique_ptr<WrappingLabel> m_wrapping; // one of the two is set
     int m_lineHeight = -1;
     std::map<int, QHash<QString, int>> m_heights; // by width
     QHash<QString, int> m_widths;

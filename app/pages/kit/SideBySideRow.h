@@ -10,8 +10,9 @@
 class SideBySideRow : public QWidget {
     Q_OBJECT
 public:
-    // Wide enough for the proof checklist's longest title with its state.
-    static constexpr int checklistWidth = 300;
+    // Narrower than the checklist gets beside a panel on the narrowest page (620 less the
+    // padding and the scroll bar); its titles wrap there.
+    static constexpr int checklistWidth = 150;
 
     // `leading` takes the width `trailing` leaves; `leadingMinimum` is its narrowest
     // comfortable width. `trailing` keeps its fixed (or preferred) width.

@@ -3,20 +3,21 @@
 #include "components/StudioButton.h"
 #include "components/StudioPanel.h"
 #include "components/SymbolTransition.h"
-#include "pages/kit/RowLabel.h"
+#include "components/WrappingLabel.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
-QLabel* ReviewRequestRow::makeShotLabel(QWidget* parent) {
-    return new RowLabel(Studio::font(Studio::TextStyle::Headline), Studio::Role::Primary, parent);
+WrappingLabel* ReviewRequestRow::makeShotLabel(QWidget* parent) {
+    return WrappingLabel::styled(Studio::font(Studio::TextStyle::Headline),
+                                 Studio::color(Studio::Role::Primary), parent);
 }
 
-QLabel* ReviewRequestRow::makeNoteLabel(QWidget* parent) {
-    return new RowLabel(Studio::font(Studio::TextStyle::Body), Studio::Role::Secondary, parent);
+WrappingLabel* ReviewRequestRow::makeNoteLabel(QWidget* parent) {
+    return WrappingLabel::styled(Studio::font(Studio::TextStyle::Body),
+                                 Studio::color(Studio::Role::Secondary), parent);
 }
 
 ReviewRequestRow::ReviewRequestRow(QWidget* parent)

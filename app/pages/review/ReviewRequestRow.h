@@ -7,8 +7,8 @@
 #include <QWidget>
 
 class QBoxLayout;
-class QLabel;
 class StudioButton;
+class WrappingLabel;
 
 class ReviewRequestRow : public QWidget {
     Q_OBJECT
@@ -16,8 +16,8 @@ public:
     explicit ReviewRequestRow(QWidget* parent = nullptr);
 
     // The row's wrapped labels, also used to measure a row without building it.
-    static QLabel* makeShotLabel(QWidget* parent);
-    static QLabel* makeNoteLabel(QWidget* parent);
+    static WrappingLabel* makeShotLabel(QWidget* parent);
+    static WrappingLabel* makeNoteLabel(QWidget* parent);
 
     // What every row shares, read off a built row: the width besides the text column, the
     // height of the symbol and button, the space between shot and note.
@@ -41,8 +41,8 @@ private:
     pages::RerollRow m_row;
     bool m_filled = false;
     QWidget* m_symbol;
-    QLabel* m_shot;
-    QLabel* m_note;
+    WrappingLabel* m_shot;
+    WrappingLabel* m_note;
     StudioButton* m_prepare;
     QBoxLayout* m_layout;
     QBoxLayout* m_text;

@@ -1,5 +1,6 @@
 #include "pages/shots/ShotCard.h"
 
+#include "components/ElidedLabel.h"
 #include "components/WrappingLabel.h"
 #include "media/ArtifactImage.h"
 #include "media/LoopingClipView.h"
@@ -11,8 +12,10 @@
 
 #include <QContextMenuEvent>
 #include <QGraphicsOpacityEffect>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
+#include <QToolTip>
 #include <QUrl>
 
 namespace {
@@ -195,6 +198,42 @@ void ShotCard::stopPreview() {
     out->setEndValue(0.0);
     connect(out, &QPropertyAnimation::finished, m_leaving.data(), &QObject::deleteLater);
     out->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+QString ShotCard::cutTextAt(const QPoint& pos) const {
+    // Where the text block paints the id (one line) and the purpose (two).
+    const QRectF card = cardRect();
+    const qreal left = card.left() + pad;
+    const qreal width = card.width() - 2 * pad;
+    const QFontMetricsF id(idFont());
+    const QRectF idBox(left, card.top() + slateHeight + pad, width, std::ceil(id.height()));
+    const QRectF purposeBox(left, idBox.bottom() + spacing, width,
+                            std::ceil(2 * QFontMetricsF(purposeFont()).lineSpacing()));
+    if (idBox.contains(pos)) {
+        const QString text = StudioText::displayLabel(m_content.id);
+        return id.elidedText(text, Qt::ElideRight, width) != text ? text : QString();
+    }
+    if (purposeBox.contains(pos) &&
+        WrappingLabel::cutsText(m_content.purpose, purposeFont(), int(width),
+                                WrappingLabel::BreakRule::Anywhere, 2)) {
+        return m_content.purpose;
+    }
+    return {};
+}
+
+bool ShotCard::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString text = cutTextAt(help->pos());
+        if (text.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), ElidedLabel::toolTipFor(text), this);
+        }
+        return true;
+    }
+    return QAbstractButton::event(event);
 }
 
 void ShotCard::contextMenuEvent(QContextMenuEvent* event) {

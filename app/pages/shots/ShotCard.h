@@ -55,11 +55,15 @@ public:
     // The hover preview; none while the pointer is elsewhere or the shot has no clip.
     LoopingClipView* preview() const { return m_preview; }
 
+    // The whole text of the id or purpose under `pos` where the card cuts it, else empty.
+    QString cutTextAt(const QPoint& pos) const;
+
 signals:
     // A secondary click, the Menu key or Shift+F10; `globalPos` is where the menu opens.
     void menuRequested(const QPoint& globalPos);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;

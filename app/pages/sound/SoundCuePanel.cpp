@@ -1,5 +1,6 @@
 #include "pages/sound/SoundCuePanel.h"
 
+#include "components/WrappingLabel.h"
 #include "pages/sound/SoundCueRow.h"
 #include "theme/StudioText.h"
 
@@ -7,8 +8,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-QLabel* SoundCuePanel::makeShotLabel(QWidget* parent) {
-    return Studio::makeLabel({}, Studio::TextStyle::Headline, Studio::Role::Primary, parent);
+WrappingLabel* SoundCuePanel::makeShotLabel(QWidget* parent) {
+    return WrappingLabel::styled(Studio::font(Studio::TextStyle::Headline),
+                                 Studio::color(Studio::Role::Primary), parent);
 }
 
 QLabel* SoundCuePanel::makeDurationLabel(QWidget* parent) {
@@ -20,9 +22,10 @@ QLabel* SoundCuePanel::makeDurationLabel(QWidget* parent) {
 SoundCuePanel::SoundCuePanel(QWidget* parent)
     : StudioPanel(parent, rowSpacing), m_shot(makeShotLabel(this)),
       m_duration(makeDurationLabel(this)) {
+    // The shot takes all the room the duration leaves, so a long one wraps there.
     auto* header = new QHBoxLayout;
-    header->addWidget(m_shot, 0, Qt::AlignVCenter);
-    header->addStretch(1);
+    header->setSpacing(headerSpacing);
+    header->addWidget(m_shot, 1, Qt::AlignVCenter);
     header->addWidget(m_duration, 0, Qt::AlignVCenter);
     body()->addLayout(header);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -10,15 +10,17 @@
 
 class QLabel;
 class SoundCueRow;
+class WrappingLabel;
 
 class SoundCuePanel : public StudioPanel {
     Q_OBJECT
 public:
     static constexpr int rowSpacing = 12;
+    static constexpr int headerSpacing = 8; // between the shot and its duration
 
     explicit SoundCuePanel(QWidget* parent = nullptr);
     // The header's labels, also used to measure a panel without building it.
-    static QLabel* makeShotLabel(QWidget* parent);
+    static WrappingLabel* makeShotLabel(QWidget* parent);
     static QLabel* makeDurationLabel(QWidget* parent);
 
     void setPanel(const pages::CuePanel& panel);
@@ -28,7 +30,7 @@ public:
 
 private:
     pages::CuePanel m_panel;
-    QLabel* m_shot;
+    WrappingLabel* m_shot;
     QLabel* m_duration;
     std::vector<SoundCueRow*> m_rows;
 };

@@ -2,7 +2,7 @@
 
 #include "components/StudioPanel.h"
 #include "components/SymbolTransition.h"
-#include "pages/kit/RowLabel.h"
+#include "components/WrappingLabel.h"
 #include "theme/StudioText.h"
 
 #include <QHBoxLayout>
@@ -15,13 +15,14 @@ QLabel* SoundCueRow::makeTimeLabel(QWidget* parent) {
     return label;
 }
 
-QLabel* SoundCueRow::makeTitleLabel(QWidget* parent) {
-    return new RowLabel(Studio::font(Studio::TextStyle::Caption, QFont::DemiBold),
-                        Studio::Role::Primary, parent);
+WrappingLabel* SoundCueRow::makeTitleLabel(QWidget* parent) {
+    return WrappingLabel::styled(Studio::font(Studio::TextStyle::Caption, QFont::DemiBold),
+                                 Studio::color(Studio::Role::Primary), parent);
 }
 
-QLabel* SoundCueRow::makeDetailLabel(QWidget* parent) {
-    return new RowLabel(Studio::font(Studio::TextStyle::Callout), Studio::Role::Secondary, parent);
+WrappingLabel* SoundCueRow::makeDetailLabel(QWidget* parent) {
+    return WrappingLabel::styled(Studio::font(Studio::TextStyle::Callout),
+                                 Studio::color(Studio::Role::Secondary), parent);
 }
 
 SoundCueRow::SoundCueRow(QWidget* parent)

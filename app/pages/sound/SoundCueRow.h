@@ -9,6 +9,7 @@
 
 class QLabel;
 class StudioSymbol;
+class WrappingLabel;
 
 class SoundCueRow : public QWidget {
     Q_OBJECT
@@ -25,8 +26,8 @@ public:
     explicit SoundCueRow(QWidget* parent = nullptr);
     // The row's labels, also used to measure a row without building it.
     static QLabel* makeTimeLabel(QWidget* parent);
-    static QLabel* makeTitleLabel(QWidget* parent);
-    static QLabel* makeDetailLabel(QWidget* parent);
+    static WrappingLabel* makeTitleLabel(QWidget* parent);
+    static WrappingLabel* makeDetailLabel(QWidget* parent);
 
     void setRow(const pages::CueRow& row);
     const pages::CueRow& row() const { return m_row; }
@@ -35,6 +36,6 @@ private:
     pages::CueRow m_row;
     QLabel* m_time;
     StudioSymbol* m_symbol;
-    QLabel* m_title;
-    QLabel* m_detail;
+    WrappingLabel* m_title;
+    WrappingLabel* m_detail;
 };

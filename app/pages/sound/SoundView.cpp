@@ -4,6 +4,7 @@
 #include "components/StudioPageFrame.h"
 #include "components/StudioPanel.h"
 #include "components/SymbolTransition.h"
+#include "components/WrappingLabel.h"
 #include "pages/kit/LabelMeasure.h"
 #include "pages/kit/VirtualColumn.h"
 #include "pages/sound/SoundCuePanel.h"
@@ -65,7 +66,8 @@ SoundView::SoundView(QWidget* parent)
                                 "preproduction and share one timeline."),
                              QStringLiteral("waveform"))),
       m_score(new StudioPanel(nullptr, 12)),
-      m_prompt(Studio::makeLabel({}, Studio::TextStyle::Title3, Studio::Role::Primary)),
+      m_prompt(WrappingLabel::styled(Studio::font(Studio::TextStyle::Title3),
+                                     Studio::color(Studio::Role::Primary))),
       m_cues(new VirtualColumn(panelSpacing)), m_measures(std::make_unique<Measures>()) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -78,7 +80,6 @@ SoundView::SoundView(QWidget* parent)
                                           Studio::color(Studio::Role::Primary),
                                           Studio::pixelSize(Studio::TextStyle::Title3), m_score),
                          0, Qt::AlignTop);
-    m_prompt->setWordWrap(true);
     promptRow->addWidget(m_prompt, 1);
     m_score->body()->addLayout(promptRow);
     auto* tiles = new QHBoxLayout;
@@ -135,7 +136,9 @@ SoundView::PanelFit SoundView::fit(const ShownCues& cues) const {
     Measures& m = *m_measures;
     PanelFit fit;
     fit.shot = m.shot.displayLabelWidth(cues.shotId);
-    fit.duration = m.timeOf(cues.durationSeconds).fit;
+    const Measures::Time duration = m.timeOf(cues.durationSeconds);
+    fit.duration = duration.fit;
+    fit.durationWidth = duration.width;
     fit.rows.reserve(cues.dialogue.size() + cues.soundEffects.size());
     for (const auto& line : cues.dialogue) {
         const Measures::Time time = m.timeOf(line.startSeconds);
@@ -151,14 +154,16 @@ SoundView::PanelFit SoundView::fit(const ShownCues& cues) const {
 }
 
 int SoundView::panelHeight(const ShownCues& cues, int width) const {
-    // The panel's own layout, added up: padding, the header, then each row 12 below the last,
-    // dialogue first. A text is made only for a fit the width does not give.
+    // The panel's own layout, added up: padding, the header (the shot in the room its
+    // duration leaves), then each row 12 below the last, dialogue first. A text is made only
+    // for a fit the width does not give.
     const int pad = Studio::Metrics::panelPadding;
     const int inner = std::max(0, width - 2 * pad);
     Measures& m = *m_measures;
     const PanelFit& fit = cues.fit;
+    const int shotWidth = std::max(0, inner - fit.durationWidth - SoundCuePanel::headerSpacing);
     int height =
-        2 * pad + std::max(m.shot.height(fit.shot, inner,
+        2 * pad + std::max(m.shot.height(fit.shot, shotWidth,
                                          [&] { return StudioText::displayLabel(cues.shotId); }),
                            m.duration.height(fit.duration, inner, [&] {
                                return Studio::timecode(cues.durationSeconds);

@@ -18,12 +18,12 @@
 
 class EmptyStage;
 class LabelMeasure;
-class QLabel;
 class SoundCuePanel;
 class SoundMetricTile;
 class StudioPageFrame;
 class StudioPanel;
 class VirtualColumn;
+class WrappingLabel;
 
 class SoundView : public QWidget, public StudioSnapshotView {
     Q_OBJECT
@@ -60,6 +60,7 @@ private:
         };
         int shot = 0;
         int duration = 0;
+        int durationWidth = 0;
         std::vector<Row> rows;
     };
     // What the page shows now, so an unchanged reload touches no widget: of the plan, only
@@ -85,7 +86,7 @@ private:
     StudioPageFrame* m_frame;
     EmptyStage* m_empty;
     StudioPanel* m_score;
-    QLabel* m_prompt;
+    WrappingLabel* m_prompt;
     std::vector<SoundMetricTile*> m_tiles;
     VirtualColumn* m_cues;
     struct Measures;

@@ -101,6 +101,14 @@ TEST(WrappingLabelTest, LinesFollowTheBreakRuleAndTheLimit) {
         {"abcdefghij", Rule::Anywhere, unlimited, 4, {"abcd", "efgh", "ij"}},
         {"stderr:\nline two", Rule::Anywhere, unlimited, 30, {"stderr:", "line two"}},
         {"fits\n", Rule::Anywhere, 1, 30, {"fits"}},
+        // A text that exactly fills its limit is whole: not cut, its spaces kept.
+        {"first line\nsecond  line", Rule::Anywhere, 2, 30, {"first line", "second  line"}},
+        {"first line\nsecond  line",
+         Rule::AtSpacesAndSlashes,
+         2,
+         30,
+         {"first line", "second  line"}},
+        {"abcdefgh", Rule::Anywhere, 2, 4, {"abcd", "efgh"}},
         // Markup stays text.
         {"<b>a & b</b>", Rule::Anywhere, 2, 100, {"<b>a & b</b>"}},
         {"", Rule::Anywhere, 2, 14, {}},
@@ -141,6 +149,8 @@ TEST(WrappingLabelTest, LinesFollowTheBreakRuleAndTheLimit) {
         label.setFont(font);
         label.setText(text);
         EXPECT_EQ(label.linesForWidth(int(width)), lines);
+        label.resize(int(width), 100);
+        EXPECT_EQ(label.isClamped(), cut);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "components/EmptyStage.h"
 #include "components/ProofChecklist.h"
+#include "components/ProofChecklistRow.h"
 #include "components/ProofDial.h"
 #include "components/StudioButton.h"
 #include "components/StudioPageFrame.h"
@@ -10,6 +11,7 @@
 #include "media/CutPlayerView.h"
 #include "pages/delivery/DeliveryReceiptLine.h"
 #include "pages/delivery/DeliveryView.h"
+#include "pages/kit/SideBySideRow.h"
 #include "pages/kit/VirtualColumn.h"
 #include "pages/review/ReviewRequestRow.h"
 #include "pages/review/ReviewView.h"
@@ -257,6 +259,72 @@ TEST_F(ActionPages, ReviewUpdatesOneChangedRequestInPlaceAndTabWalksTheRowsPastT
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     EXPECT_EQ(focusedRow(page), first + 39);
     EXPECT_LT(page.requestColumn()->builtCount(), 40);
+}
+
+// A focused row scrolled out of view stays built with its own request, so the keys still
+// prepare that request and not the one whose row took the widget's place.
+TEST_F(ActionPages, TheFocusedRequestStaysBuiltAndPreparesItselfScrolledOutOfView) {
+    open("rich");
+    ReviewView page(studio());
+    page.resize(1000, 800);
+    page.show();
+    page.setSnapshot(withRequests(snapshot(), 3000));
+    ReviewRequestRow* first = page.requestRow(0);
+    ASSERT_NE(first, nullptr);
+    QApplication::setActiveWindow(&page);
+    first->prepareButton()->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(focusedRow(page), 0);
+
+    QScrollBar* scroll = page.findChild<StudioPageFrame*>()->verticalScrollBar();
+    scroll->setValue(scroll->maximum());
+    ASSERT_NE(page.requestRow(2999), nullptr);
+    EXPECT_EQ(page.requestRow(0), first) << "the focused row was given back to the pool";
+    EXPECT_EQ(focusedRow(page), 0);
+    EXPECT_EQ(first->noteText(), "Note 0.");
+    for (int i = 1; i < page.requestRowCount(); ++i) {
+        if (auto* row = page.requestColumn()->row(i)) {
+            EXPECT_NE(row, first) << "row " << i << " shows on the focused widget";
+        }
+    }
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ASSERT_TRUE(harness.waitIdle());
+    EXPECT_EQ(harness.runs("vorn-film-tools").back().arguments(),
+              (Strings{"reroll", manifest.string(), "--shot", "S01", "--note", "Note 0."}));
+}
+
+// On the narrowest page the workspace allows, the proof stays beside the review and Storyreel
+// panels, its titles wrapped whole rather than cut, and the panels' buttons stay in reach.
+TEST_F(ActionPages, ProofStaysBesideTheActionPanelsOnTheNarrowestPage) {
+    open("rich");
+    ReviewView review(studio());
+    DeliveryView delivery(studio());
+    for (QWidget* page : {static_cast<QWidget*>(&review), static_cast<QWidget*>(&delivery)}) {
+        page->resize(620, 760);
+        page->show();
+    }
+    review.setSnapshot(snapshot());
+    delivery.setSnapshot(snapshot());
+    for (QWidget* page : {static_cast<QWidget*>(&review), static_cast<QWidget*>(&delivery)}) {
+        auto* row = page->findChild<SideBySideRow*>();
+        ASSERT_NE(row, nullptr);
+        for (int pass = 0; pass < 3; ++pass) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        }
+        ASSERT_GT(row->width(), 0);
+        ASSERT_LT(row->width(), 600);
+        EXPECT_FALSE(row->isStacked()) << "at " << row->width();
+        auto* checklist = page->findChild<ProofChecklist*>();
+        EXPECT_EQ(checklist->y(), 0);
+        EXPECT_GE(row->height(), checklist->height());
+        bool wrapped = false;
+        for (int i = 0; i < 10; ++i) {
+            ProofChecklistRow* proof = checklist->rowWidget(i);
+            EXPECT_EQ(proof->height(), proof->heightForWidth(proof->width())) << i;
+            wrapped = wrapped || proof->height() > proof->sizeHint().height();
+        }
+        EXPECT_TRUE(wrapped) << "no title needed a second line at " << checklist->width();
+    }
 }
 
 struct RecordingPlatform : HeadlessPlatformServices {

@@ -9,6 +9,7 @@
 #include "components/EmptyStage.h"
 #include "components/StudioPageFrame.h"
 #include "components/StudioPanel.h"
+#include "components/WrappingLabel.h"
 
 #include <reelbase/ZuzaProjectLoader.h>
 
@@ -102,6 +103,9 @@ reelbase::ZuzaWorkspaceSnapshot longFilm(int count) {
 QStringList labelTexts(QWidget* widget) {
     QStringList texts;
     for (QLabel* label : widget->findChildren<QLabel*>()) {
+        texts << label->text();
+    }
+    for (WrappingLabel* label : widget->findChildren<WrappingLabel*>()) {
         texts << label->text();
     }
     return texts;
@@ -208,6 +212,28 @@ TEST(SoundView, AnUpdateWithOneChangedShotTouchesOnlyItsPanelAndKeepsTheScroll) 
     page.setSnapshot(film);
     EXPECT_EQ(page.scorePrompt(), "Strings only, no brass.");
     EXPECT_EQ(page.cueColumn()->fillCount(), fills + 1);
+}
+
+// A reload that changes only a shot's planned duration refills its panel's header.
+TEST(SoundView, AReloadChangingOnlyADurationShowsTheNewDuration) {
+    reelbase::ZuzaWorkspaceSnapshot film = longFilm(3);
+    film.productionPlan->shots[1].durationSeconds = 8;
+    SoundView page;
+    page.resize(900, 900);
+    page.show();
+    page.setSnapshot(film);
+    SoundCuePanel* panel = page.cuePanel(1);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(labelTexts(panel).contains("0:08.0"));
+    const int fills = page.cueColumn()->fillCount();
+
+    film.productionPlan->shots[1].durationSeconds = 11;
+    page.setSnapshot(film);
+    EXPECT_EQ(page.cueColumn()->fillCount(), fills + 1);
+    EXPECT_EQ(page.cuePanel(1), panel);
+    EXPECT_TRUE(labelTexts(panel).contains("0:11.0"));
+    EXPECT_FALSE(labelTexts(panel).contains("0:08.0"));
+    EXPECT_EQ(page.cuePanelValues(1).durationSeconds, 11);
 }
 
 } // namespace
