@@ -80,17 +80,37 @@ QSize ProofChecklistRow::minimumSizeHint() const {
     return {mark + gap + 60, sizeHint().height()};
 }
 
+void ProofChecklistRow::measureTexts() const {
+    const QFont font = titleFont();
+    if (m_titleWidth < 0 || m_titleFont != font) {
+        // Layouts ask every row's height at a few widths on each pass; shaping is kept out.
+        m_titleFont = font;
+        m_titleWidth = QFontMetricsF(font).horizontalAdvance(m_title);
+        const QFontMetricsF state(stateFont());
+        m_stateWidths = {state.horizontalAdvance(tr("Pending")),
+                         state.horizontalAdvance(tr("Proved"))};
+    }
+}
+
+qreal ProofChecklistRow::titleRoom(int width) const {
+    measureTexts();
+    const qreal stateWidth = m_proved ? m_stateWidths.second : m_stateWidths.first;
+    return std::max<qreal>(1, width - textLeft() - stateWidth - gap);
+}
+
 QStringList ProofChecklistRow::titleLines(int width) const {
-    const qreal stateWidth = QFontMetricsF(stateFont()).horizontalAdvance(stateText());
-    const qreal room = std::max<qreal>(1, width - textLeft() - stateWidth - gap);
-    return WrappingLabel::layoutLines(m_title, titleFont(), room,
+    return WrappingLabel::layoutLines(m_title, titleFont(), titleRoom(width),
                                       WrappingLabel::BreakRule::Anywhere);
 }
 
 int ProofChecklistRow::heightForWidth(int width) const {
-    const QFontMetricsF title(titleFont());
-    const qsizetype lines = std::max<qsizetype>(1, titleLines(width).size());
-    const int text = lines == 1 ? QFontMetrics(titleFont()).height()
+    const qreal room = titleRoom(width);
+    // Most widths hold the title on one line, which needs no layout.
+    const qsizetype lines = m_titleWidth + 1 <= room
+                                ? 1
+                                : std::max<qsizetype>(1, titleLines(width).size());
+    const QFontMetricsF title(m_titleFont);
+    const int text = lines == 1 ? QFontMetrics(m_titleFont).height()
                                 : int(std::ceil(lines * title.lineSpacing()));
     return std::max(mark, text) + 2;
 }

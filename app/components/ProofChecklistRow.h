@@ -9,6 +9,8 @@
 
 #include <QWidget>
 
+#include <utility>
+
 class ProofChecklistRow : public QWidget {
     Q_OBJECT
 public:
@@ -28,7 +30,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // The title's lines at a row width.
+    // The title's room and lines at a row width.
+    void measureTexts() const;
+    qreal titleRoom(int width) const;
     QStringList titleLines(int width) const;
 
     QString m_title;
@@ -36,6 +40,10 @@ private:
     // The hint's width for the title font it was measured with (it shapes two texts).
     mutable QFont m_hintFont;
     mutable int m_hintWidth = -1;
+    // The title's own width for the font it was measured with.
+    mutable QFont m_titleFont;
+    mutable qreal m_titleWidth = -1;
+    mutable std::pair<qreal, qreal> m_stateWidths; // "Pending", "Proved"
     bool m_proved = false;
     SymbolTransition m_mark;
     AnimatedValue m_spring; // 0 pending … 1 proved

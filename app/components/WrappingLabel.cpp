@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -211,6 +212,27 @@ Layout layOut(const QString& text, const QFont& font, qreal width, WrappingLabel
 
 struct WrappingLabel::Cache {
     std::vector<std::pair<int, Layout>> widths; // the newest first
+    // The text's width on one line, or -1 for a text that is not one plain line (or too long
+    // to be worth shaping whole); not known yet while unset.
+    std::optional<qreal> natural;
+
+    void clear() {
+        widths.clear();
+        natural.reset();
+    }
+    qreal naturalWidth(const WrappingLabel& label) {
+        if (!natural) {
+            const QString& text = label.m_text;
+            const bool plain = !text.isEmpty() && text.size() <= 2 * widestHint &&
+                               std::none_of(text.begin(), text.end(), [](QChar c) {
+                                   return c == u'\n' || c == u'\r' || c == u'\t' ||
+                                          c == QChar::LineSeparator ||
+                                          c == QChar::ParagraphSeparator;
+                               });
+            natural = plain ? QFontMetricsF(label.font()).horizontalAdvance(text) : -1;
+        }
+        return *natural;
+    }
 
     // Valid until the next call.
     const Layout& at(const WrappingLabel& label, int width) {
@@ -223,9 +245,18 @@ struct WrappingLabel::Cache {
         if (widths.size() >= 4) {
             widths.pop_back();
         }
-        widths.emplace(
-            widths.begin(), width,
-            layOut(label.m_text, label.font(), width, label.m_rule, label.m_maximumLines));
+        // A plain line with room to spare is that one line: a row of a list lays its labels out
+        // at a few widths, and most of its texts fit.
+        const qreal natural = naturalWidth(label);
+        Layout layout;
+        if (natural >= 0 && natural + 1 <= width) {
+            layout.lines << withoutTrailingSpace(label.m_text,
+                                                 label.m_rule == WrappingLabel::BreakRule::Anywhere);
+            layout.starts.push_back(0);
+        } else {
+            layout = layOut(label.m_text, label.font(), width, label.m_rule, label.m_maximumLines);
+        }
+        widths.emplace(widths.begin(), width, std::move(layout));
         return widths.front().second;
     }
 };
@@ -332,8 +363,11 @@ int WrappingLabel::heightOfLines(qsizetype count) const {
 QSize WrappingLabel::sizeHint() const {
     // No more than the widest hint's worth of characters is measured (hardly a character is
     // narrower than a pixel), so a long text costs what a line costs.
+    const qreal natural = m_cache->naturalWidth(*this);
     const QString head = m_text.size() > widestHint ? m_text.left(widestHint + 1) : m_text;
-    const int width = std::min(QFontMetrics(font()).horizontalAdvance(head) + 1, widestHint);
+    const int width = std::min(natural >= 0 ? int(std::ceil(natural)) + 1
+                                            : QFontMetrics(font()).horizontalAdvance(head) + 1,
+                               widestHint);
     return {width, heightForWidth(std::max(width, 1))};
 }
 
@@ -349,7 +383,7 @@ void WrappingLabel::updateToolTip() {
 }
 
 void WrappingLabel::textLayoutChanged() {
-    m_cache->widths.clear();
+    m_cache->clear();
     updateToolTip();
     updateGeometry();
     update();

@@ -25,13 +25,16 @@
 #include "pages/overview/NextMoveCard.h"
 #include "pages/overview/StudioOverview.h"
 #include "pages/shots/ShotBoardView.h"
+#include "pages/shots/ShotCard.h"
 #include "theme/StudioIcons.h"
 
 #include <QLabel>
 #include <QLayout>
 #include <QPointer>
 #include <QScrollBar>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -560,4 +563,39 @@ TEST(StudioPagesWidget, FixturesRenderWithEveryPageSymbolMapped) {
 }
 
 } // namespace
+// A card's painted id and purpose show their whole text as a tooltip where the card cuts
+// them, and none where they fit.
+TEST(ShotCardText, ACutIdOrPurposeShowsWholeUnderThePointer) {
+    const QString longId = QString(QStringLiteral("S01harbour")).repeated(12);
+    const QString longPurpose = QString(QStringLiteral("Establish the storm ")).repeated(8);
+    ShotCard card;
+    card.resize(300 + 2 * ShotCard::liftMargin, ShotCard::cardHeight() + 2 * ShotCard::liftMargin);
+    card.show();
+    const int left = ShotCard::liftMargin + 20;
+    const int idY = ShotCard::liftMargin + ShotCard::slateHeight + 13 + 6;
+    const int purposeY =
+        idY + QFontMetrics(Studio::font(Studio::TextStyle::Headline)).height() + 8 + 4;
+    const auto tipAt = [&](QPoint at) {
+        QHelpEvent help(QEvent::ToolTip, at, card.mapToGlobal(at));
+        QApplication::sendEvent(&card, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+
+    ShotCardContent content;
+    content.id = longId;
+    content.purpose = longPurpose;
+    card.setContent(content);
+    EXPECT_EQ(card.cutTextAt({left, idY}), longId);
+    EXPECT_EQ(card.cutTextAt({left, purposeY}), longPurpose);
+    EXPECT_EQ(tipAt({left, idY}), ElidedLabel::toolTipFor(longId));
+    EXPECT_EQ(tipAt({left, purposeY}), ElidedLabel::toolTipFor(longPurpose));
+    EXPECT_EQ(card.cutTextAt({left, 40}), QString()) << "the slate has no text tip";
+
+    content.id = QStringLiteral("sh_01");
+    content.purpose = QStringLiteral("Establish the storm");
+    card.setContent(content);
+    EXPECT_EQ(card.cutTextAt({left, idY}), QString());
+    EXPECT_EQ(card.cutTextAt({left, purposeY}), QString());
+}
+
 } // namespace reelyard::testing
