@@ -16,6 +16,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <set>
 #include <utility>
 
 #include <fcntl.h>
@@ -32,11 +33,12 @@ struct BackgroundPlayer::Shared {
 
 namespace {
 
-// Threads of dropped players still tearing down; the exit waits for them.
+// Threads of players not yet ended; the exit waits for them. `live` is the GUI thread's.
 struct Teardowns {
     std::mutex mutex;
     std::condition_variable ended;
     int running = 0;
+    std::set<BackgroundPlayer*> live;
 };
 
 Teardowns& teardowns() {
@@ -44,8 +46,9 @@ Teardowns& teardowns() {
     return *instance;
 }
 
-void waitAtExit() {
-    BackgroundPlayer::waitForTeardowns(3000);
+void shutDownAtExit() {
+    // Bounded, but long enough for a backend still loading from a cold cache.
+    BackgroundPlayer::shutDownAll(10000);
 }
 
 // Opened without blocking and checked through the descriptor: the path may have been
@@ -181,13 +184,14 @@ BackgroundPlayer::BackgroundPlayer(const QString& path, Options options, QObject
     : QObject(parent), m_path(path), m_options(options), m_thread(new QThread),
       m_shared(std::make_shared<Shared>()) {
     static const bool exitHook = [] {
-        qAddPostRoutine(waitAtExit);
+        qAddPostRoutine(shutDownAtExit);
         return true;
     }();
     (void)exitHook;
     MediaBackend::warmUp();
     auto* worker = new PlayerWorker(m_shared);
     m_worker = worker;
+    teardowns().live.insert(this);
     worker->moveToThread(m_thread);
     // Queued across the threads; dropped with this object, so nothing arrives after it.
     connect(worker, &PlayerWorker::frameReady, this, &BackgroundPlayer::takeFrame);
@@ -228,27 +232,46 @@ BackgroundPlayer::BackgroundPlayer(const QString& path, Options options, QObject
 }
 
 BackgroundPlayer::~BackgroundPlayer() {
+    detach();
+}
+
+void BackgroundPlayer::detach() {
+    if (!m_worker) {
+        return;
+    }
+    teardowns().live.erase(this);
     disconnect(m_worker, nullptr, this, nullptr);
     // Stopping a pipeline waits for its streaming threads: that stays on the player's thread.
     QMetaObject::invokeMethod(m_worker, [worker = m_worker, thread = m_thread] {
         delete worker;
         thread->quit();
     });
+    m_worker = nullptr;
+    m_playing = false;
 }
 
 void BackgroundPlayer::play() {
+    if (!m_worker) {
+        return;
+    }
     QMetaObject::invokeMethod(m_worker, [worker = static_cast<PlayerWorker*>(m_worker)] {
         worker->play();
     });
 }
 
 void BackgroundPlayer::pause() {
+    if (!m_worker) {
+        return;
+    }
     QMetaObject::invokeMethod(m_worker, [worker = static_cast<PlayerWorker*>(m_worker)] {
         worker->pause();
     });
 }
 
 void BackgroundPlayer::setPosition(qint64 ms) {
+    if (!m_worker) {
+        return;
+    }
     m_position = ms;
     QMetaObject::invokeMethod(m_worker, [worker = static_cast<PlayerWorker*>(m_worker), ms] {
         worker->setPosition(ms);
@@ -268,10 +291,20 @@ void BackgroundPlayer::takeFrame() {
     }
 }
 
-bool BackgroundPlayer::waitForTeardowns(int ms) {
+bool BackgroundPlayer::shutDownAll(int ms) {
     Teardowns& t = teardowns();
-    std::unique_lock lock(t.mutex);
-    return t.ended.wait_for(lock, std::chrono::milliseconds(ms), [&t] { return t.running == 0; });
+    for (BackgroundPlayer* player : std::set<BackgroundPlayer*>(t.live)) {
+        player->detach();
+    }
+    // A player waiting for the backend to load ends once it has.
+    bool ended = false;
+    {
+        std::unique_lock lock(t.mutex);
+        ended = t.ended.wait_for(lock, std::chrono::milliseconds(ms),
+                                 [&t] { return t.running == 0; });
+    }
+    MediaBackend::shutDown(ms);
+    return ended;
 }
 
 #include "BackgroundPlayer.moc"

@@ -41,8 +41,9 @@ public:
     // The latest frame; null before the first.
     const QImage& frame() const { return m_frame; }
 
-    // Waits (at most `ms`) for the threads of dropped players to end; for the process's exit.
-    static bool waitForTeardowns(int ms);
+    // Tears every player down and waits (at most `ms`) for their threads to end; run when the
+    // application object goes, so that no player outlives it.
+    static bool shutDownAll(int ms);
 
     struct Shared;
 
@@ -55,6 +56,8 @@ signals:
 
 private:
     void takeFrame();
+    // Hands the player's teardown to its thread; the object is inert afterwards.
+    void detach();
 
     QString m_path;
     Options m_options;

@@ -2,12 +2,14 @@
 
 #include <QAudioDevice>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -70,6 +72,20 @@ void MediaBackend::waitUntilReady() {
     Backend& b = backend();
     std::unique_lock lock(b.mutex);
     b.loaded.wait(lock, [&b] { return b.ready; });
+}
+
+void MediaBackend::shutDown(int ms) {
+    Backend& b = backend();
+    if (!b.started) {
+        return;
+    }
+    QDeadlineTimer deadline(ms);
+    {
+        std::unique_lock lock(b.mutex);
+        b.loaded.wait_for(lock, std::chrono::milliseconds(ms), [&b] { return b.ready; });
+    }
+    b.thread.quit();
+    b.thread.wait(deadline);
 }
 
 bool MediaBackend::isRegularFile(const QString& path) {

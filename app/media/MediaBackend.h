@@ -16,6 +16,10 @@ bool isReady();
 // Blocks until the backend has loaded (starting it if need be). Never on the GUI thread.
 void waitUntilReady();
 
+// Ends the backend's thread once it has loaded (waiting at most `ms` in all); for the exit,
+// after the last player, so that nothing of the backend runs while the process winds down.
+void shutDown(int ms);
+
 // Whether `path` names a regular file (symlinks followed), without opening it: a FIFO, a
 // device or a folder is no media. Never blocks.
 bool isRegularFile(const QString& path);
