@@ -1,4 +1,5 @@
 // Reelyard: one studio model for the run, with the real desktop services, and its main window.
+#include "media/MediaBackend.h"
 #include "model/StudioModel.h"
 #include "shell/DesktopServices.h"
 #include "shell/StudioMainWindow.h"
@@ -13,6 +14,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationDisplayName(QStringLiteral("Reelyard"));
     QApplication::setDesktopFileName(QStringLiteral("reelyard"));
     Studio::applyApplicationTheme();
+    // The media backend loads on a thread of its own while the window comes up, so the first
+    // preview and the first cut start without waiting for it.
+    MediaBackend::warmUp();
 
     auto chooser = std::make_shared<FileDialogProjectChooser>();
     reelyard::StudioModel studio(

@@ -1,26 +1,20 @@
 #include "media/CutPlayerView.h"
 
+#include "media/BackgroundPlayer.h"
 #include "media/MediaPainting.h"
 #include "theme/StudioIcons.h"
 #include "theme/StudioText.h"
 #include "theme/StudioTheme.h"
 
-#include <QAudioDevice>
-#include <QAudioOutput>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMediaDevices>
-#include <QMediaPlayer>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSlider>
-#include <QTimer>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
-#include <QVideoSink>
 
 #include <system_error>
 
@@ -103,87 +97,54 @@ CutPlayerView::~CutPlayerView() {
 }
 
 void CutPlayerView::release() {
-    if (m_player) {
-        m_player->stop();
-        // The player lets go of the sink and the output before they go.
-        m_player->setVideoSink(nullptr);
-        m_player->setAudioOutput(nullptr);
-    }
-    m_playerDue = false;
+    // The player's teardown runs on its own thread.
     m_player.reset();
-    m_audio.reset();
-    m_sink.reset();
-    m_frame = QVideoFrame();
     m_image = QImage();
 }
 
 void CutPlayerView::setCut(const std::optional<std::filesystem::path>& path) {
     const std::optional<CutFile> next = path ? identify(*path) : std::nullopt;
-    if ((m_player || m_playerDue) && next == m_cut) {
+    if (m_player && next == m_cut) {
         return;
     }
     release();
     m_cut = next;
     m_problem.clear();
     if (path && !next) {
-        m_problem = tr("The cut is no longer on disk.");
+        std::error_code error;
+        m_problem = std::filesystem::exists(*path, error)
+                        ? tr("The cut is not a regular file, so it is not opened.")
+                        : tr("The cut is no longer on disk.");
     }
     if (next) {
-        // The first player of a run loads the media backend, a pause of tens of milliseconds
-        // (far more from a cold disk): it is made once the page has been drawn, or at once
-        // when asked for.
         ++m_playerCount;
-        m_playerDue = true;
+        m_player = std::make_unique<BackgroundPlayer>(
+            fileText(next->path),
+            BackgroundPlayer::Options{.loop = false, .sound = true, .play = false});
+        connect(m_player.get(), &BackgroundPlayer::frameChanged, this, [this] {
+            m_image = m_player->frame();
+            update(videoRect().toAlignedRect());
+        });
+        connect(m_player.get(), &BackgroundPlayer::positionChanged, this,
+                &CutPlayerView::showPosition);
+        connect(m_player.get(), &BackgroundPlayer::durationChanged, this,
+                &CutPlayerView::showPosition);
+        connect(m_player.get(), &BackgroundPlayer::playingChanged, this, &CutPlayerView::showState);
+        connect(m_player.get(), &BackgroundPlayer::errorOccurred, this,
+                [this](const QString& message) {
+                    m_problem = message.isEmpty()
+                                    ? tr("This cut cannot be played.")
+                                    : tr("This cut cannot be played: %1").arg(message);
+                    showState();
+                    update();
+                });
     }
     showPosition();
     showState();
     update();
 }
 
-void CutPlayerView::makeDuePlayer() {
-    m_playerScheduled = false;
-    if (!m_playerDue) {
-        return;
-    }
-    m_playerDue = false;
-    const CutFile& next = *m_cut;
-    m_sink = std::make_unique<QVideoSink>();
-    m_player = std::make_unique<QMediaPlayer>();
-    // Without an audio device the cut still plays, silently.
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (!device.isNull()) {
-        m_audio = std::make_unique<QAudioOutput>(device);
-        m_player->setAudioOutput(m_audio.get());
-    }
-    m_player->setVideoSink(m_sink.get());
-    connect(
-        m_sink.get(), &QVideoSink::videoFrameChanged, this,
-        [this, generation = m_playerCount](const QVideoFrame& frame) {
-            showFrame(generation, frame);
-        },
-        Qt::QueuedConnection);
-    connect(m_player.get(), &QMediaPlayer::positionChanged, this, &CutPlayerView::showPosition);
-    connect(m_player.get(), &QMediaPlayer::durationChanged, this, &CutPlayerView::showPosition);
-    connect(m_player.get(), &QMediaPlayer::playbackStateChanged, this, &CutPlayerView::showState);
-    connect(m_player.get(), &QMediaPlayer::errorOccurred, this,
-            [this](QMediaPlayer::Error, const QString& message) {
-                m_problem = message.isEmpty() ? tr("This cut cannot be played.")
-                                              : tr("This cut cannot be played: %1").arg(message);
-                showState();
-                update();
-            });
-    m_player->setSource(QUrl::fromLocalFile(fileText(next.path)));
-    showPosition();
-    showState();
-}
-
-QMediaPlayer* CutPlayerView::player() {
-    makeDuePlayer();
-    return m_player.get();
-}
-
 void CutPlayerView::togglePlayback() {
-    makeDuePlayer();
     if (!m_player) {
         return;
     }
@@ -195,7 +156,7 @@ void CutPlayerView::togglePlayback() {
 }
 
 bool CutPlayerView::isPlaying() const {
-    return m_player && m_player->playbackState() == QMediaPlayer::PlayingState;
+    return m_player && m_player->isPlaying();
 }
 
 QString CutPlayerView::timeText() const {
@@ -226,18 +187,9 @@ void CutPlayerView::showState() {
     m_play->setIcon(
         Studio::symbolIcon(playing ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"),
                            Studio::color(Studio::Role::Primary)));
-    m_play->setEnabled(m_player || m_playerDue);
-    m_slider->setEnabled(m_player || m_playerDue);
+    m_play->setEnabled(m_player != nullptr);
+    m_slider->setEnabled(m_player != nullptr);
     update();
-}
-
-void CutPlayerView::showFrame(int generation, const QVideoFrame& frame) {
-    // A frame of a replaced player may still be queued.
-    if (!frame.isValid() || generation != m_playerCount || !m_player) {
-        return;
-    }
-    m_frame = frame;
-    update(videoRect().toAlignedRect());
 }
 
 QRectF CutPlayerView::videoRect() const {
@@ -254,13 +206,6 @@ QSize CutPlayerView::minimumSizeHint() const {
 }
 
 void CutPlayerView::paintEvent(QPaintEvent*) {
-    if (m_frame.isValid()) {
-        QImage converted = m_frame.toImage();
-        if (!converted.isNull()) {
-            m_image = std::move(converted);
-        }
-        m_frame = QVideoFrame();
-    }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds(rect());
@@ -284,7 +229,7 @@ void CutPlayerView::paintEvent(QPaintEvent*) {
         painter.setFont(Studio::font(Studio::TextStyle::Callout));
         painter.drawText(video.adjusted(24, 24, -24, -24), Qt::AlignCenter | Qt::TextWordWrap,
                          m_problem);
-    } else if ((m_player || m_playerDue) && !isPlaying() && m_image.isNull()) {
+    } else if (m_player && !isPlaying() && m_image.isNull()) {
         const QRectF mark(video.center() - QPointF(playSymbolSize / 2.0, playSymbolSize / 2.0),
                           QSizeF(playSymbolSize, playSymbolSize));
         Studio::paintSymbol(painter, mark, QStringLiteral("play.circle.fill"),
@@ -302,12 +247,6 @@ void CutPlayerView::paintEvent(QPaintEvent*) {
             const QRectF around(control->geometry().translated(m_controls->pos()));
             Studio::paintFocusRing(painter, around.adjusted(-4, -3, 4, 3), 6);
         }
-    }
-    if (m_playerDue && !m_playerScheduled) {
-        // A timer, not a posted call: the event loop turns once between the frame and the
-        // player, so the frame reaches the screen and input is read in between.
-        m_playerScheduled = true;
-        QTimer::singleShot(1, this, &CutPlayerView::makeDuePlayer);
     }
 }
 

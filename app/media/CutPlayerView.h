@@ -4,11 +4,11 @@
 // rounded surface above a play/pause button, a position slider and the elapsed and total time.
 // Space toggles playback while the player has focus. It never starts by itself.
 //
-// Frames arrive through a QVideoSink (visible under any platform plugin and in grab()); the
-// sound goes to the default audio device, and without one the cut plays silently.
+// The player runs on a thread of its own (BackgroundPlayer) and its frames are painted here
+// (visible under any platform plugin and in grab()); paused, it shows the cut's first frame.
+// The sound goes to the default audio device, and without one the cut plays silently.
 
 #include <QImage>
-#include <QVideoFrame>
 #include <QWidget>
 
 #include <cstdint>
@@ -16,11 +16,9 @@
 #include <memory>
 #include <optional>
 
-class QAudioOutput;
+class BackgroundPlayer;
 class QLabel;
-class QMediaPlayer;
 class QSlider;
-class QVideoSink;
 class QToolButton;
 
 class CutPlayerView : public QWidget {
@@ -34,7 +32,7 @@ public:
         std::uintmax_t size = 0;
         bool operator==(const CutFile&) const = default;
     };
-    // The file at `path` as it is now; none when nothing readable is there.
+    // The file at `path` as it is now; none unless a regular file is there.
     static std::optional<CutFile> identify(const std::filesystem::path& path);
 
     explicit CutPlayerView(QWidget* parent = nullptr);
@@ -48,12 +46,12 @@ public:
     void togglePlayback();
     bool isPlaying() const;
 
-    // The cut's player, made now if it is still due; none without a cut.
-    QMediaPlayer* player();
+    // The cut's player; none without a cut.
+    BackgroundPlayer* player() const { return m_player.get(); }
     bool hasPlayer() const { return m_player != nullptr; }
     // How many players this view has made; each new file makes one.
     int playerCount() const { return m_playerCount; }
-    bool hasFrame() const { return m_frame.isValid() || !m_image.isNull(); }
+    bool hasFrame() const { return !m_image.isNull(); }
     QString problem() const { return m_problem; }
     QToolButton* playButton() const { return m_play; }
     QSlider* positionSlider() const { return m_slider; }
@@ -70,22 +68,15 @@ protected:
 
 private:
     void release();
-    void makeDuePlayer();
-    void showFrame(int generation, const QVideoFrame& frame);
     void showPosition();
     void showState();
     QRectF videoRect() const;
 
     std::optional<CutFile> m_cut;
-    std::unique_ptr<QMediaPlayer> m_player;
-    std::unique_ptr<QAudioOutput> m_audio;
-    std::unique_ptr<QVideoSink> m_sink;
-    QVideoFrame m_frame;
+    std::unique_ptr<BackgroundPlayer> m_player;
     QImage m_image;
     QString m_problem;
     int m_playerCount = 0;
-    bool m_playerDue = false; // a cut is set, its player not made yet
-    bool m_playerScheduled = false;
     bool m_seeking = false;
 
     QWidget* m_controls;

@@ -4,18 +4,18 @@
 
 #include <QImage>
 #include <QUrl>
-#include <QVideoFrame>
 #include <QWidget>
 
 #include <memory>
 
-class QMediaPlayer;
-class QVideoSink;
+class BackgroundPlayer;
 
-// A muted, endlessly looping preview of a video file that fills its frame
-// (aspect fill, the overflow cropped) inside a rounded clip. Frames arrive
-// through a QVideoSink and are painted here, so the preview shows under any
-// platform plugin and in grab(). There is deliberately no audio output.
+// A muted, endlessly looping preview of a video file that fills its frame (aspect fill, the
+// overflow cropped) inside a rounded clip. The player runs on a thread of its own and its
+// frames are painted here, so the preview shows under any platform plugin and in grab(), and
+// neither its start nor its teardown stalls the GUI thread. A URL that names no regular file
+// (a FIFO, a folder, a dangling link) gets no player: the view stays empty. There is
+// deliberately no audio output.
 class LoopingClipView : public QWidget {
     Q_OBJECT
 public:
@@ -33,19 +33,16 @@ public:
 
     // How many players this view has made; each new clip makes one.
     int playerCount() const { return playerCount_; }
-    bool hasFrame() const { return frame_.isValid() || !image_.isNull(); }
-    QMediaPlayer* player() const { return player_.get(); }
+    bool hasFrame() const { return !image_.isNull(); }
+    BackgroundPlayer* player() const { return player_.get(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void showFrame(int clip, const QVideoFrame& frame);
-
     QUrl url_;
-    std::unique_ptr<QMediaPlayer> player_;
-    std::unique_ptr<QVideoSink> sink_;
-    QVideoFrame frame_;
+    bool set_ = false;
+    std::unique_ptr<BackgroundPlayer> player_;
     QImage image_;
     qreal cornerRadius_ = 0;
     MediaPainting::Corners corners_ = MediaPainting::Corners::all;

@@ -8,11 +8,20 @@
 // while the shot board is shown (the reload benchmark's writer). A 2 ms timer on the GUI
 // thread measures its own lateness. Targets: the first window within 1 s, no stall over
 // 100 ms while switching sections, a reload stall with the board shown under 16 ms, memory
-// under twice the rich fixture's plus the keyframe cache bound.
+// under twice the rich fixture's plus the keyframe cache bound. And the first visit to Review
+// in a fresh process on the rich fixture, straight after opening it: its longest stall, with
+// the media backend's cache warm and cold (a fresh XDG_CACHE_HOME, so GStreamer rebuilds its
+// plugin registry), with the start-up warm-up of the app and without it, and the time until
+// the cut's first frame is on screen. Target: no stall over 100 ms.
 
 #include "GeneratedProject.h"
 
 #include "media/ArtifactImageLoader.h"
+#include "media/CutPlayerView.h"
+#if __has_include("media/MediaBackend.h")
+#include "media/MediaBackend.h"
+#define BENCH_HAS_MEDIA_WARM_UP 1
+#endif
 #include "model/SettingsStore.h"
 #include "model/StudioModel.h"
 #include "pages/shots/ShotBoardView.h"
@@ -204,8 +213,69 @@ double reloadBurst(reelyard::StudioModel& model, const fs::path& folder, StallPr
     return probe.take();
 }
 
+// The first Review visit of a fresh process: "review_cold" / "review_warm" start as the app does
+// (the media backend warming up at start); "review_cold_unwarmed" leaves that out.
+int runReviewCase(const std::string& name) {
+    int argc = 1;
+    char arg0[] = "studio_window_bench";
+    char* argv[] = {arg0, nullptr};
+    QApplication app(argc, argv);
+    Studio::applyApplicationTheme();
+    Figures figures;
+#ifdef BENCH_HAS_MEDIA_WARM_UP
+    if (name != "review_cold_unwarmed") {
+        MediaBackend::warmUp();
+    }
+#endif
+    reelyard::StudioServices services;
+    auto settings = std::make_shared<reelyard::MemorySettingsStore>();
+    for (const QString& key :
+         {reelyard::settingsKeys::zuzaToolExecutable, reelyard::settingsKeys::piExecutable,
+          reelyard::settingsKeys::vornlineExecutable}) {
+        settings->setString(key, QStringLiteral("/nonexistent/tool"));
+    }
+    services.settings = settings;
+    reelyard::StudioModel studio(std::move(services));
+    StudioMainWindow window(studio, StudioSlots::standard());
+    window.resize(QSize(1520, 940));
+    window.show();
+    const fs::path manifest = fs::path(REELYARD_FIXTURES_DIR) / "projects/rich/run.json";
+    studio.openProject(QString::fromStdString(manifest.string()), true);
+    runFor(400);
+
+    StallProbe probe;
+    runFor(100);
+    probe.take();
+    QElapsedTimer visit;
+    visit.start();
+    studio.setSection(reelyard::StudioSection::review);
+    window.repaint();
+    figures["review_paint_ms"] = double(visit.nsecsElapsed()) / 1e6;
+    double firstFrame = -1;
+    while (visit.elapsed() < 6000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const auto* player = window.findChild<CutPlayerView*>();
+        if (firstFrame < 0 && player && player->isVisible() && player->hasFrame()) {
+            firstFrame = double(visit.nsecsElapsed()) / 1e6;
+        }
+        if (firstFrame >= 0 && visit.elapsed() > firstFrame + 500) {
+            break;
+        }
+    }
+    figures["review_stall_ms"] = probe.take();
+    figures["review_first_frame_ms"] = firstFrame;
+    for (const auto& [key, value] : figures) {
+        std::printf("%s %.2f\n", key.c_str(), value);
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
 // One film in this process: prints its figures as "name value" lines.
 int runCase(const std::string& name, const fs::path& scratch) {
+    if (name.rfind("review_", 0) == 0) {
+        return runReviewCase(name);
+    }
     fs::path manifest;
     const bool generated = name == "film" || name == "heavy";
     if (generated) {
@@ -301,7 +371,12 @@ Figures runChild(const std::string& name) {
     if (!::mkdtemp(scratch)) {
         std::abort();
     }
-    const std::string command = "'" + self + "' --case " + name + " '" + scratch + "/film'";
+    // Cold: GStreamer finds no registry in a fresh cache folder and rebuilds it.
+    const std::string cache = name.find("_cold") != std::string::npos
+                                  ? std::string("XDG_CACHE_HOME='") + scratch + "/cache' "
+                                  : std::string();
+    const std::string command =
+        cache + "'" + self + "' --case " + name + " '" + scratch + "/film'";
     Figures figures;
     if (FILE* pipe = ::popen(command.c_str(), "r")) {
         char key[128];
@@ -337,6 +412,15 @@ BENCHMARK_CAPTURE(BM_StudioWindow, minimal, "minimal")
 BENCHMARK_CAPTURE(BM_StudioWindow, rich, "rich")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_StudioWindow, film, "film")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_StudioWindow, heavy, "heavy")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StudioWindow, review_warm, "review_warm")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StudioWindow, review_cold, "review_cold")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StudioWindow, review_cold_unwarmed, "review_cold_unwarmed")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -363,6 +447,13 @@ int main(int argc, char** argv) {
             const auto found = f.find(key);
             return found == f.end() ? -1.0 : found->second;
         };
+        if (name.rfind("review_", 0) == 0) {
+            std::printf("%-21s first Review visit: longest stall %.0f ms (target 100), page "
+                        "painted in %.0f ms, the cut's first frame after %.0f ms\n",
+                        name.c_str(), get("review_stall_ms"), get("review_paint_ms"),
+                        get("review_first_frame_ms"));
+            continue;
+        }
         std::printf("%-8s first window %.0f ms (target 1000), opening stall %.0f ms, longest "
                     "section-switch stall %.0f ms (target 100), board scroll stall %.0f ms, "
                     "board reload burst stall %.1f ms (target 16); resident %.0f MB after every "

@@ -3,8 +3,10 @@
 // in place, and the longest GUI-thread stall while scrolling from the top to the bottom; and a
 // reload (the same film loaded again from disk) with the board filling a 2600 x 1800 window,
 // scrolled to the middle with a shot selected: its time with the paint that follows.
+// And the pointer hovering card after card over real clips, each preview started and torn down
+// in turn: the longest GUI-thread stall per card.
 // Targets: build under 1 s, update at most 0.3x a build, no stall above 16 ms, a reload under
-// 16 ms (medians).
+// 16 ms (medians), no hover stall above 16 ms.
 
 #include "GeneratedProject.h"
 
@@ -19,14 +21,19 @@
 #include <QElapsedTimer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -194,6 +201,99 @@ void BM_ScrollTopToBottom(benchmark::State& state) {
 }
 BENCHMARK(BM_ScrollTopToBottom)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+double threadCpuMs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// One step of GUI-thread work, timed as wall time and as the thread's own CPU time (the
+// second holds on a loaded machine, where the first also counts time the thread waited to run).
+struct Stall {
+    double wall = 0;
+    double cpu = 0;
+    void add(const QElapsedTimer& wall0, double cpu0) {
+        wall = std::max(wall, elapsedMs(wall0));
+        cpu = std::max(cpu, threadCpuMs() - cpu0);
+    }
+};
+
+// Runs the events that are due, one turn at a time, for `ms`; `stall` keeps the longest turn.
+// Returns early once `done` holds.
+template <typename Done> void restOn(int ms, Stall& stall, Done done) {
+    QElapsedTimer rest;
+    rest.start();
+    while (rest.elapsed() < ms && !done()) {
+        QElapsedTimer turn;
+        turn.start();
+        const double cpu = threadCpuMs();
+        QCoreApplication::processEvents();
+        stall.add(turn, cpu);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+constexpr int hoveredCards = 12;
+constexpr int shownCards = 4; // two rows of two on the page
+
+// The pointer rests on each card on screen until its preview shows a frame (at most 3 s, a
+// hang guard) and 300 ms more, then moves on: the move is the previous preview's teardown and
+// the next one's start. A card's stall is the longest of its move and the turns that follow.
+void BM_HoverAcrossCards(benchmark::State& state) {
+    ArtifactImageLoader loader;
+    auto page = buildPage(loader);
+    loader.waitForDecodes();
+    QCoreApplication::processEvents();
+    QWindow* window = page->windowHandle();
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    int previewed = 0;
+    for (auto _ : state) {
+        for (int step = 0; step < hoveredCards; ++step) {
+            // The cards on screen, twice over.
+            ShotCard* card = page->grid()->card(step % shownCards);
+            const QPoint centre = card ? card->mapTo(page.get(), card->rect().center()) : QPoint();
+            if (!card || !page->rect().contains(centre)) {
+                break;
+            }
+            Stall stall;
+            QElapsedTimer move;
+            move.start();
+            const double cpu0 = threadCpuMs();
+            QTest::mouseMove(window, centre);
+            stall.add(move, cpu0);
+            restOn(3000, stall, [card] { return card->preview() && card->preview()->hasFrame(); });
+            previewed += card->preview() && card->preview()->hasFrame() ? 1 : 0;
+            restOn(300, stall, [] { return false; });
+            wall.push_back(stall.wall);
+            cpu.push_back(stall.cpu);
+            samples["hover_wall"].push_back(stall.wall);
+            samples["hover_cpu"].push_back(stall.cpu);
+        }
+        // Off the board: the last preview goes too.
+        Stall stall;
+        QElapsedTimer move;
+        move.start();
+        const double cpu0 = threadCpuMs();
+        QTest::mouseMove(window, QPoint(pageWidth / 2, 2));
+        stall.add(move, cpu0);
+        restOn(600, stall, [] { return false; });
+        wall.push_back(stall.wall);
+        cpu.push_back(stall.cpu);
+        samples["hover_wall"].push_back(stall.wall);
+        samples["hover_cpu"].push_back(stall.cpu);
+    }
+    state.counters["cards"] = double(wall.size());
+    state.counters["previews_with_frames"] = previewed;
+    state.counters["worst_wall_ms"] = *std::max_element(wall.begin(), wall.end());
+    state.counters["worst_cpu_ms"] = *std::max_element(cpu.begin(), cpu.end());
+    state.counters["median_wall_ms"] = median(wall);
+    state.counters["median_cpu_ms"] = median(cpu);
+    state.counters["over_16ms"] =
+        double(std::count_if(wall.begin(), wall.end(), [](double ms) { return ms > 16; }));
+}
+BENCHMARK(BM_HoverAcrossCards)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // The page area of a 2600 x 1800 window.
 constexpr int largePageWidth = 2070;
 constexpr int largePageHeight = 1700;
@@ -273,6 +373,14 @@ int main(int argc, char** argv) {
     }
     std::printf("reload with the board filling a 2600x1800 window %.2f ms (target under 16)\n",
                 median(samples["reload"]));
+    if (!samples["hover_wall"].empty()) {
+        const auto& wall = samples["hover_wall"];
+        const auto& cpu = samples["hover_cpu"];
+        std::printf("hover card after card: worst GUI stall per card %.2f ms wall, %.2f ms thread "
+                    "CPU; median %.2f ms wall (target at most 16)\n",
+                    *std::max_element(wall.begin(), wall.end()),
+                    *std::max_element(cpu.begin(), cpu.end()), median(wall));
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -8,13 +8,18 @@
 #include "pages/shots/ShotBoardRules.h"
 #include "theme/StudioTheme.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -83,6 +88,12 @@ ShotBoardView::ShotBoardView(reelyard::StudioModel& studio, QWidget* parent,
     m_scroll->viewport()->installEventFilter(new ViewportWatcher(this, [this] { layoutGrid(); }));
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &ShotBoardView::syncBand);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        // Once per burst of wheel steps, after the cards have moved.
+        if (!std::exchange(m_hoverRefreshDue, true)) {
+            QMetaObject::invokeMethod(this, &ShotBoardView::refreshHover, Qt::QueuedConnection);
+        }
+    });
     layout->addWidget(m_scroll);
     m_scroll->hide();
 
@@ -242,6 +253,25 @@ void ShotBoardView::syncBand() {
         return;
     }
     m_grid->setVisibleBand(m_scroll->verticalScrollBar()->value(), m_scroll->viewport()->height());
+}
+
+void ShotBoardView::refreshHover() {
+    m_hoverRefreshDue = false;
+    QWidget* viewport = m_scroll->viewport();
+    QWindow* window = this->window()->windowHandle();
+    if (!window || !viewport->underMouse() || QGuiApplication::mouseButtons() != Qt::NoButton ||
+        QApplication::activePopupWidget()) {
+        return;
+    }
+    const QPoint global = QCursor::pos();
+    if (!viewport->rect().contains(viewport->mapFromGlobal(global))) {
+        return;
+    }
+    // Qt moves the hover only as the pointer moves: a move where it rests hands it from the
+    // card that scrolled away to the one now beneath, through the window's own dispatch.
+    QMouseEvent move(QEvent::MouseMove, window->mapFromGlobal(QPointF(global)), QPointF(global),
+                     Qt::NoButton, Qt::NoButton, QGuiApplication::keyboardModifiers());
+    QCoreApplication::sendEvent(window, &move);
 }
 
 QMenu* ShotBoardView::makeMenu(int index) {

@@ -61,6 +61,9 @@ private:
     ShotCardContent content(int index, const ShotCardContent* shown) const;
     void layoutGrid();
     void syncBand();
+    // The pointer resting while the cards scroll under it: the card now beneath it takes
+    // the hover.
+    void refreshHover();
 
     reelyard::StudioModel& m_studio;
     QWidget* m_emptyPage;
@@ -68,6 +71,7 @@ private:
     QScrollArea* m_scroll;
     ShotBoardGrid* m_grid;
     QPointer<QMenu> m_menu;
+    bool m_hoverRefreshDue = false;
     std::vector<Cell> m_cells;
     // The project folder and its keyframe and clip records in stored order; no other record
     // can match their lookups.

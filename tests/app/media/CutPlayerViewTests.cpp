@@ -1,11 +1,11 @@
 #include "FakeTools.h"
 #include "ShellTestHelpers.h"
 
+#include "media/BackgroundPlayer.h"
 #include "media/CutPlayerView.h"
 
 #include <QImage>
 #include <QKeyEvent>
-#include <QMediaPlayer>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+
+#include <sys/stat.h>
 
 using shelltest::waitUntil;
 
@@ -48,6 +50,11 @@ TEST(CutPlayerView, IdentityIsPathTimeAndSize) {
 
     EXPECT_EQ(CutPlayerView::identify(dir.path() / "missing.mp4"), std::nullopt);
     EXPECT_EQ(CutPlayerView::identify(dir.path()), std::nullopt) << "a folder is no cut";
+    const fs::path fifo = dir.path() / "fifo.mp4";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink(fifo, dir.path() / "to-fifo.mp4");
+    EXPECT_EQ(CutPlayerView::identify(fifo), std::nullopt);
+    EXPECT_EQ(CutPlayerView::identify(dir.path() / "to-fifo.mp4"), std::nullopt);
 }
 
 TEST(CutPlayerView, NeverStartsByItselfThenPlaysFramesVisibleToGrab) {
@@ -79,21 +86,25 @@ TEST(CutPlayerView, NeverStartsByItselfThenPlaysFramesVisibleToGrab) {
     EXPECT_EQ(distinctColours(shot, QRect(24, 8, shot.width() - 48, 20)), 1);
 }
 
-// The media backend's first load pauses the GUI thread: a view shown with a cut is drawn
-// first and makes its player just after, without being asked.
-TEST(CutPlayerView, MakesItsPlayerAfterItsFirstFrame) {
+// Paused on its first frame: the cut shows before Play.
+TEST(CutPlayerView, ShowsTheFirstFrameBeforePlay) {
     CutPlayerView view;
     view.resize(400, 300);
-    view.setCut(fixtureMedia("clips/S01.mp4"));
+    view.setCut(fixtureMedia("delivery/delivery-master.mp4"));
     view.show();
-    EXPECT_FALSE(view.hasPlayer());
+    EXPECT_TRUE(view.hasPlayer());
     EXPECT_TRUE(view.playButton()->isEnabled());
-    ASSERT_TRUE(waitUntil([&] { return view.hasPlayer(); }));
-    EXPECT_EQ(view.playerCount(), 1);
+    ASSERT_TRUE(waitUntil([&] { return view.hasFrame(); })) << "no first frame";
     EXPECT_FALSE(view.isPlaying());
+    EXPECT_EQ(view.player()->position(), 0);
+    const QImage shot = view.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const int controls = view.playButton()->parentWidget()->height();
+    EXPECT_GT(distinctColours(shot, QRect(20, 60, shot.width() - 40, shot.height() - controls - 120)),
+              20);
 
     view.setCut(std::nullopt);
     EXPECT_FALSE(view.hasPlayer());
+    EXPECT_FALSE(view.hasFrame());
     EXPECT_FALSE(view.playButton()->isEnabled());
 }
 
@@ -122,7 +133,7 @@ TEST(CutPlayerView, SameFileKeepsPlayingAnotherFileStartsPausedNoneReleases) {
     view.setCut(cut);
     view.togglePlayback();
     ASSERT_TRUE(waitUntil([&] { return view.player()->position() > 300; }));
-    QMediaPlayer* first = view.player();
+    BackgroundPlayer* first = view.player();
 
     view.setCut(cut);
     EXPECT_EQ(view.player(), first);
@@ -155,7 +166,13 @@ TEST(CutPlayerView, AnUnplayableFileSaysSoAndAVanishedOneToo) {
 
     view.setCut(dir.path() / "gone.mp4");
     EXPECT_EQ(view.player(), nullptr);
-    EXPECT_FALSE(view.problem().isEmpty());
+    EXPECT_EQ(view.problem(), "The cut is no longer on disk.");
+
+    const fs::path fifo = dir.path() / "fifo.mp4";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    view.setCut(fifo);
+    EXPECT_EQ(view.player(), nullptr);
+    EXPECT_EQ(view.problem(), "The cut is not a regular file, so it is not opened.");
 }
 
 } // namespace

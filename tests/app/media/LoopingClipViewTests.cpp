@@ -1,14 +1,20 @@
 #include "ShellTestHelpers.h"
 
+#include "FakeTools.h"
+
+#include "media/BackgroundPlayer.h"
 #include "media/LoopingClipView.h"
 
 #include <QImage>
-#include <QMediaPlayer>
+#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
+
+#include <sys/stat.h>
 
 using shelltest::waitUntil;
 
@@ -37,8 +43,8 @@ TEST(LoopingClipView, PaintsFramesVisibleToGrabMutedAndLooping) {
     view.show();
     ASSERT_TRUE(waitUntil([&] { return view.hasFrame(); })) << "no video frame arrived";
     ASSERT_NE(view.player(), nullptr);
-    EXPECT_EQ(view.player()->audioOutput(), nullptr);
-    EXPECT_EQ(view.player()->loops(), QMediaPlayer::Infinite);
+    EXPECT_FALSE(view.player()->options().sound);
+    EXPECT_TRUE(view.player()->options().loop);
 
     const QImage shot = view.grab().toImage().convertToFormat(QImage::Format_ARGB32);
     EXPECT_GT(distinctColours(shot), 20);
@@ -59,14 +65,14 @@ TEST(LoopingClipView, PaintsFramesVisibleToGrabMutedAndLooping) {
             return wrapped;
         });
     EXPECT_TRUE(wrapped);
-    EXPECT_EQ(view.player()->playbackState(), QMediaPlayer::PlayingState);
+    EXPECT_TRUE(view.player()->isPlaying());
 }
 
 TEST(LoopingClipView, SameUrlKeepsPlayingAnotherStartsAfresh) {
     LoopingClipView view(fixtureClip("S02"));
     view.show();
     ASSERT_TRUE(waitUntil([&] { return view.player()->position() > 300; }));
-    QMediaPlayer* first = view.player();
+    BackgroundPlayer* first = view.player();
 
     view.setUrl(fixtureClip("S02"));
     EXPECT_EQ(view.player(), first);
@@ -75,9 +81,9 @@ TEST(LoopingClipView, SameUrlKeepsPlayingAnotherStartsAfresh) {
 
     view.setUrl(fixtureClip("S04"));
     EXPECT_EQ(view.playerCount(), 2);
-    EXPECT_EQ(view.player()->source(), fixtureClip("S04"));
+    EXPECT_EQ(view.player()->path(), fixtureClip("S04").toLocalFile());
     EXPECT_LT(view.player()->position(), 300);
-    EXPECT_EQ(view.player()->audioOutput(), nullptr);
+    EXPECT_FALSE(view.player()->options().sound);
 }
 
 TEST(LoopingClipView, UnplayableFileLeavesTheViewEmpty) {
@@ -88,6 +94,38 @@ TEST(LoopingClipView, UnplayableFileLeavesTheViewEmpty) {
     EXPECT_FALSE(view.hasFrame());
     const QImage shot = view.grab().toImage().convertToFormat(QImage::Format_ARGB32);
     EXPECT_EQ(distinctColours(shot), 1);
+}
+
+// Opening a FIFO blocks until a writer comes, for ever here; a folder or a dangling link is
+// no clip either. None gets a player, and the event loop keeps turning.
+TEST(LoopingClipView, MediaThatIsNotARegularFileGetsNoPlayerAndNeverBlocks) {
+    namespace fs = std::filesystem;
+    reelyard::testing::TempDir dir;
+    const fs::path fifo = dir.path() / "S02.mp4";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directory(dir.path() / "folder.mp4");
+    fs::create_symlink(dir.path() / "gone.mp4", dir.path() / "dangling.mp4");
+    fs::create_symlink(fifo, dir.path() / "to-fifo.mp4");
+
+    for (const char* name : {"S02.mp4", "folder.mp4", "dangling.mp4", "to-fifo.mp4"}) {
+        SCOPED_TRACE(name);
+        const QString path = QString::fromStdString((dir.path() / name).string());
+        LoopingClipView view(QUrl::fromLocalFile(path));
+        view.resize(100, 60);
+        view.show();
+        bool turned = false;
+        QTimer::singleShot(0, &view, [&turned] { turned = true; });
+        EXPECT_TRUE(waitUntil([&] { return turned; }));
+        EXPECT_EQ(view.playerCount(), 0);
+        EXPECT_EQ(view.player(), nullptr);
+        EXPECT_FALSE(view.hasFrame());
+
+        // A path that turned into a FIFO after the view looked is refused on the player's own
+        // thread, which never opens it for reading.
+        BackgroundPlayer player(path, {.loop = true, .sound = false, .play = true});
+        EXPECT_TRUE(waitUntil([&] { return !player.error().isEmpty(); }));
+        EXPECT_TRUE(player.frame().isNull());
+    }
 }
 
 } // namespace

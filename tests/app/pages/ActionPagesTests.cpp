@@ -8,6 +8,7 @@
 #include "components/StudioButton.h"
 #include "components/StudioPageFrame.h"
 #include "components/StudioPanel.h"
+#include "media/BackgroundPlayer.h"
 #include "media/CutPlayerView.h"
 #include "pages/delivery/DeliveryReceiptLine.h"
 #include "pages/delivery/DeliveryView.h"
@@ -17,7 +18,6 @@
 #include "pages/review/ReviewView.h"
 
 #include <QApplication>
-#include <QMediaPlayer>
 #include <QScrollBar>
 #include <QTest>
 
@@ -109,7 +109,7 @@ TEST_F(ActionPages, ReviewPlayerKeepsTheSameCutAcrossReloadsAndLetsGoOfAnotherOn
 
     player->togglePlayback();
     ASSERT_TRUE(waitUntil([&] { return player->player()->position() > 300; }, 60000));
-    QMediaPlayer* playing = player->player();
+    BackgroundPlayer* playing = player->player();
     studio().refresh();
     page.setSnapshot(snapshot());
     EXPECT_EQ(player->player(), playing);

@@ -12,6 +12,7 @@
 #include <QAbstractAnimation>
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QEnterEvent>
 #include <QFile>
 #include <QMenu>
@@ -20,6 +21,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -174,6 +176,46 @@ TEST_F(ShotBoard, EveryHoverStartsANewPreviewAndAShotWithoutClipHasNone) {
     hover(card(3), true);
     EXPECT_TRUE(card(3)->isHovering());
     EXPECT_FALSE(card(3)->preview());
+}
+
+// The pointer rests while the wheel scrolls the cards under it: the card now beneath it takes
+// the lift and the preview, the one that scrolled away lets go of both.
+TEST_F(ShotBoard, AWheelScrollUnderAStillPointerHandsTheHoverToTheCardNowBeneath) {
+    board.resize(1000, 420);
+    settle();
+    QScrollBar* bar = board.scrollArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    const QPoint global = card(0)->mapToGlobal(card(0)->rect().center());
+    QCursor::setPos(global);
+    ASSERT_TRUE(shelltest::waitUntil([&] { return card(0)->isHovering(); }));
+    QPointer<ShotCard> first = card(0);
+
+    const auto beneath = [&] {
+        QWidget* under = board.grid()->childAt(board.grid()->mapFromGlobal(global));
+        while (under && !qobject_cast<ShotCard*>(under)) {
+            under = under->parentWidget();
+        }
+        return qobject_cast<ShotCard*>(under);
+    };
+    // Where the card under the pointer passes it on to: the scroll area's viewport.
+    QWidget* viewport = board.scrollArea()->viewport();
+    for (int notch = 0; notch < 40 && beneath() == first.data(); ++notch) {
+        QWheelEvent wheel(viewport->mapFromGlobal(QPointF(global)), QPointF(global), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        QCoreApplication::sendEvent(viewport, &wheel);
+    }
+    ASSERT_GT(bar->value(), 0);
+    settle();
+    ShotCard* now = beneath();
+    ASSERT_TRUE(now);
+    ASSERT_NE(now, first.data());
+    EXPECT_TRUE(now->isHovering());
+    EXPECT_TRUE(now->preview());
+    if (first) {
+        EXPECT_FALSE(first->isHovering());
+        EXPECT_FALSE(first->preview());
+    }
 }
 
 TEST_F(ShotBoard, MenuItemsPerCase) {

@@ -1,0 +1,310 @@
+#include "media/BackgroundPlayer.h"
+
+#include "media/MediaBackend.h"
+
+#include <QAudioDevice>
+#include <QAudioOutput>
+#include <QCoreApplication>
+#include <QFile>
+#include <QMediaDevices>
+#include <QMediaPlayer>
+#include <QThread>
+#include <QUrl>
+#include <QVideoFrame>
+#include <QVideoSink>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// The newest frame, handed from the player's thread to the GUI thread: frames that arrive
+// while the GUI thread is busy replace each other rather than queue up.
+struct BackgroundPlayer::Shared {
+    std::mutex mutex;
+    QImage frame;
+    bool pending = false;
+};
+
+namespace {
+
+// Threads of players not yet ended; the exit waits for them. `live` is the GUI thread's.
+struct Teardowns {
+    std::mutex mutex;
+    std::condition_variable ended;
+    int running = 0;
+    std::set<BackgroundPlayer*> live;
+};
+
+Teardowns& teardowns() {
+    static auto* instance = new Teardowns;
+    return *instance;
+}
+
+void shutDownAtExit() {
+    // Bounded, but long enough for a backend still loading from a cold cache.
+    BackgroundPlayer::shutDownAll(10000);
+}
+
+// Opened without blocking and checked through the descriptor: the path may have been
+// replaced by a FIFO since the GUI thread looked at it.
+bool opensAsRegularFile(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat st {};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    ::close(fd);
+    return regular;
+}
+
+// Lives on the player's thread and owns everything of Qt Multimedia.
+class PlayerWorker : public QObject {
+    Q_OBJECT
+public:
+    explicit PlayerWorker(std::shared_ptr<BackgroundPlayer::Shared> shared)
+        : m_shared(std::move(shared)) {}
+
+    ~PlayerWorker() override {
+        if (m_player) {
+            m_player->stop();
+            // The player lets go of the sink and the output before they go.
+            m_player->setVideoSink(nullptr);
+            m_player->setAudioOutput(nullptr);
+        }
+        delete m_player;
+        delete m_audio;
+        delete m_sink;
+    }
+
+    void open(const QString& path, BackgroundPlayer::Options options) {
+        if (!opensAsRegularFile(path)) {
+            emit failed(tr("Not a regular file: %1").arg(path));
+            return;
+        }
+        MediaBackend::waitUntilReady();
+        m_sink = new QVideoSink;
+        m_player = new QMediaPlayer;
+        if (options.sound) {
+            // Without an audio device the film still plays, silently.
+            const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+            if (!device.isNull()) {
+                m_audio = new QAudioOutput(device);
+                m_player->setAudioOutput(m_audio);
+            }
+        }
+        m_player->setVideoSink(m_sink);
+        connect(m_sink, &QVideoSink::videoFrameChanged, this, &PlayerWorker::takeFrame);
+        connect(m_player, &QMediaPlayer::positionChanged, this, &PlayerWorker::positionChanged);
+        connect(m_player, &QMediaPlayer::durationChanged, this, &PlayerWorker::durationChanged);
+        connect(m_player, &QMediaPlayer::playbackStateChanged, this,
+                [this](QMediaPlayer::PlaybackState state) {
+                    emit playingChanged(state == QMediaPlayer::PlayingState);
+                });
+        connect(m_player, &QMediaPlayer::errorOccurred, this,
+                [this](QMediaPlayer::Error, const QString& message) { emit failed(message); });
+        if (options.loop) {
+            m_player->setLoops(QMediaPlayer::Infinite);
+            // A backend that ignores the loop count still ends up here.
+            connect(m_player, &QMediaPlayer::mediaStatusChanged, this,
+                    [this](QMediaPlayer::MediaStatus status) {
+                        if (status == QMediaPlayer::EndOfMedia) {
+                            m_player->setPosition(0);
+                            m_player->play();
+                        }
+                    });
+        }
+        m_player->setSource(QUrl::fromLocalFile(path));
+        if (options.play) {
+            m_player->play();
+        } else {
+            // Paused, the pipeline prerolls and hands over its first frame.
+            m_player->pause();
+        }
+    }
+
+    void play() {
+        if (m_player) {
+            m_player->play();
+        }
+    }
+    void pause() {
+        if (m_player) {
+            m_player->pause();
+        }
+    }
+    void setPosition(qint64 ms) {
+        if (m_player) {
+            m_player->setPosition(ms);
+        }
+    }
+
+signals:
+    void frameReady();
+    void positionChanged(qint64 ms);
+    void durationChanged(qint64 ms);
+    void playingChanged(bool playing);
+    void failed(const QString& message);
+
+private:
+    void takeFrame(const QVideoFrame& frame) {
+        if (!frame.isValid()) {
+            return;
+        }
+        QImage image = frame.toImage();
+        if (image.isNull()) {
+            return;
+        }
+        bool notify = false;
+        {
+            std::lock_guard lock(m_shared->mutex);
+            m_shared->frame = std::move(image);
+            notify = !std::exchange(m_shared->pending, true);
+        }
+        if (notify) {
+            emit frameReady();
+        }
+    }
+
+    std::shared_ptr<BackgroundPlayer::Shared> m_shared;
+    QMediaPlayer* m_player = nullptr;
+    QAudioOutput* m_audio = nullptr;
+    QVideoSink* m_sink = nullptr;
+};
+
+} // namespace
+
+BackgroundPlayer::BackgroundPlayer(const QString& path, Options options, QObject* parent)
+    : QObject(parent), m_path(path), m_options(options), m_thread(new QThread),
+      m_shared(std::make_shared<Shared>()) {
+    static const bool exitHook = [] {
+        qAddPostRoutine(shutDownAtExit);
+        return true;
+    }();
+    (void)exitHook;
+    MediaBackend::warmUp();
+    auto* worker = new PlayerWorker(m_shared);
+    m_worker = worker;
+    teardowns().live.insert(this);
+    worker->moveToThread(m_thread);
+    // Queued across the threads; dropped with this object, so nothing arrives after it.
+    connect(worker, &PlayerWorker::frameReady, this, &BackgroundPlayer::takeFrame);
+    connect(worker, &PlayerWorker::positionChanged, this, [this](qint64 ms) {
+        m_position = ms;
+        emit positionChanged(ms);
+    });
+    connect(worker, &PlayerWorker::durationChanged, this, [this](qint64 ms) {
+        m_duration = ms;
+        emit durationChanged(ms);
+    });
+    connect(worker, &PlayerWorker::playingChanged, this, [this](bool playing) {
+        m_playing = playing;
+        emit playingChanged(playing);
+    });
+    connect(worker, &PlayerWorker::failed, this, [this](const QString& message) {
+        m_error = message;
+        emit errorOccurred(message);
+    });
+    {
+        std::lock_guard lock(teardowns().mutex);
+        ++teardowns().running;
+    }
+    connect(
+        m_thread, &QThread::finished, m_thread,
+        [] {
+            {
+                std::lock_guard lock(teardowns().mutex);
+                --teardowns().running;
+            }
+            teardowns().ended.notify_all();
+        },
+        Qt::DirectConnection);
+    connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
+    m_thread->setObjectName(QStringLiteral("media player"));
+    m_thread->start();
+    QMetaObject::invokeMethod(worker, [worker, path, options] { worker->open(path, options); });
+}
+
+BackgroundPlayer::~BackgroundPlayer() {
+    detach();
+}
+
+void BackgroundPlayer::detach() {
+    if (!m_worker) {
+        return;
+    }
+    teardowns().live.erase(this);
+    disconnect(m_worker, nullptr, this, nullptr);
+    // Stopping a pipeline waits for its streaming threads: that stays on the player's thread.
+    QMetaObject::invokeMethod(m_worker, [worker = m_worker, thread = m_thread] {
+        delete worker;
+        thread->quit();
+    });
+    m_worker = nullptr;
+    m_playing = false;
+}
+
+void BackgroundPlayer::play() {
+    if (!m_worker) {
+        return;
+    }
+    QMetaObject::invokeMethod(m_worker, [worker = static_cast<PlayerWorker*>(m_worker)] {
+        worker->play();
+    });
+}
+
+void BackgroundPlayer::pause() {
+    if (!m_worker) {
+        return;
+    }
+    QMetaObject::invokeMethod(m_worker, [worker = static_cast<PlayerWorker*>(m_worker)] {
+        worker->pause();
+    });
+}
+
+void BackgroundPlayer::setPosition(qint64 ms) {
+    if (!m_worker) {
+        return;
+    }
+    m_position = ms;
+    QMetaObject::invokeMethod(m_worker, [worker = static_cast<PlayerWorker*>(m_worker), ms] {
+        worker->setPosition(ms);
+    });
+}
+
+void BackgroundPlayer::takeFrame() {
+    {
+        std::lock_guard lock(m_shared->mutex);
+        if (!m_shared->frame.isNull()) {
+            m_frame = std::exchange(m_shared->frame, QImage());
+        }
+        m_shared->pending = false;
+    }
+    if (!m_frame.isNull()) {
+        emit frameChanged();
+    }
+}
+
+bool BackgroundPlayer::shutDownAll(int ms) {
+    Teardowns& t = teardowns();
+    for (BackgroundPlayer* player : std::set<BackgroundPlayer*>(t.live)) {
+        player->detach();
+    }
+    // A player waiting for the backend to load ends once it has.
+    bool ended = false;
+    {
+        std::unique_lock lock(t.mutex);
+        ended = t.ended.wait_for(lock, std::chrono::milliseconds(ms),
+                                 [&t] { return t.running == 0; });
+    }
+    MediaBackend::shutDown(ms);
+    return ended;
+}
+
+#include "BackgroundPlayer.moc"

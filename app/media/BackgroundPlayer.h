@@ -1,0 +1,72 @@
+#pragma once
+
+// A media player on a thread of its own, driven from the GUI thread by queued calls and
+// mirrored back as plain values, so that nothing on the GUI thread ever waits on the player:
+// not its opening, not its frames, not its teardown. Frames arrive converted, ready to paint.
+// Dropping the object hands the player's teardown to its thread, which then ends.
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QThread;
+
+class BackgroundPlayer : public QObject {
+    Q_OBJECT
+public:
+    struct Options {
+        bool loop = false;  // from the start again at the end, endlessly
+        bool sound = false; // to the default audio device, when there is one
+        bool play = false;  // at once; otherwise paused on the first frame
+    };
+
+    // `path` must name a regular file; anything else (a FIFO would block the opening thread
+    // for good) is refused on the player's thread with an error, without opening it.
+    BackgroundPlayer(const QString& path, Options options, QObject* parent = nullptr);
+    ~BackgroundPlayer() override;
+
+    void play();
+    void pause();
+    void setPosition(qint64 ms);
+
+    const QString& path() const { return m_path; }
+    const Options& options() const { return m_options; }
+    bool isPlaying() const { return m_playing; }
+    qint64 position() const { return m_position; }
+    qint64 duration() const { return m_duration; }
+    // The player's last error; empty while there is none.
+    const QString& error() const { return m_error; }
+    // The latest frame; null before the first.
+    const QImage& frame() const { return m_frame; }
+
+    // Tears every player down and waits (at most `ms`) for their threads to end; run when the
+    // application object goes, so that no player outlives it.
+    static bool shutDownAll(int ms);
+
+    struct Shared;
+
+signals:
+    void frameChanged();
+    void positionChanged(qint64 ms);
+    void durationChanged(qint64 ms);
+    void playingChanged(bool playing);
+    void errorOccurred(const QString& message);
+
+private:
+    void takeFrame();
+    // Hands the player's teardown to its thread; the object is inert afterwards.
+    void detach();
+
+    QString m_path;
+    Options m_options;
+    QThread* m_thread;
+    QObject* m_worker;
+    std::shared_ptr<Shared> m_shared;
+    bool m_playing = false;
+    qint64 m_position = 0;
+    qint64 m_duration = 0;
+    QString m_error;
+    QImage m_frame;
+};
