@@ -33,6 +33,13 @@ StudioModel::StudioModel(StudioServices services, QObject* parent)
         services_.chooser = std::make_shared<CancellingProjectChooser>();
     if (!services_.platform)
         services_.platform = std::make_shared<HeadlessPlatformServices>();
+    if (!services_.loadProject)
+        services_.loadProject = [](const std::filesystem::path& manifest) {
+            return reelbase::ZuzaProjectLoader::load(manifest);
+        };
+    state_->reloadErrorGrace = services_.reloadErrorGrace
+                                   ? services_.reloadErrorGrace
+                                   : std::make_shared<QtGraceTimer>();
     releasePool(); // its thread exists before the first project is replaced
     changedTimer_.setSingleShot(true);
     changedTimer_.setInterval(0);
@@ -61,6 +68,7 @@ StudioModel::StudioModel(StudioServices services, QObject* parent)
 }
 
 StudioModel::~StudioModel() {
+    state_->reloadErrorGrace->stop();
     if (state_->commandTask)
         state_->commandTask->cancel();
     if (state_->piSetupTask)
@@ -278,37 +286,62 @@ std::optional<QString> StudioModel::pendingGate() const {
 // --- Project lifecycle -----------------------------------------------------
 
 void StudioModel::openProject(const QString& path, bool reportErrors) {
-    openProjectChecked(path, reportErrors);
+    assertGuiThread();
+    startOpen(runManifestFor(toPath(path)), reportErrors, loadingActivity);
 }
 
-bool StudioModel::openProjectChecked(const QString& path, bool reportErrors) {
-    assertGuiThread();
-    std::filesystem::path manifest = toPath(path);
-    if (manifest.filename() != "run.json")
-        manifest /= "run.json";
-
-    reelbase::ZuzaWorkspaceSnapshot loaded;
-    try {
-        loaded = reelbase::ZuzaProjectLoader::load(manifest);
-    } catch (const std::exception& error) {
-        if (reportErrors)
-            setErrorMessage(QString::fromUtf8(error.what()));
-        return false;
-    }
-    // This load read the folder after every event seen so far: a background
-    // load still running read it earlier, and one that is due is not needed.
-    ++state_->loadGeneration;
+void StudioModel::startOpen(std::filesystem::path manifest, bool reportErrors,
+                            const QString& activity) {
+    // This load reads the folder after every event seen so far: a load still
+    // running read it earlier, and one that is due is not needed.
+    const std::uint64_t generation = ++state_->loadGeneration;
     state_->reloadDue = false;
-    publishLoaded(std::move(loaded));
-    return true;
+    state_->heldReloadError.reset();
+    state_->opening = State::Opening{manifest, reportErrors, activity};
+    updateBusy();
+    runInBackground(
+        this, CancelToken(),
+        [load = services_.loadProject, manifest](const CancelToken&) { return load(manifest); },
+        [this, generation](TaskOutcome<reelbase::ZuzaWorkspaceSnapshot> outcome) {
+            if (generation != state_->loadGeneration)
+                return; // a newer open or a close took over
+            const State::Opening opening = *std::exchange(state_->opening, std::nullopt);
+            {
+                PublishBatch batch(*this);
+                if (outcome.succeeded())
+                    publishLoaded(std::move(*outcome.value));
+                else if (opening.reportErrors)
+                    setErrorMessage(outcome.error);
+                updateBusy();
+            }
+            startDueReload();
+        });
+}
+
+bool StudioModel::isLoading() const {
+    return state_->opening.has_value();
+}
+
+void StudioModel::updateBusy() {
+    const bool busy = state_->action || state_->opening;
+    QString activity;
+    if (state_->action)
+        activity = *state_->action;
+    else if (state_->opening)
+        activity = state_->opening->activity;
+    setBusy(busy);
+    setActivity(activity);
 }
 
 void StudioModel::publishLoaded(reelbase::ZuzaWorkspaceSnapshot loaded) {
     // A switch of film changes session, Pi room, snapshot and selection at
     // once; nothing may see the new session with the old film's Pi room.
     PublishBatch batch(*this);
+    state_->heldReloadError.reset();
     const bool changed = !state_->snapshot || state_->snapshot->runManifest != loaded.runManifest;
     if (changed) {
+        // Events of the folder left behind mean nothing now.
+        state_->reloadDue = false;
         setTerminalSessionId(QUuid::createUuid());
         setPiRoomConfiguration(std::nullopt);
         if (state_->receiptsRunManifest != loaded.runManifest)
@@ -343,10 +376,19 @@ void StudioModel::watchFolder(const std::filesystem::path& root) {
         return;
     const bool renewed = state_->watcher && state_->watcher->folder() == folder;
     QPointer<StudioModel> weak(this);
-    auto next = ZuzaWorkspaceWatcher::create(folder, [weak] {
-        if (StudioModel* model = weak.data())
-            model->scheduleReload();
-    });
+    auto next = ZuzaWorkspaceWatcher::create(
+        folder,
+        [weak] {
+            if (StudioModel* model = weak.data())
+                model->folderChanged();
+        },
+        [weak] {
+            if (StudioModel* model = weak.data())
+                model->folderWritten();
+        },
+        {std::string(reelbase::ZuzaProjectLoader::projectFileName),
+         std::string(reelbase::ZuzaProjectLoader::planFileName),
+         std::string(reelbase::ZuzaProjectLoader::treatmentFileName)});
     state_->watcher = std::move(next); // the previous watch ends only now
     // The folder was moved or replaced under the old watch, whose unread
     // events are gone with it: read the folder once more.
@@ -354,62 +396,88 @@ void StudioModel::watchFolder(const std::filesystem::path& root) {
         scheduleReload();
 }
 
+void StudioModel::folderChanged() {
+    folderWritten();
+    scheduleReload();
+}
+
+void StudioModel::folderWritten() {
+    // Any sign of a writer at work starts the grace anew.
+    QPointer<StudioModel> weak(this);
+    state_->reloadErrorGrace->start(reloadErrorGrace, [weak] {
+        if (StudioModel* model = weak.data())
+            model->showHeldReloadError();
+    });
+}
+
 void StudioModel::scheduleReload() {
     assertGuiThread();
-    if (!state_->snapshot)
+    if (!state_->snapshot && !state_->opening)
         return;
-    if (state_->reloadRunning) {
+    if (state_->reloadRunning || state_->opening) {
         state_->reloadDue = true;
         return;
     }
     startReload();
 }
 
+void StudioModel::startDueReload() {
+    if (state_->reloadDue && !state_->reloadRunning && !state_->opening && state_->snapshot) {
+        state_->reloadDue = false;
+        startReload();
+    }
+}
+
 void StudioModel::startReload() {
     state_->reloadRunning = true;
-    ++state_->reloadsStarted;
+    // This read decides now; an earlier failure no longer counts.
+    state_->heldReloadError.reset();
     const std::filesystem::path manifest = state_->snapshot->runManifest;
     const std::uint64_t generation = state_->loadGeneration;
     runInBackground(
         this, CancelToken(),
-        [manifest](const CancelToken&) { return reelbase::ZuzaProjectLoader::load(manifest); },
+        [load = services_.loadProject, manifest](const CancelToken&) { return load(manifest); },
         [this, manifest, generation](TaskOutcome<reelbase::ZuzaWorkspaceSnapshot> outcome) {
             // Changes already on disk count before this result is judged: a
             // writer may have finished the file this load read half of.
             if (state_->watcher)
                 state_->watcher->readPending();
             state_->reloadRunning = false;
-            const bool due = std::exchange(state_->reloadDue, false);
             const bool current = generation == state_->loadGeneration && state_->snapshot &&
                                  state_->snapshot->runManifest == manifest;
-            if (due && state_->snapshot)
-                startReload();
-            if (!current)
-                return;
-            if (outcome.succeeded())
+            if (current && outcome.succeeded())
                 publishLoaded(std::move(*outcome.value));
-            else if (outcome.failed() && !due)
-                showReloadError(outcome.error);
+            else if (current && outcome.failed() && !state_->reloadDue)
+                holdReloadError(outcome.error);
+            startDueReload();
         });
 }
 
-void StudioModel::showReloadError(const QString& error) {
-    // A file rewritten in place is half written for a moment, and its writer's
-    // close starts the next load: show the failure only when nothing followed.
-    const std::uint64_t generation = state_->loadGeneration;
-    const std::uint64_t started = state_->reloadsStarted;
-    QTimer::singleShot(reloadErrorGraceMs, this, [this, error, generation, started] {
-        if (generation == state_->loadGeneration && started == state_->reloadsStarted &&
-            !state_->reloadRunning && state_->snapshot)
-            setErrorMessage(error);
-    });
+void StudioModel::holdReloadError(const QString& error) {
+    // A file rewritten in place is half written for a while, and its writer's
+    // close starts the next load: show the failure only once the folder is quiet.
+    state_->heldReloadError = error;
+    if (!state_->reloadErrorGrace->isActive())
+        showHeldReloadError();
+}
+
+void StudioModel::showHeldReloadError() {
+    if (!state_->heldReloadError || state_->reloadRunning || state_->reloadDue ||
+        state_->opening || !state_->snapshot)
+        return;
+    setErrorMessage(*std::exchange(state_->heldReloadError, std::nullopt));
 }
 
 void StudioModel::refresh() {
     assertGuiThread();
-    if (!state_->snapshot)
-        return;
-    openProjectChecked(toText(state_->snapshot->runManifest), true);
+    reload(loadingActivity);
+}
+
+void StudioModel::reload(const QString& activity) {
+    if (state_->opening)
+        startOpen(state_->opening->manifest, true, activity);
+    else if (state_->snapshot)
+        startOpen(state_->snapshot->runManifest, true, activity);
 }
 
 FileChooserRequest StudioModel::runManifestChooserRequest() {
@@ -431,6 +499,9 @@ void StudioModel::closeProject() {
     state_->watcher.reset();
     ++state_->loadGeneration;
     state_->reloadDue = false;
+    state_->opening.reset();
+    state_->heldReloadError.reset();
+    updateBusy();
     setSnapshot(std::nullopt);
     setSelectedShotId(std::nullopt);
     clearRerollDrafts();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/BackgroundTask.h"
+#include "model/GraceTimer.h"
 #include "model/PiRoomConfiguration.h"
 #include "model/PlatformServices.h"
 #include "model/ProjectChooser.h"
@@ -42,6 +43,11 @@ struct StudioServices {
     std::shared_ptr<SettingsStore> settings;
     std::shared_ptr<ProjectChooser> chooser;
     std::shared_ptr<PlatformServices> platform;
+    // Reads a project, on a background thread; the project loader unless a
+    // test holds its loads back.
+    std::function<reelbase::ZuzaWorkspaceSnapshot(const std::filesystem::path&)> loadProject;
+    // The countdown of a failed folder reload's grace; a QTimer unless a test runs it.
+    std::shared_ptr<GraceTimer> reloadErrorGrace;
 
     // The real process: its arguments and environment, QSettings, and the
     // given chooser and platform services.
@@ -112,6 +118,8 @@ public:
 
     bool isBusy() const { return isBusy_; }
     QString activity() const { return activity_; }
+    // An open or refresh is reading a project (the model is busy meanwhile).
+    bool isLoading() const;
 
     // The one error shown to the user; views set it to none when the alert is dismissed.
     std::optional<QString> errorMessage() const { return errorMessage_; }
@@ -175,12 +183,15 @@ public:
     // The desktop services, for views that open, reveal or copy.
     PlatformServices& platformServices() const { return *services_.platform; }
 
-    // --- Project lifecycle (synchronous, GUI thread) ----------------------
+    // --- Project lifecycle (GUI thread; loads run in the background) -------
 
     // Opens the project whose run manifest or folder `path` names ("run.json"
-    // is appended unless it is the last component).
+    // is appended unless it is the last component). Returns at once; the model
+    // is busy until the load ends. A newer open or refresh replaces one still
+    // loading, whose result is then dropped.
     void openProject(const QString& path, bool reportErrors);
-    // Reloads the open project, reporting errors; nothing without one.
+    // Reloads the open project, reporting errors; nothing without one. While an
+    // open is loading, that project is read again.
     void refresh();
     // Asks the chooser for a run manifest and opens it, reporting errors.
     void chooseProject();
@@ -242,13 +253,21 @@ private:
 
     void assertGuiThread() const;
     void announce(Signal signal);
-    bool openProjectChecked(const QString& path, bool reportErrors);
+    void startOpen(std::filesystem::path manifest, bool reportErrors, const QString& activity);
+    // Reads the open project again (or the one being opened), busy with `activity`.
+    void reload(const QString& activity);
     void publishLoaded(reelbase::ZuzaWorkspaceSnapshot loaded);
     void watchFolder(const std::filesystem::path& root);
-    // A folder event: one background reload now, or one due after the running one.
+    void folderChanged();
+    void folderWritten();
+    // A folder event: one background reload now, or one due after the running load.
     void scheduleReload();
+    void startDueReload();
     void startReload();
-    void showReloadError(const QString& error);
+    void holdReloadError(const QString& error);
+    void showHeldReloadError();
+    // Busy while an action runs or an open loads; the action's text first.
+    void updateBusy();
     void perform(const QString& busyText, std::function<Applier(const CancelToken&)> operation);
     void setBusy(bool busy);
     void setActivity(const QString& activity);

@@ -31,22 +31,23 @@ void StudioModel::perform(const QString& busyText,
     assertGuiThread();
     if (isBusy_)
         return;
-    setBusy(true);
-    setActivity(busyText);
+    state_->action = busyText;
+    updateBusy();
     setErrorMessage(std::nullopt);
     if (state_->commandTask)
         state_->commandTask->cancel();
     CancelToken token;
     state_->commandTask = token;
     runInBackground(this, token, std::move(operation), [this](TaskOutcome<Applier> outcome) {
+        // The action stays busy, with its own text, until its reload is in.
         if (outcome.succeeded()) {
             if ((*outcome.value)(*this))
-                refresh();
+                reload(*state_->action);
         } else if (outcome.failed()) {
             setErrorMessage(outcome.error);
         }
-        setBusy(false);
-        setActivity(QString());
+        state_->action.reset();
+        updateBusy();
     });
 }
 
@@ -166,9 +167,10 @@ void StudioModel::createZuza(const QString& idea, const QString& title, int dura
                     idea, title, duration, parent, piCommand.string());
                 return [created](StudioModel& model) {
                     model.setShowCreateZuza(false);
-                    // When the new film does not open, its error is what the user
-                    // must see: the follow-up reload would reopen the old film.
-                    return model.openProjectChecked(toText(created), true);
+                    // The open reads the new folder as it is now; a follow-up
+                    // reload would only read it again.
+                    model.startOpen(runManifestFor(created), true, *model.state_->action);
+                    return false;
                 };
             });
 }

@@ -10,6 +10,7 @@
 #include <reelbase/StoryreelClient.h>
 #include <reelbase/ZuzaProjectLoader.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -37,13 +38,24 @@ struct StudioModel::State {
     std::filesystem::path receiptsRunManifest;
     std::optional<PiRoomConfiguration> piRoomConfiguration;
     std::unique_ptr<ZuzaWorkspaceWatcher> watcher;
+    // The newest open or refresh still loading; only its result is published.
+    struct Opening {
+        std::filesystem::path manifest;
+        bool reportErrors = false;
+        QString activity;
+    };
+    std::optional<Opening> opening;
+    // The busy text of the action whose operation runs.
+    std::optional<QString> action;
     // Background reloads of the open film: at most one running and one due.
-    // The generation moves on whenever a load's result would be stale (the
-    // film changed or was closed, or a newer load was published directly).
+    // The generation moves on whenever a load's result would be stale (an open
+    // or refresh started, or the film was closed).
     bool reloadRunning = false;
     bool reloadDue = false;
     std::uint64_t loadGeneration = 0;
-    std::uint64_t reloadsStarted = 0;
+    // A failed folder reload, shown once the folder has been quiet for the grace.
+    std::optional<QString> heldReloadError;
+    std::shared_ptr<GraceTimer> reloadErrorGrace;
     std::optional<CancelToken> commandTask;
     std::optional<CancelToken> piSetupTask;
     std::shared_ptr<PiRoomPreparation> preparation;
@@ -67,8 +79,19 @@ private:
     StudioModel& model_;
 };
 
-// How long a failed folder reload waits for a further change before it is shown.
-inline constexpr int reloadErrorGraceMs = 200;
+// How long the folder must be quiet before a failed folder reload is shown. A
+// writer rewriting a large file in place on a busy disk pauses for hundreds of
+// milliseconds; a real error shown a second late costs little.
+inline constexpr std::chrono::milliseconds reloadErrorGrace{1000};
+
+// The run manifest a path names: "run.json" is appended unless it is the last component.
+inline std::filesystem::path runManifestFor(std::filesystem::path path) {
+    if (path.filename() != "run.json")
+        path /= "run.json";
+    return path;
+}
+
+inline const QString loadingActivity = QStringLiteral("Loading the film\u2026");
 
 inline constexpr const char* approvalNote =
     "Explicitly approved in Reelyard after reviewing the current evidence.";

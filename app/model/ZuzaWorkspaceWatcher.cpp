@@ -7,8 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 namespace reelyard {
 
@@ -18,14 +21,16 @@ const unsigned int ZuzaWorkspaceWatcher::eventMask = IN_CREATE | IN_DELETE | IN_
                                                      IN_MOVED_TO | IN_MOVE_SELF | IN_DELETE_SELF |
                                                      IN_CLOSE_WRITE;
 
-std::unique_ptr<ZuzaWorkspaceWatcher> ZuzaWorkspaceWatcher::create(const QString& folder,
-                                                                   std::function<void()> onChange) {
+std::unique_ptr<ZuzaWorkspaceWatcher>
+ZuzaWorkspaceWatcher::create(const QString& folder, std::function<void()> onChange,
+                             std::function<void()> onWrite, std::vector<std::string> writtenNames) {
     const int descriptor = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     if (descriptor < 0)
         return nullptr;
     const QByteArray path = QFile::encodeName(folder);
     if (path.isEmpty() ||
-        inotify_add_watch(descriptor, path.constData(), eventMask | IN_ONLYDIR) < 0) {
+        inotify_add_watch(descriptor, path.constData(),
+                          eventMask | IN_ONLYDIR | (onWrite ? IN_MODIFY : 0u)) < 0) {
         ::close(descriptor);
         return nullptr;
     }
@@ -37,7 +42,8 @@ std::unique_ptr<ZuzaWorkspaceWatcher> ZuzaWorkspaceWatcher::create(const QString
         return nullptr;
     }
     return std::unique_ptr<ZuzaWorkspaceWatcher>(
-        new ZuzaWorkspaceWatcher(descriptor, folder, *identity, std::move(onChange)));
+        new ZuzaWorkspaceWatcher(descriptor, folder, *identity, std::move(onChange),
+                                 std::move(onWrite), std::move(writtenNames)));
 }
 
 std::optional<ZuzaWorkspaceWatcher::Identity>
@@ -54,9 +60,12 @@ bool ZuzaWorkspaceWatcher::watches(const QString& folder) const {
 }
 
 ZuzaWorkspaceWatcher::ZuzaWorkspaceWatcher(int descriptor, QString folder, Identity identity,
-                                           std::function<void()> onChange)
+                                           std::function<void()> onChange,
+                                           std::function<void()> onWrite,
+                                           std::vector<std::string> writtenNames)
     : descriptor_(descriptor), folder_(std::move(folder)), identity_(identity),
-      onChange_(std::move(onChange)),
+      onChange_(std::move(onChange)), onWrite_(std::move(onWrite)),
+      writtenNames_(std::move(writtenNames)),
       notifier_(new QSocketNotifier(descriptor, QSocketNotifier::Read, this)) {
     connect(notifier_, &QSocketNotifier::activated, this, &ZuzaWorkspaceWatcher::readPending);
 }
@@ -70,6 +79,7 @@ ZuzaWorkspaceWatcher::~ZuzaWorkspaceWatcher() {
 void ZuzaWorkspaceWatcher::readPending() {
     alignas(inotify_event) char buffer[8192];
     int events = 0;
+    bool written = false;
     for (;;) {
         const ssize_t length = ::read(descriptor_, buffer, sizeof buffer);
         if (length < 0 && errno == EINTR)
@@ -85,11 +95,20 @@ void ZuzaWorkspaceWatcher::readPending() {
                 live_ = false;
             if ((event.mask & (eventMask | IN_Q_OVERFLOW)) != 0)
                 ++events;
+            if ((event.mask & IN_MODIFY) != 0 && event.len > 0 && !written) {
+                const char* name = buffer + offset - event.len;
+                const std::string_view writtenName(name, ::strnlen(name, event.len));
+                written = std::find(writtenNames_.begin(), writtenNames_.end(), writtenName) !=
+                          writtenNames_.end();
+            }
         }
     }
     // The handler may lead to this watcher being replaced; it only schedules
     // work, but keep a copy in case it releases us directly.
     const std::function<void()> handler = onChange_;
+    const std::function<void()> writeHandler = onWrite_;
+    if (written)
+        writeHandler();
     for (int i = 0; i < events; ++i)
         handler();
 }

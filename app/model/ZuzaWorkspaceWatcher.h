@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 class QSocketNotifier;
 
@@ -13,7 +15,9 @@ namespace reelyard {
 
 // Watches one project folder itself (not its subfolders) through inotify and
 // calls the change handler once per event, on the thread that created it.
-// Destroying the watcher ends the watch and closes its descriptor.
+// Writes still going on in the named files are told apart: they change nothing
+// yet, but say the folder is not quiet. Destroying the watcher ends the watch
+// and closes its descriptor.
 class ZuzaWorkspaceWatcher final : public QObject {
     Q_OBJECT
 
@@ -22,8 +26,11 @@ public:
     static const unsigned int eventMask;
 
     // None when the folder cannot be watched; nothing is reported then.
-    static std::unique_ptr<ZuzaWorkspaceWatcher> create(const QString& folder,
-                                                        std::function<void()> onChange);
+    // `onWrite` is called once per batch of events read in which one of
+    // `writtenNames` was written to (before its writer closed it).
+    static std::unique_ptr<ZuzaWorkspaceWatcher>
+    create(const QString& folder, std::function<void()> onChange,
+           std::function<void()> onWrite = {}, std::vector<std::string> writtenNames = {});
     ~ZuzaWorkspaceWatcher() override;
 
     ZuzaWorkspaceWatcher(const ZuzaWorkspaceWatcher&) = delete;
@@ -46,13 +53,16 @@ private:
     static std::optional<Identity> identityOf(const QString& folder);
 
     ZuzaWorkspaceWatcher(int descriptor, QString folder, Identity identity,
-                         std::function<void()> onChange);
+                         std::function<void()> onChange, std::function<void()> onWrite,
+                         std::vector<std::string> writtenNames);
 
     int descriptor_;
     QString folder_;
     Identity identity_;
     bool live_ = true;
     std::function<void()> onChange_;
+    std::function<void()> onWrite_;
+    std::vector<std::string> writtenNames_;
     QSocketNotifier* notifier_;
 };
 

@@ -82,6 +82,10 @@ WelcomeView::WelcomeView(StudioModel& studio, QWidget* parent) : QWidget(parent)
     m_open = Studio::secondaryButton(tr("Open a film…"), QStringLiteral("folder"));
     actionRow->addWidget(m_start);
     actionRow->addWidget(m_open);
+    // A film opening at start-up, or chosen here, loads while this screen stays live.
+    m_activity = Studio::makeLabel(QString(), Studio::TextStyle::Callout, Studio::Role::Secondary);
+    actionRow->addSpacing(8);
+    actionRow->addWidget(m_activity);
     actionRow->addStretch(1);
     left->addWidget(entrance(actions, 3));
     left->addStretch(1);
@@ -107,6 +111,14 @@ WelcomeView::WelcomeView(StudioModel& studio, QWidget* parent) : QWidget(parent)
     };
     connect(&m_studio, &StudioModel::showCreateZuzaChanged, this, syncShortcuts);
     syncShortcuts();
+
+    auto syncActivity = [this] {
+        m_activity->setText(m_studio.isBusy() ? m_studio.activity() : QString());
+        m_activity->setVisible(m_studio.isBusy());
+    };
+    connect(&m_studio, &StudioModel::isBusyChanged, this, syncActivity);
+    connect(&m_studio, &StudioModel::activityChanged, this, syncActivity);
+    syncActivity();
 }
 
 QWidget* WelcomeView::entrance(QWidget* content, int index) {

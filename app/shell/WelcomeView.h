@@ -9,6 +9,7 @@
 #include <array>
 
 class GateCard;
+class QLabel;
 class QShortcut;
 class StudioButton;
 
@@ -29,6 +30,8 @@ public:
     bool hasAppeared() const { return m_appeared; }
     StudioButton* startButton() const { return m_start; }
     StudioButton* openButton() const { return m_open; }
+    // The model's busy text while it is busy (a film loading), else hidden.
+    QLabel* activityLabel() const { return m_activity; }
     // 0 before a block's entrance, 1 at rest.
     qreal blockProgress(int block) const { return m_blocks[block].progress->value(); }
     QWidget* block(int index) const { return m_blocks[index].frame; }
@@ -49,5 +52,6 @@ private:
     std::array<Block, 5> m_blocks{};
     StudioButton* m_start = nullptr;
     StudioButton* m_open = nullptr;
+    QLabel* m_activity = nullptr;
     std::array<QShortcut*, 2> m_return{};
 };

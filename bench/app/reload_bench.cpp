@@ -109,6 +109,8 @@ Figures storm(bool byRename) {
     services.settings = settings;
     reelyard::StudioModel model(std::move(services));
     model.openProject(QString::fromStdString(manifest.string()), true);
+    while (model.isLoading())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     if (!model.hasProject())
         std::abort();
     QCoreApplication::processEvents();

@@ -309,6 +309,8 @@ int runCase(const std::string& name, const fs::path& scratch) {
     QElapsedTimer opening;
     opening.start();
     studio.openProject(QString::fromStdString(manifest.string()), true);
+    while (studio.isLoading())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     QCoreApplication::processEvents();
     window.repaint();
     figures["first_window_ms"] = double(opening.nsecsElapsed()) / 1e6;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace reelbase::json {
@@ -150,14 +151,81 @@ namespace {
 
 } // namespace
 
-Json parse(std::string_view text, std::string_view what) {
+StreamedLists::FieldBase* StreamedLists::find(std::string_view key) const {
+    for (const auto& field : fields_) {
+        if (field->key() == key) {
+            return field.get();
+        }
+    }
+    return nullptr;
+}
+
+namespace {
+
+// Hands each element of a streamed root list to its field and drops it from the tree.
+class ListStreamer {
+public:
+    explicit ListStreamer(StreamedLists& lists) : lists_(lists) {}
+
+    bool operator()(int depth, Json::parse_event_t event, Json& parsed) {
+        using Event = Json::parse_event_t;
+        if (depth == 1) {
+            switch (event) {
+            case Event::key:
+                pending_ = lists_.find(parsed.get_ref<const std::string&>());
+                return true;
+            case Event::array_start:
+                streaming_ = std::exchange(pending_, nullptr);
+                if (streaming_ != nullptr) {
+                    streaming_->start(true);
+                }
+                return true;
+            case Event::array_end:
+                streaming_ = nullptr;
+                return true;
+            case Event::object_start:
+            case Event::value:
+                // The key's value is not a list: the tree keeps it for the decoder.
+                if (pending_ != nullptr) {
+                    std::exchange(pending_, nullptr)->start(false);
+                }
+                return true;
+            default:
+                return true;
+            }
+        }
+        if (depth == 2 && streaming_ != nullptr &&
+            (event == Event::object_end || event == Event::array_end || event == Event::value)) {
+            streaming_->element(parsed);
+            return false;
+        }
+        return true;
+    }
+
+private:
+    StreamedLists& lists_;
+    StreamedLists::FieldBase* pending_ = nullptr;
+    StreamedLists::FieldBase* streaming_ = nullptr;
+};
+
+} // namespace
+
+Json parse(std::string_view text, std::string_view what, StreamedLists* lists) {
     // The parser takes a NUL byte for the end of the input and would accept
     // whatever follows it.
     if (std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
         failAt(text, nul, what, "a NUL byte");
     }
     try {
-        return Json::parse(text.data(), text.data() + text.size());
+        if (lists == nullptr || lists->empty()) {
+            return Json::parse(text.data(), text.data() + text.size());
+        }
+        // The parser keeps its own copy of the callback; the state stays here.
+        ListStreamer streamer(*lists);
+        return Json::parse(text.data(), text.data() + text.size(),
+                           [&streamer](int depth, Json::parse_event_t event, Json& parsed) {
+                               return streamer(depth, event, parsed);
+                           });
     } catch (const Json::parse_error& error) {
         if (text.empty()) {
             throw DecodeError(std::string(what) + ": the file is empty, expected JSON");

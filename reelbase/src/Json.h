@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -60,10 +61,100 @@ class Object;
 
 template <typename T> T decode(const Json& value, const Path& path);
 
+// The list fields of a document's root record that are decoded while the
+// document is parsed: each element becomes its record as soon as it is read
+// and is dropped from the tree, so a large document never sits in memory as a
+// whole tree beside its records. A failure is kept and thrown when the root
+// record's decoder asks for that field, so errors come in the same order as
+// when the whole tree is decoded.
+class StreamedLists {
+public:
+    template <typename T> void add(std::string_view key) {
+        fields_.push_back(std::make_unique<Field<T>>(key));
+    }
+    bool empty() const { return fields_.empty(); }
+
+    // Parser side: the field named `key` of the root, or null.
+    class FieldBase;
+    FieldBase* find(std::string_view key) const;
+
+    // The records of field `key`, when its value in the document was a list;
+    // none when it was not (and then the tree holds that value).
+    template <typename T> std::optional<std::vector<T>> take(std::string_view key) {
+        auto* field = dynamic_cast<Field<T>*>(find(key));
+        if (field == nullptr || !field->streamed) {
+            return std::nullopt;
+        }
+        if (field->error) {
+            throw DecodeError(*field->error);
+        }
+        field->streamed = false;
+        return std::move(field->records);
+    }
+
+    class FieldBase {
+    public:
+        explicit FieldBase(std::string_view key) : key_(key), path_(&root_, key_) {}
+        virtual ~FieldBase() = default;
+        FieldBase(const FieldBase&) = delete;
+        FieldBase& operator=(const FieldBase&) = delete;
+
+        const std::string& key() const { return key_; }
+        // The key's value starts anew (a key given twice keeps its last value).
+        void start(bool list) {
+            clear();
+            streamed = list;
+            error.reset();
+            count_ = 0;
+        }
+        void element(const Json& value) {
+            const Path child(&path_, count_++);
+            if (error) {
+                return;
+            }
+            try {
+                append(value, child);
+            } catch (const DecodeError& failure) {
+                error = failure.what();
+                clear();
+            }
+        }
+
+        bool streamed = false;
+        std::optional<std::string> error;
+
+    protected:
+        virtual void append(const Json& value, const Path& path) = 0;
+        virtual void clear() = 0;
+
+    private:
+        std::string key_;
+        Path root_;
+        Path path_;
+        std::size_t count_ = 0;
+    };
+
+private:
+    template <typename T> class Field final : public FieldBase {
+    public:
+        using FieldBase::FieldBase;
+        std::vector<T> records;
+
+    private:
+        void append(const Json& value, const Path& path) override {
+            records.push_back(decode<T>(value, path));
+        }
+        void clear() override { std::vector<T>().swap(records); }
+    };
+
+    std::vector<std::unique_ptr<FieldBase>> fields_;
+};
+
 // A JSON object being decoded as a record.
 class Object {
 public:
-    Object(const Json& value, const Path& path) : value_(value), path_(path) {
+    Object(const Json& value, const Path& path, StreamedLists* lists = nullptr)
+        : value_(value), path_(path), lists_(lists) {
         if (!value.is_object()) {
             failType(path, "an object", value);
         }
@@ -96,6 +187,16 @@ public:
         return decode<T>(*it, child);
     }
 
+    // A required list; taken from the lists decoded while parsing where it was one.
+    template <typename T> std::vector<T> requiredList(std::string_view key) const {
+        if (lists_ != nullptr) {
+            if (auto records = lists_->take<T>(key)) {
+                return std::move(*records);
+            }
+        }
+        return required<std::vector<T>>(key);
+    }
+
     // Optional list or map that reads as empty when absent or null.
     template <typename T> T optionalOrEmpty(std::string_view key) const {
         auto value = optional<T>(key);
@@ -105,6 +206,7 @@ public:
 private:
     const Json& value_;
     const Path& path_;
+    StreamedLists* lists_;
 };
 
 template <typename T> struct IsVector : std::false_type {};
@@ -159,14 +261,27 @@ template <typename T> T decode(const Json& value, const Path& path) {
 
 // Parses text as JSON. On malformed input throws DecodeError naming `what`
 // (for example "film-project.json") and the line and column, never the bytes.
-Json parse(std::string_view text, std::string_view what);
+// The root's fields in `lists` are decoded as they are read and left empty in
+// the tree.
+Json parse(std::string_view text, std::string_view what, StreamedLists* lists = nullptr);
 
 // Parses and decodes a whole document as T; every failure is a DecodeError.
+// A record type names the lists worth decoding while parsing with
+//   void streamedLists(json::StreamedLists&, json::Tag<T>);
 template <typename T> T decodeDocument(std::string_view text, std::string_view what) {
-    Json document = parse(text, what);
+    StreamedLists lists;
+    if constexpr (requires { streamedLists(lists, Tag<T>{}); }) {
+        streamedLists(lists, Tag<T>{});
+    }
+    Json document = parse(text, what, &lists);
     Path root;
     try {
-        return decode<T>(document, root);
+        if constexpr (requires { streamedLists(lists, Tag<T>{}); }) {
+            Object object(document, root, &lists);
+            return decodeRecord(object, Tag<T>{});
+        } else {
+            return decode<T>(document, root);
+        }
     } catch (const DecodeError& error) {
         throw DecodeError(std::string(what) + ": " + error.what());
     }

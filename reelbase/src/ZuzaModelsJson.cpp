@@ -229,15 +229,24 @@ ZuzaProject decodeRecord(const json::Object& o, json::Tag<ZuzaProject>) {
     p.phase = o.required<Text>("phase");
     p.brief = o.required<ZuzaBrief>("brief");
     p.approvals = o.required<std::map<Text, ZuzaApproval>>("approvals");
-    p.departments = o.required<std::vector<ZuzaDepartmentTask>>("departments");
-    p.shots = o.required<std::vector<ZuzaShotState>>("shots");
-    p.reviewRequests = o.required<std::vector<ZuzaReviewRequest>>("reviewRequests");
-    p.jobs = o.required<std::vector<ZuzaJob>>("jobs");
+    p.departments = o.requiredList<ZuzaDepartmentTask>("departments");
+    p.shots = o.requiredList<ZuzaShotState>("shots");
+    p.reviewRequests = o.requiredList<ZuzaReviewRequest>("reviewRequests");
+    p.jobs = o.requiredList<ZuzaJob>("jobs");
     p.production = o.required<ZuzaProductionConfiguration>("production");
-    p.artifacts = o.required<std::vector<ZuzaArtifact>>("artifacts");
+    p.artifacts = o.requiredList<ZuzaArtifact>("artifacts");
     p.proof = o.required<ZuzaProof>("proof");
-    p.issues = o.required<std::vector<ZuzaIssue>>("issues");
+    p.issues = o.requiredList<ZuzaIssue>("issues");
     return p;
+}
+
+void streamedLists(json::StreamedLists& lists, json::Tag<ZuzaProject>) {
+    lists.add<ZuzaDepartmentTask>("departments");
+    lists.add<ZuzaShotState>("shots");
+    lists.add<ZuzaReviewRequest>("reviewRequests");
+    lists.add<ZuzaJob>("jobs");
+    lists.add<ZuzaArtifact>("artifacts");
+    lists.add<ZuzaIssue>("issues");
 }
 
 ZuzaTreatment decodeRecord(const json::Object& o, json::Tag<ZuzaTreatment>) {
@@ -335,11 +344,17 @@ ZuzaProductionPlan decodeRecord(const json::Object& o, json::Tag<ZuzaProductionP
     p.createdAt = o.required<Text>("createdAt");
     p.target = o.required<ZuzaTarget>("target");
     p.scorePrompt = o.required<Text>("scorePrompt");
-    p.cast = o.required<std::vector<ZuzaCastMember>>("cast");
-    p.locations = o.required<std::vector<ZuzaLocation>>("locations");
-    p.shots = o.required<std::vector<ZuzaProductionShot>>("shots");
+    p.cast = o.requiredList<ZuzaCastMember>("cast");
+    p.locations = o.requiredList<ZuzaLocation>("locations");
+    p.shots = o.requiredList<ZuzaProductionShot>("shots");
     p.plannedDurationSeconds = o.required<double>("plannedDurationSeconds");
     return p;
+}
+
+void streamedLists(json::StreamedLists& lists, json::Tag<ZuzaProductionPlan>) {
+    lists.add<ZuzaCastMember>("cast");
+    lists.add<ZuzaLocation>("locations");
+    lists.add<ZuzaProductionShot>("shots");
 }
 
 // Encoding.

@@ -24,6 +24,8 @@ ZuzaArtifact decodeRecord(const json::Object&, json::Tag<ZuzaArtifact>);
 ZuzaProof decodeRecord(const json::Object&, json::Tag<ZuzaProof>);
 ZuzaIssue decodeRecord(const json::Object&, json::Tag<ZuzaIssue>);
 ZuzaProject decodeRecord(const json::Object&, json::Tag<ZuzaProject>);
+// The lists of a project file decoded while it is parsed (json::decodeDocument).
+void streamedLists(json::StreamedLists&, json::Tag<ZuzaProject>);
 
 ZuzaTreatment decodeRecord(const json::Object&, json::Tag<ZuzaTreatment>);
 ZuzaTarget decodeRecord(const json::Object&, json::Tag<ZuzaTarget>);
@@ -33,5 +35,6 @@ ZuzaDialogueLine decodeRecord(const json::Object&, json::Tag<ZuzaDialogueLine>);
 ZuzaSoundEffect decodeRecord(const json::Object&, json::Tag<ZuzaSoundEffect>);
 ZuzaProductionShot decodeRecord(const json::Object&, json::Tag<ZuzaProductionShot>);
 ZuzaProductionPlan decodeRecord(const json::Object&, json::Tag<ZuzaProductionPlan>);
+void streamedLists(json::StreamedLists&, json::Tag<ZuzaProductionPlan>);
 
 } // namespace reelbase

@@ -1,7 +1,9 @@
 // Decodes arbitrary bytes as one of the three project files; the first byte
 // chooses which. A ZuzaProjectError is the only acceptable failure: any other
 // exception escapes and fails the run, as does a crash or a sanitizer report.
-// What decodes must also survive encoding and decoding again unchanged.
+// What decodes must also survive encoding and decoding again unchanged, and
+// the lists decoded while parsing must give what decoding the whole tree gives:
+// the same records, or the same first error.
 
 #include "Json.h"
 #include "ZuzaModelsJson.h"
@@ -12,7 +14,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <variant>
 
 namespace {
 
@@ -25,7 +29,36 @@ template <typename T> void expectRoundTrip(const T& record) {
     }
 }
 
+// The record decoded from the whole parsed tree, or the error text that gives.
+template <typename T> std::variant<T, std::string> wholeTree(std::string_view bytes,
+                                                             std::string_view what) {
+    try {
+        json::Json document = json::parse(bytes, what);
+        json::Path root;
+        try {
+            return json::decode<T>(document, root);
+        } catch (const json::DecodeError& error) {
+            return std::string(what) + ": " + error.what();
+        }
+    } catch (const json::DecodeError& error) {
+        return std::string(error.what());
+    }
+}
+
+template <typename T> void expectAsWholeTree(std::string_view bytes, std::string_view what) {
+    std::variant<T, std::string> streamed;
+    try {
+        streamed = json::decodeDocument<T>(bytes, what);
+    } catch (const json::DecodeError& error) {
+        streamed = std::string(error.what());
+    }
+    if (!(streamed == wholeTree<T>(bytes, what))) {
+        std::abort();
+    }
+}
+
 void decodeProject(std::string_view bytes) {
+    expectAsWholeTree<ZuzaProject>(bytes, ZuzaProjectLoader::projectFileName);
     ZuzaProject project = detail::decodeProjectFile(bytes);
     for (const auto& [gate, approval] : project.approvals) {
         expectRoundTrip(approval);
@@ -57,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             decodeProject(bytes);
             break;
         case 1:
+            expectAsWholeTree<ZuzaProductionPlan>(bytes, ZuzaProjectLoader::planFileName);
             expectRoundTrip(detail::decodePlanFile(bytes));
             break;
         default:

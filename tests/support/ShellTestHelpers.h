@@ -46,4 +46,9 @@ inline bool writeFile(const QString& path, const QByteArray& bytes) {
            file.write(bytes) == bytes.size();
 }
 
+// Waits until a studio model's open or refresh has loaded its project.
+template <typename Model> bool waitLoaded(const Model& model) {
+    return waitUntil([&] { return !model.isLoading(); }, 120000);
+}
+
 } // namespace shelltest

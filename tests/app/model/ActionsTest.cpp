@@ -169,11 +169,11 @@ TEST_F(Actions, ReceiptsBelongToTheirFilm) {
 
     model().closeProject();
     EXPECT_TRUE(model().hasHandoffReceipt()) << "closing keeps them";
-    model().openProject(qs(manifest), true);
+    harness.open(qs(manifest), true);
     EXPECT_TRUE(model().hasHandoffReceipt()) << "the same film again";
 
     const auto other = makeProject(harness.dir().path() / "other");
-    model().openProject(qs(other), true);
+    harness.open(qs(other), true);
     EXPECT_FALSE(model().hasHandoffReceipt());
     EXPECT_FALSE(model().hasHandoffValidation());
 }
@@ -184,7 +184,7 @@ TEST_F(Actions, AReceiptArrivingAfterAnotherFilmWasOpenedIsNotStoredForIt) {
     model().publishToStoryreel();
     ASSERT_TRUE(waitUntil([&] { return harness.runs("storyreel").size() == 1; }));
     const auto other = makeProject(harness.dir().path() / "other");
-    model().openProject(qs(other), true);
+    harness.open(qs(other), true);
     harness.release();
     ASSERT_TRUE(harness.waitIdle());
     EXPECT_EQ(model().errorMessage(), std::nullopt);
@@ -255,7 +255,7 @@ TEST_F(Actions, ASecondActionWhileBusyChangesNothing) {
 
     // The Pi room check runs outside the wrapper, also while busy.
     model().closeProject();
-    model().openProject(qs(manifest), true); // being prepared again: no configuration
+    harness.open(qs(manifest), true); // being prepared again: no configuration
     ASSERT_FALSE(model().hasPiRoomConfiguration());
     model().advance();
     EXPECT_EQ(model().errorMessage(),
@@ -282,7 +282,7 @@ TEST_F(Actions, WithoutAPiRoomAdvanceAndReviewRunNothing) {
 
     drainBackground();
     harness.env("FAKE_VORNLINE_EXIT", "1");
-    model().openProject(qs(manifest), true);
+    harness.open(qs(manifest), true);
     ASSERT_TRUE(harness.waitForPiRoom());
     ASSERT_FALSE(model().hasPiRoomConfiguration());
     const auto before = harness.runs("vorn-film-tools").size();

@@ -41,7 +41,7 @@ TEST_F(Lifecycle, OpeningPublishesInOrderAndStoresTheManifest) {
     SignalOrder order(model);
     const QUuid session = model.terminalSessionId();
 
-    model.openProject(qs(rich), true);
+    harness.open(qs(rich), true);
 
     ASSERT_TRUE(model.hasProject());
     EXPECT_NE(model.terminalSessionId(), session);
@@ -79,7 +79,7 @@ TEST_F(Lifecycle, ManifestPathForms) {
         SCOPED_TRACE(test.name);
         model.closeProject();
         model.setErrorMessage(std::nullopt);
-        model.openProject(test.path, true);
+        harness.open(test.path, true);
         EXPECT_EQ(model.errorMessage(), test.error);
         EXPECT_EQ(model.hasProject(), !test.error.has_value());
         if (model.hasProject()) {
@@ -94,9 +94,9 @@ TEST_F(Lifecycle, AFailedOpenKeepsTheOpenProjectAndReportsOnlyWhenAsked) {
     const QUuid session = model.terminalSessionId();
     const QString missing = qs(harness.dir().path() / "gone");
 
-    model.openProject(missing, false);
+    harness.open(missing, false);
     EXPECT_EQ(model.errorMessage(), std::nullopt);
-    model.openProject(missing, true);
+    harness.open(missing, true);
     EXPECT_EQ(model.errorMessage(), "No run.json exists at " + missing + "/run.json.");
     EXPECT_EQ(*model.snapshot(), before);
     EXPECT_EQ(model.terminalSessionId(), session);
@@ -110,7 +110,7 @@ TEST_F(Lifecycle, RefreshKeepsAPreparedPiRoomAndPreparesAMissingOne) {
     const QUuid session = model.terminalSessionId();
     const std::size_t launches = harness.runs("vorn-film-tools").size();
 
-    model.refresh();
+    harness.refresh();
     EXPECT_TRUE(model.hasPiRoomConfiguration());
     EXPECT_EQ(model.terminalSessionId(), session);
     drainBackground();
@@ -126,7 +126,7 @@ TEST_F(Lifecycle, RefreshKeepsAPreparedPiRoomAndPreparesAMissingOne) {
     drainBackground();
     harness.env("FAKE_VORNLINE_EXIT", "0");
     harness.env("FAKE_VORNLINE_STDERR", "");
-    model.refresh();
+    harness.refresh();
     EXPECT_EQ(model.terminalSetupError(), std::nullopt);
     ASSERT_TRUE(harness.waitForPiRoom());
     EXPECT_TRUE(model.hasPiRoomConfiguration());
@@ -139,7 +139,7 @@ TEST_F(Lifecycle, AnotherProjectRenewsTheSessionAndDropsTheSelectedShot) {
     const QUuid session = model.terminalSessionId();
     SignalOrder order(model);
 
-    model.openProject(qs(minimal), true);
+    harness.open(qs(minimal), true);
     ASSERT_FALSE(order.names.empty());
     EXPECT_EQ(order.names.front(), "terminalSessionId");
     EXPECT_NE(model.terminalSessionId(), session);
@@ -156,7 +156,7 @@ TEST_F(Lifecycle, AnotherFilmSelectsItsOwnFirstShotWhileAReloadKeepsTheSelection
     model.setSelectedShotId(QStringLiteral("S04"));
     model.setRerollDraft(QStringLiteral("S04"), QStringLiteral("warmer"));
 
-    model.refresh();
+    harness.refresh();
     EXPECT_EQ(model.selectedShotId(), QStringLiteral("S04"));
     EXPECT_EQ(model.rerollDraft(QStringLiteral("S04")), "warmer") << "a reload keeps the notes";
 
@@ -164,7 +164,7 @@ TEST_F(Lifecycle, AnotherFilmSelectsItsOwnFirstShotWhileAReloadKeepsTheSelection
     QObject::connect(&model, &StudioModel::snapshotChanged, &model,
                      [&] { seen.push_back(model.selectedShotId()); });
     SignalOrder order(model);
-    model.openProject(qs(other), true);
+    harness.open(qs(other), true);
     EXPECT_EQ(model.selectedShotId(), QStringLiteral("S01"));
     EXPECT_EQ(model.rerollDraftCount(), 0) << "S04's note was for the other film's S04";
     // The switch is one step: the new film arrives with its own first shot, never with S04.
@@ -178,7 +178,7 @@ TEST_F(Lifecycle, AnotherFilmSelectsItsOwnFirstShotWhileAReloadKeepsTheSelection
     EXPECT_EQ(selectionAndSnapshot, (std::vector<std::string>{"selectedShotId", "snapshot"}));
 
     model.setSelectedShotId(QStringLiteral("S06"));
-    model.openProject(qs(other), true); // the same film again
+    harness.open(qs(other), true); // the same film again
     EXPECT_EQ(model.selectedShotId(), QStringLiteral("S06"));
 }
 
@@ -202,7 +202,7 @@ TEST_F(Lifecycle, CloseClearsTheProjectButKeepsSessionSectionAndError) {
     EXPECT_EQ(model.pendingGate(), std::nullopt);
 
     // Nothing to refresh, nothing to prepare.
-    model.refresh();
+    harness.refresh();
     model.preparePiRoom();
     EXPECT_FALSE(model.hasProject());
     EXPECT_FALSE(model.hasPiRoomConfiguration());
@@ -210,7 +210,8 @@ TEST_F(Lifecycle, CloseClearsTheProjectButKeepsSessionSectionAndError) {
 
 TEST_F(Lifecycle, ChooseProjectAsksForARunManifestAndOpensIt) {
     StudioModel& model = harness.start();
-    model.chooseProject(); // cancelled
+    model.chooseProject();
+    harness.waitLoaded(); // cancelled
     EXPECT_FALSE(model.hasProject());
     ASSERT_EQ(harness.chooser().requests.size(), 1u);
     const FileChooserRequest& request = harness.chooser().requests.front();
@@ -221,10 +222,12 @@ TEST_F(Lifecycle, ChooseProjectAsksForARunManifestAndOpensIt) {
 
     harness.chooser().answer = qs(harness.dir().path() / "nowhere.json");
     model.chooseProject();
+    harness.waitLoaded();
     EXPECT_TRUE(model.errorMessage().has_value()) << "the chosen file is opened reporting errors";
 
     harness.chooser().answer = qs(minimal);
     model.chooseProject();
+    harness.waitLoaded();
     ASSERT_TRUE(model.hasProject());
     EXPECT_EQ(model.snapshot()->runManifest, minimal);
     EXPECT_EQ(model.errorMessage(), std::nullopt);
@@ -252,7 +255,7 @@ TEST_F(Lifecycle, PendingGateIsTheFirstPendingGateInPipelineOrder) {
             harness.dir().path() / ("gates" + std::to_string(index++)), "minimal",
             test.approvals.empty() ? std::map<std::string, std::string>{{"x", "approved"}}
                                    : test.approvals);
-        model.openProject(qs(manifest), true);
+        harness.open(qs(manifest), true);
         ASSERT_TRUE(model.hasProject());
         EXPECT_EQ(model.pendingGate(), test.expected);
     }
@@ -274,7 +277,7 @@ TEST_F(Lifecycle, TheFolderWatcherReloadsAndAVanishedFolderShowsTheLoaderMessage
     // Nothing watches a folder that is gone; closing and opening again does.
     std::filesystem::rename(moved, minimal.parent_path());
     model.closeProject();
-    model.openProject(qs(minimal), true);
+    harness.open(qs(minimal), true);
     model.setErrorMessage(QStringLiteral("from an action"));
     harness.dir().write("minimal/notes.txt", "x");
     ASSERT_TRUE(waitUntil([&] { return !model.errorMessage().has_value(); }))
@@ -283,6 +286,7 @@ TEST_F(Lifecycle, TheFolderWatcherReloadsAndAVanishedFolderShowsTheLoaderMessage
 
 TEST_F(Lifecycle, ReloadsReplaceTheWatcherWithoutLeakingDescriptors) {
     StudioModel& model = harness.startPrepared(minimal);
+    harness.refresh(); // the first background load may set up what lasts the whole run
     drainBackground();
     auto count = [] {
         return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
@@ -290,10 +294,99 @@ TEST_F(Lifecycle, ReloadsReplaceTheWatcherWithoutLeakingDescriptors) {
     };
     const auto baseline = count();
     for (int i = 0; i < 20; ++i)
-        model.refresh();
+        harness.refresh();
+    drainBackground(); // a load's thread may still hold the file it read
     EXPECT_EQ(count(), baseline);
     model.closeProject();
     EXPECT_EQ(count(), baseline - 1);
+}
+
+
+TEST_F(Lifecycle, AnOpenIsBusyUntilItsLoadEndsAndPublishesBeforeItIsIdle) {
+    GatedLoader gate;
+    harness.loadProject = gate.function();
+    StudioModel& model = harness.start();
+    model.setErrorMessage(QStringLiteral("left over"));
+    std::vector<std::string> order;
+    QObject::connect(&model, &StudioModel::snapshotChanged, [&] { order.push_back("snapshot"); });
+    QObject::connect(&model, &StudioModel::isBusyChanged,
+                     [&] { order.push_back(model.isBusy() ? "busy" : "idle"); });
+
+    model.openProject(qs(rich), true);
+    ASSERT_TRUE(gate.waitAsked(1));
+    EXPECT_TRUE(model.isBusy());
+    EXPECT_TRUE(model.isLoading());
+    EXPECT_EQ(model.activity(), QString::fromUtf8("Loading the film\u2026"));
+    EXPECT_FALSE(model.hasProject());
+    EXPECT_EQ(model.errorMessage(), "left over") << "only a successful load clears it";
+
+    gate.release(0);
+    ASSERT_TRUE(harness.waitLoaded());
+    EXPECT_FALSE(model.isBusy());
+    EXPECT_EQ(model.activity(), "");
+    EXPECT_EQ(model.errorMessage(), std::nullopt);
+    EXPECT_EQ(order, (std::vector<std::string>{"busy", "snapshot", "idle"}));
+}
+
+TEST_F(Lifecycle, ANewerOpenWinsOverOneStillLoading) {
+    const std::filesystem::path missing = harness.dir().path() / "gone";
+    const struct {
+        const char* name;
+        std::optional<std::filesystem::path> newer; // none: a refresh
+        bool newerFirst;                            // the newer load ends before the older one
+        std::filesystem::path asked;
+        std::optional<QString> error;
+        std::filesystem::path shown;
+    } cases[] = {
+        {"the newer ends last", rich, false, rich, {}, rich},
+        {"the newer ends first", rich, true, rich, {}, rich},
+        {"the newer fails", missing, false, missing / "run.json",
+         "No run.json exists at " + qs(missing) + "/run.json.", minimal},
+        {"a refresh reads the film being opened again", {}, false, rich, {}, rich},
+    };
+    GatedLoader gate;
+    harness.loadProject = gate.function();
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const int base = gate.asked();
+        gate.release(base);
+        StudioModel& model = harness.startPrepared(minimal);
+        QSignalSpy snapshots(&model, &StudioModel::snapshotChanged);
+
+        model.openProject(qs(rich), false);
+        ASSERT_TRUE(gate.waitAsked(base + 2));
+        if (test.newer)
+            model.openProject(qs(*test.newer), true);
+        else
+            model.refresh();
+        ASSERT_TRUE(gate.waitAsked(base + 3));
+        EXPECT_EQ(gate.manifest(base + 2), test.asked);
+        gate.release(base + (test.newerFirst ? 2 : 1));
+        gate.release(base + (test.newerFirst ? 1 : 2));
+        ASSERT_TRUE(harness.waitLoaded());
+        drainBackground();
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(model.snapshot()->runManifest, test.shown);
+        EXPECT_EQ(snapshots.count(), test.error ? 0 : 1) << "the older result is dropped";
+        EXPECT_EQ(model.errorMessage(), test.error);
+        EXPECT_FALSE(model.isBusy());
+    }
+}
+
+TEST_F(Lifecycle, ClosingWhileAnOpenLoadsDropsIt) {
+    GatedLoader gate;
+    harness.loadProject = gate.function();
+    StudioModel& model = harness.start();
+    model.openProject(qs(rich), true);
+    ASSERT_TRUE(gate.waitAsked(1));
+    model.closeProject();
+    EXPECT_FALSE(model.isBusy());
+    gate.release(0);
+    drainBackground();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(model.hasProject());
+    EXPECT_EQ(harness.settings().string(settingsKeys::lastZuzaRunManifest), std::nullopt);
 }
 
 } // namespace

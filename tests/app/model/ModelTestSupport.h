@@ -15,18 +15,23 @@
 
 #include <nlohmann/json.hpp>
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace reelyard::testing {
 
-// Spins the event loop until `condition` holds or the time is up.
-inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000) {
+// Spins the event loop until `condition` holds. The time limit only guards
+// against a hang: nothing waits on it to decide a result.
+inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 120000) {
     QElapsedTimer timer;
     timer.start();
     while (!condition()) {
@@ -114,6 +119,91 @@ inline const char* exportReplyTemplate =
 
 inline const char* importReply = R"({"ok": true, "project_id": "p1", "imported_assets": 12})";
 
+// A project loader whose loads wait at a gate until the test lets each one in by
+// its number (0 for the first load asked), so the test decides the order in
+// which loads read the folder and end. A load asked on the GUI thread would
+// block the window: it is refused instead, and counted.
+class GatedLoader {
+public:
+    std::function<reelbase::ZuzaWorkspaceSnapshot(const std::filesystem::path&)> function() {
+        return [gate = gate_](const std::filesystem::path& manifest) {
+            std::unique_lock lock(gate->mutex);
+            if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+                ++gate->onGuiThread;
+                throw std::runtime_error("loaded on the GUI thread");
+            }
+            const int number = int(gate->asked.size());
+            gate->asked.push_back(manifest);
+            gate->changed.wait(lock, [&] { return gate->open || gate->released.count(number); });
+            lock.unlock();
+            return reelbase::ZuzaProjectLoader::load(manifest);
+        };
+    }
+    ~GatedLoader() { openGate(); }
+
+    // Lets load `number` read the folder (now or once it is asked).
+    void release(int number) {
+        std::lock_guard lock(gate_->mutex);
+        gate_->released.insert(number);
+        gate_->changed.notify_all();
+    }
+    // Lets every load through from now on.
+    void openGate() {
+        std::lock_guard lock(gate_->mutex);
+        gate_->open = true;
+        gate_->changed.notify_all();
+    }
+    // Spins the event loop until `count` loads have been asked.
+    bool waitAsked(int count) {
+        return waitUntil([&] { return asked() >= count; });
+    }
+    int asked() const {
+        std::lock_guard lock(gate_->mutex);
+        return int(gate_->asked.size());
+    }
+    std::filesystem::path manifest(int number) const {
+        std::lock_guard lock(gate_->mutex);
+        return gate_->asked.at(std::size_t(number));
+    }
+    int onGuiThread() const {
+        std::lock_guard lock(gate_->mutex);
+        return gate_->onGuiThread;
+    }
+
+private:
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::vector<std::filesystem::path> asked;
+        std::set<int> released;
+        bool open = false;
+        int onGuiThread = 0;
+    };
+    std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
+};
+
+// The grace of a failed folder reload, run by hand: it expires only when the test says.
+class ManualGraceTimer : public GraceTimer {
+public:
+    void start(std::chrono::milliseconds length, std::function<void()> expired) override {
+        interval = length;
+        expired_ = std::move(expired);
+        ++starts;
+    }
+    void stop() override { expired_ = {}; }
+    bool isActive() const override { return bool(expired_); }
+    // The folder has been quiet for the grace.
+    void expire() {
+        if (expired_)
+            std::exchange(expired_, {})();
+    }
+    std::chrono::milliseconds interval{};
+    int starts = 0;
+
+private:
+    std::function<void()> expired_;
+};
+
 // A scratch folder, the stand-ins answering as a working studio, and a model
 // whose executable settings name the stand-ins. Environment changes are
 // made while no background job runs.
@@ -177,15 +267,45 @@ public:
         void copyToClipboard(const QString& text) override { copied << text; }
     };
 
+    // Starts a model and waits until its start-up open has ended.
     StudioModel& start(StudioEnvironment environment = {}) {
+        StudioModel& studio = startLoading(std::move(environment));
+        waitLoaded();
+        return studio;
+    }
+
+    // Starts a model whose start-up open may still be loading.
+    StudioModel& startLoading(StudioEnvironment environment = {}) {
         StudioServices services;
         services.environment = std::move(environment);
         services.settings = settings_;
         services.chooser = chooser_;
         services.platform = platform_;
+        services.loadProject = loadProject;
+        services.reloadErrorGrace = grace;
         model_ = std::make_unique<StudioModel>(std::move(services));
         return *model_;
     }
+
+    // Opens a project, or reloads the open one, and waits until the load has ended.
+    void open(const std::filesystem::path& path, bool reportErrors = true) {
+        open(qs(path), reportErrors);
+    }
+    void open(const QString& path, bool reportErrors = true) {
+        model_->openProject(path, reportErrors);
+        waitLoaded();
+    }
+    void refresh() {
+        model_->refresh();
+        waitLoaded();
+    }
+    bool waitLoaded() {
+        return waitUntil([this] { return !model_->isLoading(); });
+    }
+
+    // Set before start(): the model's loader and its reload error's grace.
+    std::function<reelbase::ZuzaWorkspaceSnapshot(const std::filesystem::path&)> loadProject;
+    std::shared_ptr<GraceTimer> grace;
 
     // Starts a model with the project open and its Pi room prepared.
     StudioModel& startPrepared(const std::filesystem::path& manifest) {

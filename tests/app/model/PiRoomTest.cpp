@@ -178,7 +178,7 @@ TEST_F(PiRoom, APreparationForAProjectNoLongerOpenPublishesNothing) {
 
 TEST_F(PiRoom, ACancelledPreparationStartsNoFurtherProgram) {
     StudioModel& model = harness.start();
-    model.openProject(qs(manifest), true); // preparation starts by resolving
+    harness.open(qs(manifest), true); // preparation starts by resolving
     model.closeProject();                  // cancelled before any request
     drainBackground();
     EXPECT_TRUE(harness.runs("vorn-film-tools").empty());
@@ -190,9 +190,9 @@ TEST_F(PiRoom, ACancelledPreparationStartsNoFurtherProgram) {
 TEST_F(PiRoom, AnotherProjectOpenedWhileRequestsRunGetsOnlyItsOwnRoom) {
     harness.hold("VORNLINE");
     StudioModel& model = harness.start();
-    model.openProject(qs(manifest), true);
+    harness.open(qs(manifest), true);
     ASSERT_TRUE(waitUntil([&] { return harness.runs("vornline").size() == 1; }));
-    model.openProject(qs(other), true);
+    harness.open(qs(other), true);
     const QUuid session = model.terminalSessionId();
     ASSERT_TRUE(waitUntil([&] { return harness.runs("vornline").size() == 2; }));
     QSignalSpy rooms(&model, &StudioModel::piRoomConfigurationChanged);
@@ -261,7 +261,7 @@ TEST_F(PiRoom, OpeningAnotherFilmNeverLaunchesWithTheFirstFilmsConfiguration) {
     ASSERT_EQ(room.launches.size(), 1u) << "the first film's room is running";
     room.launches.clear();
 
-    model.openProject(qs(other), true);
+    harness.open(qs(other), true);
     ASSERT_TRUE(harness.waitForPiRoom());
     ASSERT_TRUE(model.hasPiRoomConfiguration());
     drainBackground();

@@ -4,13 +4,10 @@
 
 #include <QEvent>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <reelbase/ZuzaProjectLoader.h>
-
-#include <chrono>
-#include <cstdio>
 #include <optional>
 #include <thread>
 
@@ -19,13 +16,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A film whose project file, with many artifacts, is large enough that loading
-// it takes a while, so that changes can land while a reload runs. Its title is
-// rewritten by replacing the whole file, in place or by a rename over it.
-class LargeFilm {
+// A film whose title is rewritten by replacing its project file whole, in
+// place or by a rename over it.
+class Film {
 public:
-    explicit LargeFilm(const fs::path& folder, int artifacts = 20000,
-                       const std::string& title = "Large")
+    explicit Film(const fs::path& folder, const std::string& title, int artifacts = 0)
         : folder_(folder) {
         manifest_ = makeProject(folder);
         nlohmann::json project = nlohmann::json::parse(readFile(file()));
@@ -45,11 +40,15 @@ public:
     fs::path file() const { return folder_ / "film-project.json"; }
     const fs::path& manifest() const { return manifest_; }
 
-    void write(const std::string& title, bool byRename) const {
+    std::string bytes(const std::string& title) const {
         std::string bytes = text_;
         bytes.replace(bytes.find("@TITLE@"), 7, title);
+        return bytes;
+    }
+
+    void write(const std::string& title, bool byRename) const {
         const fs::path target = byRename ? folder_ / ".film-project.json.tmp" : file();
-        std::ofstream(target, std::ios::binary | std::ios::trunc) << bytes;
+        std::ofstream(target, std::ios::binary | std::ios::trunc) << bytes(title);
         if (byRename)
             fs::rename(target, file());
     }
@@ -57,18 +56,8 @@ public:
     // Rewrites the file in place with text no load can read.
     void breakInPlace() const { std::ofstream(file(), std::ios::binary | std::ios::trunc) << "{"; }
 
-    // How long one load of the film takes on this machine and build.
-    std::chrono::milliseconds loadTime() const {
-        const auto start = std::chrono::steady_clock::now();
-        (void)reelbase::ZuzaProjectLoader::load(manifest_);
-        return std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::steady_clock::now() - start);
-    }
-
-    // How long to wait for reloads: many loads' time, and never under five seconds.
-    int patienceMs() const {
-        return static_cast<int>(std::max<long long>(5000, 40 * loadTime().count()));
-    }
+    // A file beside the project's own: its creation is a folder change.
+    void touchOther() const { std::ofstream(folder_ / "notes.txt", std::ios::trunc) << "x"; }
 
 private:
     fs::path folder_;
@@ -80,15 +69,9 @@ QString titleOf(const StudioModel& model) {
     return model.snapshot() ? QString::fromStdString(model.snapshot()->project.title) : QString();
 }
 
-// Spins the event loop for `ms` milliseconds.
-void spin(int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-// Spins until the background pool is idle and the results it delivered are handled.
+// Lets every folder event already made be read, every reload it starts end,
+// and every result be handed over. Events are queued by the kernel before the
+// write that makes them returns, so nothing here waits on the clock.
 void settle() {
     for (int i = 0; i < 20; ++i) {
         backgroundPool().waitForDone();
@@ -119,60 +102,85 @@ private:
 
 class Reload : public ::testing::Test {
 protected:
-    StudioModel& open(const LargeFilm& which, const QString& title = QStringLiteral("Large")) {
-        StudioEnvironment environment;
-        environment.arguments = {"reelyard", "--run-manifest", qs(which.manifest())};
-        StudioModel& model = harness.start(environment);
-        EXPECT_EQ(titleOf(model), title);
+    // Opens the film with its Pi room prepared and every start-up job done, so
+    // that the next background result is a reload's.
+    StudioModel& open(const Film& which) {
+        StudioModel& model = harness.startPrepared(which.manifest());
+        EXPECT_TRUE(model.hasProject());
+        settle();
+        QObject::connect(&model, &StudioModel::errorMessageChanged, [this, &model] {
+            if (model.errorMessage())
+                ++shown;
+        });
         return model;
     }
     StudioModel& open() { return open(film); }
 
+    // Runs the grace by hand; it expires only when a test says.
+    void useManualGrace() { harness.grace = grace; }
+
     StudioHarness harness;
-    LargeFilm film{harness.dir().path() / "large"};
+    std::shared_ptr<ManualGraceTimer> grace = std::make_shared<ManualGraceTimer>();
+    Film film{harness.dir().path() / "film", "Small"};
+    int shown = 0; // errors shown since open()
 };
 
 TEST_F(Reload, AChangeThatLandsWhileAReloadRunsIsShown) {
     StudioModel& model = open();
-    const auto landing = std::max(film.loadTime() / 3, std::chrono::milliseconds(5));
-    const int patience = film.patienceMs();
     for (int round = 1; round <= 3; ++round) {
         SCOPED_TRACE(round);
-        const std::string first = "First " + std::to_string(round);
         const std::string last = "Last " + std::to_string(round);
-        // The first replacement starts a reload; the second lands while it runs.
-        std::thread writer([&] {
-            film.write(first, true);
-            std::this_thread::sleep_for(landing);
-            film.write(last, true);
-        });
-        const bool shown =
-            waitUntil([&] { return titleOf(model) == QString::fromStdString(last); }, patience);
-        writer.join();
-        ASSERT_TRUE(shown) << "still showing " << titleOf(model).toStdString();
+        // The first replacement starts a reload; the second lands after that
+        // reload read the folder and before its result is in.
+        const BeforeNextDelivery second([&] { film.write(last, true); });
+        film.write("First " + std::to_string(round), true);
+        ASSERT_TRUE(waitUntil([&] { return titleOf(model) == QString::fromStdString(last); }))
+            << "still showing " << titleOf(model).toStdString();
+        EXPECT_TRUE(second.done());
+        settle();
     }
 }
 
-TEST_F(Reload, AReloadLeavesTheGuiThreadFree) {
-    StudioModel& model = open();
-    const auto load = film.loadTime();
-    const int patience = film.patienceMs();
-    film.write("Changed", true);
-    std::chrono::steady_clock::duration longest{};
-    QElapsedTimer timer;
-    timer.start();
-    while (titleOf(model) != "Changed" && timer.elapsed() < patience) {
-        const auto start = std::chrono::steady_clock::now();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        longest = std::max(longest, std::chrono::steady_clock::now() - start);
+TEST_F(Reload, EveryLoadRunsOffTheGuiThreadWhileTheWindowStaysLive) {
+    GatedLoader gate;
+    harness.loadProject = gate.function();
+    StudioEnvironment environment;
+    environment.arguments = {"reelyard", "--run-manifest", qs(film.manifest())};
+    StudioModel& model = harness.startLoading(environment);
+    // Each step asks one load and is held at the gate until the GUI thread has
+    // handled an event posted after the load was asked.
+    const struct {
+        const char* name;
+        std::function<void()> ask;
+        bool busy;
+        const char* title;
+    } steps[] = {
+        {"the start-up open", [] {}, true, "Small"},
+        {"a refresh", [&] { model.refresh(); }, true, "Small"},
+        {"a folder reload", [&] { film.write("Changed", true); }, false, "Changed"},
+    };
+    int number = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.ask();
+        ASSERT_TRUE(gate.waitAsked(number + 1));
+        EXPECT_EQ(model.isBusy(), step.busy);
+        bool handled = false;
+        QTimer::singleShot(0, &model, [&] { handled = true; });
+        ASSERT_TRUE(waitUntil([&] { return handled; }));
+        gate.release(number++);
+        ASSERT_TRUE(waitUntil([&] { return titleOf(model) == step.title && !model.isBusy(); }));
     }
-    ASSERT_EQ(titleOf(model), "Changed");
-    EXPECT_LT(longest, load / 2) << "one pass of the event loop took "
-                                 << std::chrono::duration<double, std::milli>(longest).count()
-                                 << " ms; a load takes " << load.count() << " ms";
+    gate.openGate(); // the rename's further events may ask more reloads
+    settle();
+    EXPECT_EQ(gate.onGuiThread(), 0);
+    EXPECT_EQ(titleOf(model), "Changed");
 }
 
 TEST_F(Reload, AReloadLandingAfterTheFilmClosedOrSwitchedPublishesNothing) {
+    GatedLoader gate;
+    harness.loadProject = gate.function();
+    gate.release(0); // the start-up open
     const auto other = makeProject(harness.dir().path() / "other", "minimal", {}, "Other");
     const struct {
         const char* name;
@@ -184,70 +192,101 @@ TEST_F(Reload, AReloadLandingAfterTheFilmClosedOrSwitchedPublishesNothing) {
         {"another film opened while a failing reload runs", true, true},
     };
     StudioModel& model = open();
+    int asked = 1;
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
-        model.openProject(qs(film.manifest()), true);
-        ASSERT_EQ(titleOf(model), "Large");
-        spin(50);
+        gate.release(asked);
+        harness.open(film.manifest());
+        ASSERT_EQ(titleOf(model), "Small");
+        ++asked;
+        settle();
+
         if (test.failing)
             fs::remove(film.file());
         else
             film.write("Late", true);
-        spin(10); // the event is read and the reload starts; it takes longer than this
+        ASSERT_TRUE(gate.waitAsked(asked + 1)); // the reload is held before it reads
+        const int reload = asked++;
 
         QSignalSpy snapshots(&model, &StudioModel::snapshotChanged);
         QSignalSpy errors(&model, &StudioModel::errorMessageChanged);
-        if (test.switchFilm)
-            model.openProject(qs(other), true);
-        else
+        if (test.switchFilm) {
+            gate.release(asked++);
+            harness.open(other);
+        } else {
             model.closeProject();
+        }
         const int published = snapshots.count();
-        drainBackground();
-        spin(400);
+        gate.release(reload);
+        settle();
         EXPECT_EQ(snapshots.count(), published);
         EXPECT_EQ(model.errorMessage(), std::nullopt);
         EXPECT_EQ(titleOf(model), test.switchFilm ? "Other" : "");
-        film.write("Large", false);
+        film.write("Small", false);
+        settle();
+        asked = gate.asked();
     }
 }
 
-TEST_F(Reload, AFileRewrittenInPlaceNeverFlashesTheAlert) {
-    StudioModel& model = open();
-    const int patience = film.patienceMs();
-    int shown = 0;
-    QObject::connect(&model, &StudioModel::errorMessageChanged, [&] {
-        if (model.errorMessage())
-            ++shown;
-    });
+TEST_F(Reload, AFileRewrittenInPlaceShowsNoAlertWhileItsWriterIsAtWork) {
+    useManualGrace();
+    const Film large(harness.dir().path() / "large", "Large", 2000);
+    StudioModel& model = open(large);
+    const std::string bytes = large.bytes("Rewritten");
+    const std::size_t third = bytes.size() / 3;
+
+    std::ofstream writer(large.file(), std::ios::binary | std::ios::trunc);
+    writer << bytes.substr(0, third) << std::flush;
+    large.touchOther(); // a reload now reads the half-written file
+    settle();
+    EXPECT_EQ(shown, 0) << "the folder is not quiet yet";
+    EXPECT_TRUE(grace->isActive());
+
+    // The writer pauses; more bytes start the grace again.
+    const int starts = grace->starts;
+    writer << bytes.substr(third, third) << std::flush;
+    settle();
+    EXPECT_GT(grace->starts, starts) << "a write still going on is a sign of life";
+    EXPECT_EQ(shown, 0);
+
+    writer << bytes.substr(2 * third) << std::flush;
+    writer.close(); // the close reloads the whole file
+    settle();
+    grace->expire();
+    EXPECT_EQ(titleOf(model), "Rewritten");
+    EXPECT_EQ(shown, 0) << model.errorMessage().value_or("").toStdString();
+}
+
+TEST_F(Reload, ManyRewritesInPlaceEndOnTheLastWithoutAnAlert) {
+    useManualGrace();
+    const Film large(harness.dir().path() / "large", "Large", 2000);
+    StudioModel& model = open(large);
     std::thread writer([&] {
         for (int n = 1; n <= 40; ++n)
-            film.write("Take " + std::to_string(n), false);
+            large.write("Take " + std::to_string(n), false);
     });
-    const bool last = waitUntil([&] { return titleOf(model) == "Take 40"; }, 2 * patience);
+    const bool last = waitUntil([&] { return titleOf(model) == "Take 40"; });
     writer.join();
-    spin(400);
+    settle();
+    grace->expire(); // only now quiet: nothing that failed in between may show
     EXPECT_TRUE(last) << "showing " << titleOf(model).toStdString();
     EXPECT_EQ(titleOf(model), "Take 40");
     EXPECT_EQ(shown, 0) << model.errorMessage().value_or("").toStdString();
 }
 
 TEST_F(Reload, ADirectRefreshIsNeverOverwrittenByAnOlderReloadStillRunning) {
-    const LargeFilm small(harness.dir().path() / "small", 0, "Small");
-    StudioModel& model = open(small, QStringLiteral("Small"));
-    ASSERT_TRUE(harness.waitForPiRoom());
-    settle();
+    StudioModel& model = open();
     QStringList published;
     QObject::connect(&model, &StudioModel::snapshotChanged, [&] { published << titleOf(model); });
     // The replacement starts a reload; the direct refresh reads the newer file before the
     // reload's result comes in.
     const BeforeNextDelivery refresh([&] {
-        small.write("New", true);
+        film.write("New", true);
         model.refresh();
     });
-    small.write("Old", true);
+    film.write("Old", true);
     ASSERT_TRUE(waitUntil([&] { return refresh.done(); }));
-    settle();
-    spin(50);
+    ASSERT_TRUE(harness.waitLoaded());
     settle();
     ASSERT_FALSE(published.isEmpty());
     for (const QString& title : published)
@@ -255,49 +294,50 @@ TEST_F(Reload, ADirectRefreshIsNeverOverwrittenByAnOlderReloadStillRunning) {
     EXPECT_EQ(titleOf(model), "New");
 }
 
-TEST_F(Reload, AFailedReadIsShownOnlyWhenNoLaterReadFollows) {
-    enum class Fix { never, afterTheFailure, whileTheFailingReadRuns };
+TEST_F(Reload, AFailedReadIsShownOnlyOnceTheFolderIsQuietAndNoLaterReadFollows) {
+    useManualGrace();
+    enum class Then { nothing, fixAfterTheFailure, fixWhileTheFailingReadRuns, quietBeforeTheEnd };
     const struct {
         const char* name;
-        Fix fix;
+        Then then;
+        bool shown;
     } cases[] = {
-        {"the file stays broken", Fix::never},
-        {"fixed within the grace period", Fix::afterTheFailure},
-        {"fixed while the failing read runs", Fix::whileTheFailingReadRuns},
+        {"the file stays broken", Then::nothing, true},
+        {"fixed within the grace", Then::fixAfterTheFailure, false},
+        {"fixed while the failing read runs", Then::fixWhileTheFailingReadRuns, false},
+        {"the grace ran out while the failing read ran", Then::quietBeforeTheEnd, true},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
-        const LargeFilm small(harness.dir().path() / test.name, 0, "Small");
-        StudioModel& model = open(small, QStringLiteral("Small"));
-        ASSERT_TRUE(harness.waitForPiRoom());
+        const Film small(harness.dir().path() / test.name, "Small");
+        StudioModel& model = open(small);
+        std::optional<BeforeNextDelivery> whileRunning;
+        if (test.then == Then::fixWhileTheFailingReadRuns)
+            whileRunning.emplace([&] { small.write("Fixed", true); });
+        if (test.then == Then::quietBeforeTheEnd)
+            whileRunning.emplace([&] { grace->expire(); });
+        small.breakInPlace(); // its one change comes when the file is whole, and broken
         settle();
-        int shown = 0;
-        QObject::connect(&model, &StudioModel::errorMessageChanged, [&] {
-            if (model.errorMessage())
-                ++shown;
-        });
-        std::optional<BeforeNextDelivery> fixWhileRunning;
-        if (test.fix == Fix::whileTheFailingReadRuns)
-            fixWhileRunning.emplace([&] { small.write("Fixed", true); });
-        small.breakInPlace(); // its one event comes when the file is whole, and broken
-        settle();
-        if (test.fix == Fix::afterTheFailure) {
+        if (test.then == Then::quietBeforeTheEnd) {
+            EXPECT_EQ(shown, 1) << "shown as soon as the read failed";
+        } else {
+            EXPECT_EQ(shown, 0) << "not before the folder is quiet";
+        }
+        if (test.then == Then::fixAfterTheFailure) {
             small.write("Fixed", true);
             settle();
         }
-        spin(reloadErrorGraceMs + 200);
+        grace->expire();
         settle();
-        if (test.fix == Fix::never) {
-            EXPECT_EQ(shown, 1);
+        EXPECT_EQ(shown, test.shown ? 1 : 0) << model.errorMessage().value_or("").toStdString();
+        EXPECT_EQ(titleOf(model), test.shown ? "Small" : "Fixed");
+        if (test.shown) {
             EXPECT_TRUE(model.errorMessage().has_value());
-            EXPECT_EQ(titleOf(model), "Small");
-        } else {
-            EXPECT_EQ(shown, 0) << model.errorMessage().value_or("").toStdString();
-            EXPECT_EQ(titleOf(model), "Fixed");
         }
-        if (fixWhileRunning) {
-            EXPECT_TRUE(fixWhileRunning->done());
+        if (whileRunning) {
+            EXPECT_TRUE(whileRunning->done());
         }
+        shown = 0;
     }
 }
 

@@ -25,23 +25,28 @@ protected:
         folder = dir.path() / "film";
         std::filesystem::create_directories(folder / "clips");
         baseline = openDescriptors();
-        watcher = ZuzaWorkspaceWatcher::create(qs(folder), [this] { ++events; });
+        watcher = ZuzaWorkspaceWatcher::create(
+            qs(folder), [this] { ++events; }, [this] { ++writes; }, {"film-project.json"});
         ASSERT_NE(watcher, nullptr);
     }
 
-    // Events are read on the next passes of the event loop.
-    void settle() {
-        for (int i = 0; i < 20; ++i) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            QThread::msleep(2);
-        }
+    // Events come in the order they were made: once a marker file's creation is
+    // seen, every event before it has been read. Gives the events before it.
+    int eventsBeforeMarker() {
+        const int before = events;
+        std::ofstream(folder / ("marker" + std::to_string(markers++))).close();
+        EXPECT_TRUE(waitUntil([&] { return events >= before + 2; })); // create, close-write
+        return events - 2;
     }
 
     TempDir dir;
     std::filesystem::path folder;
     int baseline = 0;
     int events = 0;
+    int writes = 0;
+    int markers = 0;
     std::unique_ptr<ZuzaWorkspaceWatcher> watcher;
+
 };
 
 TEST_F(WatcherTest, AFileCreatedInTheFolderIsAnEvent) {
@@ -51,8 +56,8 @@ TEST_F(WatcherTest, AFileCreatedInTheFolderIsAnEvent) {
 
 TEST_F(WatcherTest, AFileRenamedIntoTheFolderFromOutsideIsAnEvent) {
     const std::filesystem::path outside = dir.write("elsewhere/film-project.json", "{}");
-    settle();
-    ASSERT_EQ(events, 0);
+    ASSERT_EQ(eventsBeforeMarker(), 0);
+    events = 0;
     std::filesystem::rename(outside, folder / "film-project.json");
     ASSERT_TRUE(waitUntil([&] { return events > 0; }));
 }
@@ -60,8 +65,7 @@ TEST_F(WatcherTest, AFileRenamedIntoTheFolderFromOutsideIsAnEvent) {
 TEST_F(WatcherTest, ChangesInsideASubfolderAreNotWatched) {
     dir.write("film/clips/S01.mp4", "frames");
     std::filesystem::remove(folder / "clips" / "S01.mp4");
-    settle();
-    EXPECT_EQ(events, 0);
+    EXPECT_EQ(eventsBeforeMarker(), 0);
 }
 
 TEST_F(WatcherTest, RenamingOrDeletingTheFolderItselfIsAnEvent) {
@@ -77,9 +81,33 @@ TEST_F(WatcherTest, EachEventCallsTheHandlerOnce) {
     dir.write("film/a", "");
     std::filesystem::remove(folder / "a");
     // create, close-write, delete: three events, none coalesced.
-    ASSERT_TRUE(waitUntil([&] { return events >= 3; }));
-    settle();
-    EXPECT_EQ(events, 3);
+    EXPECT_EQ(eventsBeforeMarker(), 3);
+}
+
+TEST_F(WatcherTest, AWriteStillGoingOnInANamedFileIsToldApartFromAChange) {
+    const struct {
+        const char* name;
+        std::filesystem::path file;
+        bool written;
+    } cases[] = {
+        {"a named file", folder / "film-project.json", true},
+        {"another file", folder / "notes.txt", false},
+        {"a named file in a subfolder", folder / "clips" / "film-project.json", false},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::ofstream(test.file).close();
+        eventsBeforeMarker();
+        writes = 0;
+        std::ofstream writer(test.file, std::ios::app);
+        writer << "half" << std::flush;
+        const int before = events;
+        EXPECT_EQ(eventsBeforeMarker(), before) << "no change before the writer closes";
+        EXPECT_EQ(writes > 0, test.written);
+        const int marked = events;
+        writer.close();
+        EXPECT_EQ(eventsBeforeMarker(), marked + (test.file.parent_path() == folder ? 1 : 0));
+    }
 }
 
 TEST_F(WatcherTest, ReleasingClosesTheDescriptor) {

@@ -344,6 +344,7 @@ TEST(ReviewPackage, OpensAnExistingRegularFileAndReportsTheRest) {
     services.environment.arguments = {QStringLiteral("reelyard"), QStringLiteral("--run-manifest"),
                                       qs(manifest)};
     StudioModel studio(std::move(services));
+    ASSERT_TRUE(reelyard::testing::waitUntil([&] { return !studio.isLoading(); }));
     ASSERT_TRUE(studio.snapshot());
     ReviewView page(studio);
     page.setSnapshot(*studio.snapshot());

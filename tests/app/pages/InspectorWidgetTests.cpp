@@ -105,6 +105,7 @@ TEST_F(Inspector, AnotherFilmFindsEveryDraftEmptyAlsoForAShotOfTheSameId) {
     ASSERT_EQ(inspector.draftCount(), 2);
 
     model().openProject(reelyard::testing::qs(other), true);
+    ASSERT_TRUE(harness.waitLoaded());
     inspector.setSnapshot(snapshot()); // as the workspace hands on the new film
     ASSERT_EQ(shot()->shotId(), "S01");
     EXPECT_EQ(shot()->note(), "") << "A's note for S01 would go with B's reroll";

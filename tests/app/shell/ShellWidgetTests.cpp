@@ -131,6 +131,7 @@ protected:
         studio.model.setVornlineExecutable(q(fakeProgram("vornline")));
         studio.model.setPiExecutable(q(fakeProgram("pi")));
         studio.model.openProject(q(dir.path() / "film/run.json"), true);
+        EXPECT_TRUE(shelltest::waitLoaded(studio.model));
     }
     QString manifest() const { return q(dir.path() / "film/run.json"); }
 
@@ -544,6 +545,7 @@ TEST_F(FilmWindow, LongIdAndTitleStayInsideTheirColumnsAtTheMinimumWindow) {
         "The Lighthouse Keeper's Daughter And The Ship That Vanished Thirty Years Ago Tonight";
     rewrite("film-project.json", "\"The Lighthouse Keeper's Daughter\"", "\"" + title + "\"");
     studio.model.openProject(manifest(), true);
+    ASSERT_TRUE(shelltest::waitLoaded(studio.model));
     ASSERT_EQ(studio.model.errorMessage(), std::nullopt);
 
     showAt(StudioMainWindow::minimumWindowSize);

@@ -106,6 +106,7 @@ protected:
     }
     void open(const char* name) {
         studio->openProject(fixture(name), true);
+        ASSERT_TRUE(shelltest::waitLoaded(*studio));
         ASSERT_TRUE(studio->snapshot().has_value()) << name;
     }
     StudioMenus& menus() { return *window->menus(); }
@@ -355,6 +356,7 @@ TEST(StudioWindowWelcomeTest, EntrancePlaysEachTimeTheWelcomeScreenAppears) {
     ASSERT_TRUE(shelltest::waitUntil([&] { return welcome()->blockProgress(4) == 1.0; }));
 
     studio->openProject(fixture("rich"), true);
+    ASSERT_TRUE(shelltest::waitLoaded(*studio));
     ASSERT_TRUE(window.rootView()->isShowingWorkspace());
     studio->closeProject();
     ASSERT_FALSE(window.rootView()->isShowingWorkspace());
@@ -368,6 +370,7 @@ TEST(StudioWindowWelcomeTest, EntrancePlaysEachTimeTheWelcomeScreenAppears) {
 TEST_F(StudioWindowTest, ABrokenProjectReachesTheAlertAndTheWindowKeepsItsProject) {
     open("rich");
     studio->openProject(fixture("malformed"), true);
+    ASSERT_TRUE(shelltest::waitLoaded(*studio));
     ASSERT_TRUE(studio->errorMessage().has_value());
     EXPECT_TRUE(root().alert()->isPresented());
     EXPECT_EQ(root().alert()->message(), *studio->errorMessage());
@@ -375,6 +378,7 @@ TEST_F(StudioWindowTest, ABrokenProjectReachesTheAlertAndTheWindowKeepsItsProjec
     EXPECT_EQ(window->windowTitle(), QStringLiteral("The Lighthouse Keeper's Daughter"));
     // A successful reload clears the message and the alert goes.
     studio->refresh();
+    ASSERT_TRUE(shelltest::waitLoaded(*studio));
     EXPECT_FALSE(root().alert()->isPresented());
 }
 
@@ -388,6 +392,7 @@ TEST_F(StudioWindowTest, WorkspaceRebuildsPlacesOnlyWhenTheirIdentityChanges) {
                                 project + QLatin1Char('/') + QString::fromUtf8(name)));
     }
     studio->openProject(project + QStringLiteral("/run.json"), true);
+    ASSERT_TRUE(shelltest::waitLoaded(*studio));
     ASSERT_TRUE(studio->snapshot().has_value());
     StudioWorkspaceView* ws = root().workspace();
     ASSERT_EQ(screens.pagesBuilt.size(), 1u);
@@ -406,6 +411,7 @@ TEST_F(StudioWindowTest, WorkspaceRebuildsPlacesOnlyWhenTheirIdentityChanges) {
     film.write(json);
     film.close();
     studio->refresh();
+    ASSERT_TRUE(shelltest::waitLoaded(*studio));
     EXPECT_EQ(ws->page(), page.data());
     EXPECT_EQ(fake->snapshots, 2);
     EXPECT_EQ(fake->lastTitle, QStringLiteral("Renamed"));
