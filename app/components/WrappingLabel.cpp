@@ -259,6 +259,7 @@ QStringList WrappingLabel::layoutLines(const QString& text, const QFont& font, q
 }
 
 void WrappingLabel::setText(const QString& text) {
+    m_copyText = QString();
     if (text == m_text) {
         return;
     }
@@ -486,7 +487,9 @@ void WrappingLabel::contextMenuEvent(QContextMenuEvent* event) {
     }
     QMenu menu(this);
     QAction* copy = menu.addAction(tr("Copy"), this, [this] {
-        QGuiApplication::clipboard()->setText(hasSelectedText() ? selectedText() : m_text);
+        QGuiApplication::clipboard()->setText(hasSelectedText() ? selectedText()
+                                              : m_copyText.isNull() ? m_text
+                                                                    : m_copyText);
     });
     if (m_selectable) {
         copy->setShortcut(QKeySequence::Copy);

@@ -11,6 +11,7 @@
 class GateCard;
 class QShortcut;
 class StudioButton;
+class WrappingLabel;
 
 // The first screen while no project is open: the banner, the headline, the
 // description, "Start a film" and "Open a film…", and the gate card. Its five
@@ -29,6 +30,7 @@ public:
     bool hasAppeared() const { return m_appeared; }
     StudioButton* startButton() const { return m_start; }
     StudioButton* openButton() const { return m_open; }
+    WrappingLabel* description() const { return m_description; }
     // 0 before a block's entrance, 1 at rest.
     qreal blockProgress(int block) const { return m_blocks[block].progress->value(); }
     QWidget* block(int index) const { return m_blocks[index].frame; }
@@ -49,5 +51,6 @@ private:
     std::array<Block, 5> m_blocks{};
     StudioButton* m_start = nullptr;
     StudioButton* m_open = nullptr;
+    WrappingLabel* m_description = nullptr;
     std::array<QShortcut*, 2> m_return{};
 };
