@@ -125,9 +125,9 @@ void ProofChecklistRow::paintEvent(QPaintEvent*) {
     const QFontMetricsF title(titleFont());
     const qreal iconSize = iconSide();
     const qreal iconX = mark + gap;
+    // The proof's symbol and title are one label, in the label's one colour.
     const QColor ink = Studio::color(Studio::Role::Primary);
-    Studio::paintSymbol(p, QRectF(iconX, cy - iconSize / 2, iconSize, iconSize), m_symbol,
-                        Studio::color(Studio::Role::Secondary));
+    Studio::paintSymbol(p, QRectF(iconX, cy - iconSize / 2, iconSize, iconSize), m_symbol, ink);
 
     const QFontMetricsF state(stateFont());
     const QString stateLabel = stateText();

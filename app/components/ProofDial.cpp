@@ -16,8 +16,12 @@ QFont totalFont() {
 }
 } // namespace
 
+ProofDial::ProofDial(QWidget* parent) : ProofDial(0, 0, parent) {
+    m_hasValues = false;
+}
+
 ProofDial::ProofDial(int completed, int total, QWidget* parent)
-    : QWidget(parent), m_completed(completed), m_total(total),
+    : QWidget(parent), m_completed(completed), m_total(total), m_hasValues(true),
       m_fromTint(Studio::color(tint(completed, total))),
       m_progress(this, sweepDegrees(progress(completed, total))), m_tint(this, 1.0),
       m_figure(this, Studio::spring(Studio::Durations::dialSpring)) {
@@ -49,8 +53,25 @@ QString ProofDial::totalText() const {
     return tr("of %1").arg(QString::number(m_total));
 }
 
+bool ProofDial::isAnimating() const {
+    return m_progress.isRunning() || m_tint.isRunning() || m_figure.isRolling();
+}
+
 void ProofDial::setValues(int completed, int total) {
+    const bool first = !m_hasValues;
+    m_hasValues = true;
     if (completed == m_completed && total == m_total) {
+        return;
+    }
+    if (first || completed == m_completed) {
+        // Only a change of the count moves: a new page shows its dial where it stands.
+        m_completed = completed;
+        m_total = total;
+        m_fromTint = Studio::color(tint(completed, total));
+        m_tint.jumpTo(1);
+        m_progress.jumpTo(sweepDegrees(progress(completed, total)));
+        m_figure.setText(centreText(), false);
+        update();
         return;
     }
     const QColor shown =

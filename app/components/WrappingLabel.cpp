@@ -302,6 +302,7 @@ bool WrappingLabel::cutsText(const QString& text, const QFont& font, qreal width
 }
 
 void WrappingLabel::setText(const QString& text) {
+    m_copyText = QString();
     if (text == m_text) {
         return;
     }
@@ -539,7 +540,9 @@ void WrappingLabel::contextMenuEvent(QContextMenuEvent* event) {
     }
     QMenu menu(this);
     QAction* copy = menu.addAction(tr("Copy"), this, [this] {
-        QGuiApplication::clipboard()->setText(hasSelectedText() ? selectedText() : m_text);
+        QGuiApplication::clipboard()->setText(hasSelectedText() ? selectedText()
+                                              : m_copyText.isNull() ? m_text
+                                                                    : m_copyText);
     });
     if (m_selectable) {
         copy->setShortcut(QKeySequence::Copy);

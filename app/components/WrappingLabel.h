@@ -41,6 +41,8 @@ public:
     qreal lineSpacing() const { return m_lineSpacing; }
     // Whether the context menu offers to copy the whole text (the selection, when there is one).
     void setOffersCopy(bool offers) { m_offersCopy = offers; }
+    // What that copy takes in place of the shown text, until the next setText.
+    void setCopyText(const QString& text) { m_copyText = text; }
     // Whether the user can select the drawn text with the mouse and copy the selection (Ctrl+C,
     // the context menu). A selectable label takes the focus by click only, never by Tab.
     void setSelectable(bool selectable);
@@ -99,6 +101,7 @@ private:
     void updateToolTip();
 
     QString m_text;
+    QString m_copyText; // null: the shown text
     QColor m_color;
     Qt::Alignment m_alignment = Qt::AlignLeft;
     BreakRule m_rule = BreakRule::Anywhere;

@@ -225,5 +225,5 @@ void PiRoom::updateHeader() {
 }
 
 void PiRoom::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), Studio::color(Studio::Role::Backdrop).darker(150));
+    QPainter(this).fillRect(rect(), Studio::color(Studio::Role::Terminal));
 }

@@ -87,8 +87,12 @@ QString StudioAlert::messageText(const std::optional<QString>& error) {
     return error ? *error : tr("Unknown error");
 }
 
-QString StudioAlert::message() const {
-    return m_message->text();
+QString StudioAlert::shownText(const QString& message) {
+    qsizetype end = message.size();
+    while (end > 0 && (message.at(end - 1) == u'\n' || message.at(end - 1) == u'\r')) {
+        --end;
+    }
+    return message.left(end);
 }
 
 void StudioAlert::present(const std::optional<QString>& error) {
@@ -106,8 +110,11 @@ void StudioAlert::present(const std::optional<QString>& error) {
         }
         return;
     }
-    m_message->setText(messageText(error));
-    m_message->setVisible(!error->isEmpty());
+    m_text = messageText(error);
+    const QString shown = shownText(m_text);
+    m_message->setText(shown);
+    m_message->setCopyText(m_text);
+    m_message->setVisible(!shown.isEmpty());
     followParent();
     if (isHidden()) {
         QWidget* focus = QApplication::focusWidget();
@@ -172,7 +179,7 @@ bool StudioAlert::event(QEvent* event) {
 
 void StudioAlert::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Copy)) {
-        QGuiApplication::clipboard()->setText(m_message->text());
+        QGuiApplication::clipboard()->setText(m_text);
         return;
     }
     switch (event->key()) {

@@ -22,13 +22,17 @@ public:
 
     // The message text for an error: the text itself, "Unknown error" without one.
     static QString messageText(const std::optional<QString>& error);
+    // The message as shown: without the line breaks that end it (a program's standard error
+    // ends in one), which would only open blank lines under it.
+    static QString shownText(const QString& message);
     static QString title();
 
     // Shows the alert with `error`'s text, or hides it when there is none. Stays in place
     // (no new alert) when only the text changes.
     void present(const std::optional<QString>& error);
     bool isPresented() const { return !isHidden(); }
-    QString message() const;
+    // The whole stored message, as copied; the label shows shownText of it.
+    QString message() const { return m_text; }
     // Where the keyboard goes when the alert goes (by default, the widget that had it).
     void setReturnFocus(QWidget* widget);
     StudioButton* okButton() const { return m_ok; }
@@ -54,4 +58,5 @@ private:
     WrappingLabel* m_message;
     StudioButton* m_ok;
     QPointer<QWidget> m_returnFocus;
+    QString m_text;
 };

@@ -3,6 +3,7 @@
 #include "components/StudioButton.h"
 #include "components/StudioPanel.h"
 #include "components/SymbolTransition.h"
+#include "components/WrappingLabel.h"
 #include "shell/GateCard.h"
 #include "theme/StudioTheme.h"
 
@@ -19,6 +20,7 @@ namespace {
 constexpr int outerSpacing = 64;
 constexpr int columnSpacing = 28;
 constexpr int descriptionWidth = 560;
+constexpr qreal descriptionLineSpacing = 5;
 constexpr int startLabelWidth = 124;
 } // namespace
 
@@ -64,11 +66,14 @@ WelcomeView::WelcomeView(StudioModel& studio, QWidget* parent) : QWidget(parent)
         Studio::makeLabel(tr("A film walks out."), headlineFont, Studio::Role::Primary));
     left->addWidget(entrance(headline, 1));
 
-    auto* description = Studio::makeLabel(
+    m_description = new WrappingLabel;
+    m_description->setText(
         tr("Pi runs the departments. Local Vorn models make every frame, voice, sound, and note "
-           "of score \u2014 all on this machine. Nothing advances without your approval."),
-        Studio::TextStyle::Title3, Studio::Role::Secondary);
-    description->setWordWrap(true);
+           "of score \u2014 all on this machine. Nothing advances without your approval."));
+    m_description->setFont(Studio::font(Studio::TextStyle::Title3));
+    m_description->setColor(Studio::color(Studio::Role::Secondary));
+    m_description->setLineSpacing(descriptionLineSpacing);
+    auto* description = m_description;
     description->setMaximumWidth(descriptionWidth);
     description->setMinimumWidth(descriptionWidth);
     left->addWidget(entrance(description, 2));

@@ -12,6 +12,7 @@ class GateCard;
 class QLabel;
 class QShortcut;
 class StudioButton;
+class WrappingLabel;
 
 // The first screen while no project is open: the banner, the headline, the
 // description, "Start a film" and "Open a film…", and the gate card. Its five
@@ -32,6 +33,7 @@ public:
     StudioButton* openButton() const { return m_open; }
     // The model's busy text while it is busy (a film loading), else hidden.
     QLabel* activityLabel() const { return m_activity; }
+    WrappingLabel* description() const { return m_description; }
     // 0 before a block's entrance, 1 at rest.
     qreal blockProgress(int block) const { return m_blocks[block].progress->value(); }
     QWidget* block(int index) const { return m_blocks[index].frame; }
@@ -53,5 +55,6 @@ private:
     StudioButton* m_start = nullptr;
     StudioButton* m_open = nullptr;
     QLabel* m_activity = nullptr;
+    WrappingLabel* m_description = nullptr;
     std::array<QShortcut*, 2> m_return{};
 };

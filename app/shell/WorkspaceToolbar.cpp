@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -25,8 +27,57 @@ namespace {
 constexpr int activityMaxWidth = 260;
 constexpr double busyFadeSeconds = 0.2;
 
-QToolButton* toolButton(const QString& title, QWidget* parent) {
-    auto* button = new QToolButton(parent);
+// A tool button with a menu whose arrow follows its title, centred on the title's line: the
+// style's own arrow hangs in the bottom corner, below the baseline.
+class MenuToolButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+    QSize sizeHint() const override {
+        const QSize plain = QToolButton::sizeHint(); // no room for an arrow in this mode
+        return {plain.width() + arrowGap + arrowSide, plain.height()};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        option.features &= ~QStyleOptionToolButton::HasMenu;
+        // The panel over the whole button, then the icon and title in the room the arrow
+        // leaves (the style sets the title after the icon, from the leading edge), then the
+        // arrow after the title.
+        QStyleOptionToolButton panel = option;
+        panel.text.clear();
+        panel.icon = QIcon();
+        painter.drawComplexControl(QStyle::CC_ToolButton, panel);
+        const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
+        QStyleOptionToolButton label = option;
+        label.rect = rect().adjusted(frame, frame, -frame - arrowGap - arrowSide, -frame);
+        if (option.state & (QStyle::State_Sunken | QStyle::State_On)) {
+            label.rect.translate(
+                style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
+                style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this));
+        }
+        painter.drawControl(QStyle::CE_ToolButtonLabel, label);
+        const int titleRight = label.rect.left() + option.iconSize.width() + iconGap +
+                               option.fontMetrics.horizontalAdvance(option.text);
+        // The title is centred vertically in the label's room, and so is the arrow.
+        QStyleOption arrow = option;
+        arrow.rect = QRect(titleRight + arrowGap, 0, arrowSide, arrowSide);
+        arrow.rect.moveCenter(QPoint(arrow.rect.center().x(), label.rect.center().y()));
+        painter.drawPrimitive(QStyle::PE_IndicatorArrowDown, arrow);
+    }
+
+private:
+    static constexpr int iconGap = 4; // the style's room between icon and title
+    static constexpr int arrowGap = 4;
+    static constexpr int arrowSide = 8;
+};
+
+QToolButton* toolButton(const QString& title, QWidget* parent, bool withMenu = false) {
+    auto* button = withMenu ? new MenuToolButton(parent) : new QToolButton(parent);
     button->setText(title);
     button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -58,7 +109,7 @@ WorkspaceToolbar::WorkspaceToolbar(StudioModel& studio, QWidget* parent)
       m_badge(new StatusBadge), m_busy(new QWidget), m_spinner(new BusySpinner),
       m_activity(new ElidedLabel), m_busyFade(new AnimatedValue(this, 0.0)),
       m_refresh(toolButton(tr("Refresh"), this)), m_piRoom(toolButton(tr("Pi room"), this)),
-      m_inspector(toolButton(tr("Inspector"), this)), m_more(toolButton(tr("More"), this)),
+      m_inspector(toolButton(tr("Inspector"), this)), m_more(toolButton(tr("More"), this, true)),
       m_menu(new QMenu(this)) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 8, 12, 8);

@@ -37,6 +37,7 @@ public:
     QToolButton* refreshButton() const { return m_refresh; }
     QToolButton* piRoomButton() const { return m_piRoom; }
     QToolButton* inspectorButton() const { return m_inspector; }
+    QToolButton* moreButton() const { return m_more; }
     QMenu* moreMenu() const { return m_menu; }
     QWidget* busyIndicator() const { return m_busy; }
     ElidedLabel* activityLabel() const { return m_activity; }

@@ -2,8 +2,11 @@
 
 #include <QTextBoundaryFinder>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <string_view>
+#include <system_error>
 
 namespace StudioText {
 
@@ -179,22 +182,32 @@ int saturatingInt(double value, int fallback) {
 }
 
 QString timecode(double seconds) {
-    const double s = seconds >= 0 ? seconds : 0.0;
-    // Whole tenths, rounded half away from zero; infinity and absurd durations saturate.
-    const int64_t tenths = saturatingInt64(std::round(s * 10.0));
-    const int64_t minutes = tenths / 600;
-    const int64_t restTenths = tenths % 600;
-    const int64_t wholeSeconds = restTenths / 10;
-    const int64_t decimal = restTenths % 10;
-    QString text = QString::number(minutes);
-    text += QLatin1Char(':');
-    if (wholeSeconds < 10) {
-        text += QLatin1Char('0');
+    const double s = seconds > 0 ? seconds : 0.0; // NaN and -0 too, or "-0.0" would show
+    // The minutes come first, from the whole seconds; infinity and absurd durations saturate.
+    const int64_t whole = saturatingInt64(s);
+    int64_t minutes = whole / 60;
+    // Below 2^53 the minutes' seconds are exact and so is the difference (both lie within a
+    // factor of two of each other, or the minutes are 0); above it every double is whole.
+    constexpr double exactLimit = 9007199254740992.0;
+    const double rest = s < exactLimit ? s - double(minutes * 60) : double(whole % 60);
+    // One decimal as printf's "%.1f" gives it: the exact binary value rounded half to even,
+    // so 2.25 reads 2.2 and 0.15 (a little under) 0.1. to_chars ignores the C locale.
+    char digits[8];
+    const auto [end, error] =
+        std::to_chars(digits, digits + sizeof digits, rest, std::chars_format::fixed, 1);
+    std::string_view text =
+        error == std::errc() ? std::string_view(digits, std::size_t(end - digits)) : "0.0";
+    if (text == "60.0") { // a rest just under a minute rounds up: carry it
+        ++minutes;
+        text = "0.0";
     }
-    text += QString::number(wholeSeconds);
-    text += QLatin1Char('.');
-    text += QString::number(decimal);
-    return text;
+    QString result = QString::number(minutes);
+    result += QLatin1Char(':');
+    for (std::size_t width = text.size(); width < 4; ++width) {
+        result += QLatin1Char('0');
+    }
+    result += QLatin1String(text.data(), qsizetype(text.size()));
+    return result;
 }
 
 } // namespace Studio

@@ -34,8 +34,9 @@ QString gateName(const std::string& key);
 
 namespace Studio {
 
-// Minutes, a colon and seconds with one decimal ("1:15.5"). Negative and NaN show 0; the
-// value is rounded to tenths before the minutes are split off, so 59.97 shows "1:00.0".
+// Minutes, a colon and seconds with one decimal ("1:15.5"), the seconds rounded as "%04.1f"
+// rounds them (half to even on the exact binary value: 2.25 shows "0:02.2"). Negative and NaN
+// show 0; seconds that round to 60.0 carry into the minutes, so 59.97 shows "1:00.0".
 QString timecode(double seconds);
 
 // Double to integer without undefined behaviour: NaN gives `fallback`, values outside the

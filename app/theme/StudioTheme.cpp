@@ -1,6 +1,7 @@
 #include "theme/StudioTheme.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -70,6 +71,8 @@ QColor color(Role role) {
         return srgb(0.102, 0.102, 0.114);
     case Role::Glass:
         return white(1);
+    case Role::Terminal:
+        return srgb(0.035, 0.032, 0.043);
     }
     return white(1);
 }
@@ -141,19 +144,33 @@ QFont monoFont(int size, QFont::Weight weight) {
     return f;
 }
 
-QFont monospacedDigits(QFont f) {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0)
-    f.setFeature(QFont::Tag("tnum"), 1);
-    return f;
-#else
-    // Before Qt 6.7 a font takes no OpenType features, and Inter's own figures are
-    // proportional: counts would jitter as they change. The monospaced face at the same size
-    // gives every figure one advance; it draws lighter than Inter, so it is set a step heavier.
-    QFont mono = monoFont(f.pixelSize(), QFont::Weight(std::min(f.weight() + 100, 900)));
-    mono.setLetterSpacing(f.letterSpacingType(), f.letterSpacing());
-    mono.setStyleStrategy(f.styleStrategy());
-    return mono;
+#if defined(REELYARD_TABULAR_FACE)
+namespace {
+// Inter with its tabular figures as the plain digits, derived when building (fonts.cmake);
+// loaded on first use, so every program that links the theme has it.
+QString tabularFamily() {
+    static const QString family = [] {
+        for (const char* weight : {"Regular", "Medium", "SemiBold", "Bold"}) {
+            QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/InterTabular-%1.otf")
+                                                  .arg(QLatin1String(weight)));
+        }
+        return QStringLiteral("Inter Tabular");
+    }();
+    return family;
+}
+} // namespace
 #endif
+
+QFont monospacedDigits(QFont f) {
+#if defined(REELYARD_TABULAR_FACE)
+    // This Qt takes no font features: the same face, with one advance for every digit.
+    if (f.family() == uiFamily) {
+        f.setFamilies({tabularFamily(), uiFamily}); // Inter itself should the face be missing
+    }
+#else
+    f.setFeature(QFont::Tag("tnum"), 1);
+#endif
+    return f;
 }
 
 QPalette windowPalette() {

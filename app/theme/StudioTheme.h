@@ -50,6 +50,7 @@ enum class Role {
     Scrim,        // dims the window behind a sheet or alert
     Overlay,      // the opaque surface of a sheet or alert
     Glass,        // plain white, for translucent fills given with an opacity
+    Terminal,     // the Pi room's panel and terminal body
 };
 
 QColor color(Role role);
@@ -79,8 +80,8 @@ QFont font(TextStyle style, QFont::Weight weight);
 QFont systemFont(int pixelSize, QFont::Weight weight = QFont::Normal);
 // JetBrains Mono: timecodes, slates, figures that must keep their width.
 QFont monoFont(int pixelSize, QFont::Weight weight = QFont::Medium);
-// `font` with tabular figures: every digit has the same advance, so counts and timecodes keep
-// their width as they change.
+// `font` with tabular figures: every digit has the same advance, so counts keep their width
+// as they change; every other character keeps the face. For the studio's own face (Inter).
 QFont monospacedDigits(QFont font);
 
 namespace Metrics {

@@ -4,10 +4,10 @@ namespace shellglass {
 
 const TerminalPalette& TerminalPalette::standard() {
     static const TerminalPalette palette{
-        .background = qRgb(0x0E, 0x0E, 0x10),
+        .background = qRgb(0x09, 0x08, 0x0B), // the Pi room's panel colour
         .foreground = qRgb(0xDC, 0xDF, 0xE4),
         .cursor = qRgb(0xE8, 0xEA, 0xEE),
-        .cursorText = qRgb(0x0E, 0x0E, 0x10),
+        .cursorText = qRgb(0x09, 0x08, 0x0B),
         .selection = qRgb(0x34, 0x45, 0x66),
         .ansi =
             {

@@ -75,7 +75,7 @@ TEST_F(TerminalScreen, WideCharactersTakeTwoCells) {
 }
 
 TEST_F(TerminalScreen, ColoursArePaintedFromTheirModes) {
-    const QRgb backdrop = qRgb(0x0E, 0x0E, 0x10);
+    const QRgb backdrop = qRgb(0x09, 0x08, 0x0B);
     struct Case {
         const char* name;
         QByteArray sgr;
@@ -103,7 +103,7 @@ TEST_F(TerminalScreen, ColoursArePaintedFromTheirModes) {
 }
 
 TEST_F(TerminalScreen, ReverseScreenModeSwapsTheWholeScreen) {
-    const QRgb backdrop = qRgb(0x0E, 0x0E, 0x10);
+    const QRgb backdrop = qRgb(0x09, 0x08, 0x0B);
     const QRgb text = qRgb(0xDC, 0xDF, 0xE4);
     feed("plain \x1b[7mreversed\x1b[0m");
     struct Case {

@@ -58,9 +58,9 @@ void DepartmentGlyph::setTask(const std::string& role, const std::string& status
 void DepartmentGlyph::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Studio::color(m_role, fillOpacity));
-    painter.drawEllipse(QRectF(rect()));
+    // The disc from the card cache: a pulse frame repaints this spot some 30 times a second.
+    Studio::paintRoundedCard(painter, QRectF(rect()), glyphSide / 2.0,
+                             Studio::color(m_role, fillOpacity), Qt::transparent);
     // The symbol at the caption size, centred.
     const qreal side = Studio::pixelSize(Studio::TextStyle::Caption) + 1;
     m_symbol.paint(painter, QRectF((width() - side) / 2.0, (height() - side) / 2.0, side, side));

@@ -28,6 +28,7 @@ public:
     QString symbol() const { return m_symbol.symbol(); }
     Studio::Role role() const { return m_role; }
     bool isPulsing() const { return m_symbol.isPulsing(); }
+    qreal pulseLevel() const { return m_symbol.pulseLevel(); }
 
     QSize sizeHint() const override { return {32, 32}; }
     QSize minimumSizeHint() const override { return sizeHint(); }

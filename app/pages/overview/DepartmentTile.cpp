@@ -7,7 +7,6 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace {
@@ -45,8 +44,7 @@ void DepartmentTile::setTask(const std::string& role, const std::string& status)
 
 void DepartmentTile::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), tileRadius, tileRadius);
-    painter.fillPath(shape, Studio::color(Studio::Role::Raised));
+    // Cached: the glyph's pulse repaints a spot of the tile many times a second.
+    Studio::paintRoundedCard(painter, QRectF(rect()), tileRadius,
+                             Studio::color(Studio::Role::Raised), Qt::transparent);
 }

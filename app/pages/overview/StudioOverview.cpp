@@ -123,7 +123,7 @@ StudioOverview::StudioOverview(reelyard::StudioModel& studio, QWidget* parent)
     text->addWidget(m_questions);
     text->addStretch(1);
     headerRow->addLayout(text, 1);
-    m_dial = new ProofDial(0, 0, header);
+    m_dial = new ProofDial(header);
     headerRow->addWidget(m_dial, 0, Qt::AlignTop);
     m_frame->addRow(header);
 

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using Studio::Role;
@@ -460,6 +461,43 @@ TEST(ProofDialTest, AFullRingPaintsInThePassColourAtTheTop) {
     const QColor pass = Studio::color(Role::Pass);
     EXPECT_NEAR(top.green(), pass.green(), 30);
     EXPECT_GT(top.green(), top.red());
+}
+
+TEST(ProofDialTest, TheFirstValuesShowAtRestAndOnlyACountChangeMoves) {
+    ProofDial dial;
+    dial.resize(104, 104);
+    dial.show();
+    dial.setValues(7, 10); // a page just built gets its snapshot
+    EXPECT_FALSE(dial.isAnimating());
+    EXPECT_EQ(dial.centreText(), QStringLiteral("7"));
+    dial.setValues(7, 12);
+    EXPECT_FALSE(dial.isAnimating()) << "a new total alone is taken at once";
+    EXPECT_EQ(dial.totalText(), QStringLiteral("of 12"));
+    dial.setValues(8, 12);
+    EXPECT_TRUE(dial.isAnimating());
+    EXPECT_EQ(dial.centreText(), QStringLiteral("8"));
+
+    ProofDial given(3, 10); // values from the start are already shown
+    given.show();
+    given.setValues(4, 10);
+    EXPECT_TRUE(given.isAnimating());
+}
+
+TEST(ProofChecklistTest, ARowsSymbolAndTitleAreOneLabelInOneColour) {
+    // A filled symbol, so its fullest pixel is the colour itself.
+    ProofChecklistRow row(QStringLiteral("Delivery manifest"),
+                          QStringLiteral("checkmark.circle.fill"));
+    row.resize(320, row.sizeHint().height());
+    const QImage image = row.grab().toImage();
+    // The symbol sits between the proved mark (15 px and a 10 px gap) and the title.
+    int fullest = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 26; x < 40; ++x) {
+            fullest = std::max(fullest, image.pixelColor(x, y).alpha());
+        }
+    }
+    EXPECT_NEAR(fullest, Studio::color(Role::Primary).alpha(), 3)
+        << "the label's colour, not the secondary " << Studio::color(Role::Secondary).alpha();
 }
 
 TEST(ProofChecklistTest, TenRowsInFixedOrderWithTheirFlags) {

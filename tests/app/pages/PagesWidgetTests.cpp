@@ -6,6 +6,7 @@
 
 #include "components/ElidedLabel.h"
 #include "components/EmptyStage.h"
+#include "components/ProofDial.h"
 #include "components/StudioButton.h"
 #include "components/StudioPageFrame.h"
 #include "components/StudioPanel.h"
@@ -30,6 +31,7 @@
 
 #include <QLabel>
 #include <QLayout>
+#include <QPaintEvent>
 #include <QPointer>
 #include <QScrollBar>
 #include <QHelpEvent>
@@ -40,6 +42,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace reelyard::testing {
 namespace {
@@ -171,6 +174,60 @@ TEST(StudioOverviewWidget, AReloadUpdatesInPlaceAndKeepsTheScrollPosition) {
     page.setSnapshot(snapshot);
     EXPECT_TRUE(page.issueStrip()->isHidden());
     EXPECT_TRUE(page.questionsLabel()->isHidden());
+}
+
+TEST(StudioOverviewWidget, ANewPageShowsTheDialAtRestAndAProofChangeSpringsIt) {
+    StudioHarness harness;
+    StudioModel& model = harness.start();
+    auto snapshot = loadFixture("rich");
+    // As the workspace builds a page: shown first, then given the open film.
+    StudioOverview page(model);
+    page.resize(900, 700);
+    page.show();
+    page.setSnapshot(snapshot);
+    EXPECT_EQ(page.proofDial()->completed(), snapshot.project.proof.completedCount());
+    EXPECT_FALSE(page.proofDial()->isAnimating());
+    page.setSnapshot(snapshot); // a reload that changes nothing
+    EXPECT_FALSE(page.proofDial()->isAnimating());
+
+    snapshot.project.proof.delivery = !snapshot.project.proof.delivery;
+    page.setSnapshot(snapshot);
+    EXPECT_TRUE(page.proofDial()->isAnimating());
+    EXPECT_EQ(page.proofDial()->completed(), snapshot.project.proof.completedCount());
+}
+
+TEST(DepartmentGlyphWidget, ARunningTasksPulseRepaintsOnlyItsSymbolsSpot) {
+    QWidget tile;
+    auto* glyph = new DepartmentGlyph(&tile);
+    glyph->move(10, 10);
+    glyph->setTask("cinematographer", "running");
+    tile.resize(52, 52);
+    tile.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tile));
+    tile.repaint(); // the glyph has been drawn once, so it knows its spot
+    struct PaintSpy : QObject {
+        std::vector<QRect> rects;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) {
+                rects.push_back(static_cast<QPaintEvent*>(event)->rect());
+            }
+            return false;
+        }
+    } spy;
+    glyph->installEventFilter(&spy);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spy.rects.size() >= 3; }, 10000));
+    // The 12 px caption symbol centred in the 32 px disc, and its antialiased rim.
+    const QRect spot(9, 9, 14, 14);
+    for (const QRect& rect : spy.rects) {
+        EXPECT_TRUE(spot.contains(rect)) << rect.x() << "," << rect.y() << " " << rect.width()
+                                         << "x" << rect.height();
+    }
+    EXPECT_GT(glyph->pulseLevel(), 0.0);
+
+    // A finished task stops the pulse: the dimming fades back to full opacity.
+    glyph->setTask("cinematographer", "succeeded");
+    EXPECT_FALSE(glyph->isPulsing());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return glyph->pulseLevel() == 0.0; }, 10000));
 }
 
 TEST(StudioOverviewWidget, IssuesKeepFileOrderAndSharedCodes) {

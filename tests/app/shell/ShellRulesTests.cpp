@@ -3,6 +3,7 @@
 #include "shell/GateCard.h"
 #include "shell/PiRoom.h"
 #include "shell/SidebarHealthRow.h"
+#include "shell/StudioAlert.h"
 #include "shell/StudioSidebar.h"
 #include "shell/ToolStatusRow.h"
 #include "shell/WelcomeView.h"
@@ -154,6 +155,20 @@ TEST(ToolbarRules, TogglesNameWhatAClickWillDo) {
               (WorkspaceToolbar::Toggle{"sidebar.trailing", "Hide the inspector"}));
     EXPECT_EQ(WorkspaceToolbar::inspectorToggle(false),
               (WorkspaceToolbar::Toggle{"sidebar.trailing", "Show the inspector"}));
+}
+
+TEST(AlertRules, TheMessageShowsWithoutTheLineBreaksThatEndIt) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"failed\n", "failed"},          {"failed\r\n", "failed"},
+        {"failed\n\n", "failed"},       {"two\nlines\n", "two\nlines"},
+        {"kept as is", "kept as is"},   {" spaced \n", " spaced "},
+        {"\n", ""},                     {"", ""},
+        {"\nleading", "\nleading"},
+    };
+    for (const auto& [stored, shown] : cases) {
+        EXPECT_EQ(StudioAlert::shownText(QString::fromUtf8(stored)), QString::fromUtf8(shown))
+            << stored;
+    }
 }
 
 TEST(GateCardRules, RowsNumberedFirstHighlightedLastWithoutConnector) {

@@ -45,6 +45,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 
 using reelyard::StudioModel;
@@ -157,6 +159,10 @@ TEST_F(OpenFilm, PiRoomLivesExactlyAsLongAsItsSessionIdentity) {
         << studio.model.terminalUnavailableReason().toStdString();
     QPointer<PiRoom> first = room();
     QPointer<shellglass::TerminalView> firstTerminal = first->terminal();
+    // The terminal's body is the panel's colour: its last cell is blank.
+    const QImage body = firstTerminal->grab().toImage();
+    EXPECT_EQ(body.pixel(body.width() - 2, body.height() - 2) & 0xFFFFFF,
+              qRgb(9, 8, 11) & 0xFFFFFF);
     EXPECT_EQ(first->currentStatusText().endsWith(QStringLiteral(" \u00b7 LOCAL")) ||
                   first->currentStatusText() == "SESSION ENDED",
               true);
@@ -206,6 +212,9 @@ TEST_F(OpenFilm, PiRoomWithoutCommandShowsWhy) {
     EXPECT_EQ(room.currentStatusText(),
               PiRoom::statusText(false, shellglass::availability().engineName));
     EXPECT_EQ(room.restartButton()->toolTip(), "Restart Pi session");
+    // The panel's own colour under the notice.
+    room.resize(600, 300);
+    EXPECT_EQ(room.grab().toImage().pixel(4, 296) & 0xFFFFFF, qRgb(9, 8, 11) & 0xFFFFFF);
     const QUuid before = studio.model.terminalSessionId();
     room.restartButton()->click();
     EXPECT_NE(studio.model.terminalSessionId(), before);
@@ -232,6 +241,40 @@ TEST_F(OpenFilm, ToolbarTogglesFlipTheirFlagsAndRevealSelectsTheManifest) {
     }
     EXPECT_EQ(items, QStringList({"Recover interrupted work", "Reveal project in file manager", "-",
                                   "Close project"}));
+    // The menu's arrow follows the title, centred on its line: the ink of the rightmost
+    // glyph (the arrow) is centred where the title's line is.
+    QToolButton* more = toolbar.moreButton();
+    const QImage button = more->grab().toImage();
+    const int paper = qGray(button.pixel(0, 0));
+    const auto inkAt = [&](int x, int y) { return std::abs(qGray(button.pixel(x, y)) - paper) > 60; };
+    int right = button.width() - 1;
+    const auto columnHasInk = [&](int x) {
+        for (int y = 0; y < button.height(); ++y) {
+            if (inkAt(x, y)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    while (right > 0 && !columnHasInk(right)) {
+        --right;
+    }
+    int left = right;
+    while (left > 0 && columnHasInk(left - 1)) {
+        --left;
+    }
+    int top = button.height(), bottom = -1;
+    for (int x = left; x <= right; ++x) {
+        for (int y = 0; y < button.height(); ++y) {
+            if (inkAt(x, y)) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    ASSERT_GE(bottom, top);
+    EXPECT_LE(right - left, 10) << "the arrow, not the title";
+    EXPECT_NEAR((top + bottom) / 2.0, (button.height() - 1) / 2.0, 1.5);
     toolbar.moreMenu()->actions()[1]->trigger();
     EXPECT_EQ(studio.platform->revealed, QStringList{manifest()});
     toolbar.moreMenu()->actions()[3]->trigger();
@@ -689,6 +732,21 @@ TEST_F(WelcomeWindow, TheAlertTakesReturnAndEveryShortcutThenHandsTheKeyboardBac
     EXPECT_EQ(QApplication::focusWidget(), idea());
     press(Qt::Key_Escape);
     EXPECT_FALSE(studio.model.showCreateZuza()) << "Escape closes the sheet";
+}
+
+TEST(WelcomeView, TheDescriptionWrapsWithinItsWidthFivePixelsApart) {
+    StudioUnderTest studio;
+    WelcomeView welcome(studio.model);
+    welcome.resize(1180, 760);
+    welcome.show();
+    WrappingLabel* description = welcome.description();
+    EXPECT_LE(description->width(), 560);
+    const int lines = int(description->lines().size());
+    ASSERT_GE(lines, 2);
+    const QFontMetricsF metrics(description->font());
+    EXPECT_EQ(description->height(),
+              int(std::ceil(lines * metrics.lineSpacing() + (lines - 1) * 5.0)));
+    EXPECT_EQ(description->color(), Studio::color(Studio::Role::Secondary));
 }
 
 TEST(WelcomeView, EntranceThenReturnStartsAFilmUnlessTheSheetIsUp) {

@@ -322,6 +322,28 @@ TEST_F(StudioWindowTest, TheAlertCopiesTheSelectedWordsOrElseTheWholeMessage) {
     EXPECT_FALSE(alert->isPresented());
 }
 
+TEST_F(StudioWindowTest, TheAlertShowsAFailureWithoutItsClosingNewlineAndCopiesItWhole) {
+    // A program's standard error, as a failed action stores it.
+    const QString error = QStringLiteral("vorn-film-tools: no plan for this film\n");
+    studio->setErrorMessage(error);
+    QApplication::processEvents();
+    StudioAlert* alert = root().alert();
+    WrappingLabel* message = alert->messageLabel();
+    EXPECT_EQ(message->text(), QStringLiteral("vorn-film-tools: no plan for this film"));
+    EXPECT_EQ(message->lines().size(), 1) << "no blank line under the message";
+    EXPECT_EQ(message->height(), message->heightForWidth(message->width()));
+    EXPECT_EQ(alert->message(), error);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    QTest::keyClick(alert, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(), error);
+
+    // A message of line breaks alone shows as an empty one.
+    studio->setErrorMessage(QStringLiteral("\n"));
+    EXPECT_TRUE(alert->isPresented());
+    EXPECT_FALSE(message->isVisibleTo(alert));
+}
+
 TEST_F(StudioWindowTest, PiRoomOpensAtItsIdealHeight) {
     ASSERT_TRUE(studio->terminalVisible());
     open("rich");

@@ -107,12 +107,19 @@ TEST(StudioTextTest, TimecodeTable) {
             {59.97, "1:00.0"}, // rounded before the minutes are split off
             {59.94, "0:59.9"},  {0.04, "0:00.0"},     {9.96, "0:10.0"},
             {7200, "120:00.0"}, {3599.99, "60:00.0"}, {1e12, "16666666666:40.0"},
-            {-0.0, "0:00.0"},
+            {-0.0, "0:00.0"},   {1e16, "166666666666666:40.0"},
+            // Ties round as "%04.1f" rounds the binary value: an exact half goes to the even
+            // tenth, a decimal half stored a little under or over goes that way.
+            {2.25, "0:02.2"},   {9.25, "0:09.2"},     {1.25, "0:01.2"},
+            {4.75, "0:04.8"},   {0.15, "0:00.1"},     {0.45, "0:00.5"},
+            {62.25, "1:02.2"},  {10.25, "0:10.2"},
+            {60.05, "1:00.0"}, // the rest is 0.04999…, not a tie
+            {59.95, "1:00.0"},  {119.95, "2:00.0"}, // rounding to 60.0 carries
         };
     for (const auto& [seconds, expected] : cases) {
         EXPECT_EQ(Studio::timecode(seconds), QString::fromUtf8(expected)) << seconds;
     }
-    // Beyond 64-bit tenths the figure saturates instead of overflowing.
+    // Beyond 64-bit seconds the figure saturates instead of overflowing.
     EXPECT_EQ(Studio::timecode(inf), Studio::timecode(1e300));
     EXPECT_FALSE(Studio::timecode(inf).startsWith(QLatin1Char('-')));
 }

@@ -208,15 +208,43 @@ TEST(StudioFontsTest, FiguresKeepOneAdvanceInTheCountAndTimecodeStyles) {
     const QFont fonts[] = {
         Studio::monospacedDigits(Studio::font(Studio::TextStyle::Headline)),
         Studio::monospacedDigits(Studio::systemFont(27, QFont::DemiBold)),
+        Studio::monospacedDigits(Studio::systemFont(28, QFont::DemiBold)),
+        Studio::monospacedDigits(Studio::font(Studio::TextStyle::Body)),
         Studio::timecodeFont(),
     };
     for (const QFont& font : fonts) {
+        SCOPED_TRACE(font.toString().toStdString());
         const QFontMetricsF metrics(font);
-        EXPECT_DOUBLE_EQ(metrics.horizontalAdvance(QStringLiteral("1111")),
-                         metrics.horizontalAdvance(QStringLiteral("0000")))
-            << font.family().toStdString();
+        const qreal zeros = metrics.horizontalAdvance(QStringLiteral("0000"));
+        for (const char* digits : {"1111", "4444", "7777", "1234", "5678", "9090"}) {
+            EXPECT_DOUBLE_EQ(metrics.horizontalAdvance(QString::fromLatin1(digits)), zeros)
+                << digits;
+        }
         EXPECT_DOUBLE_EQ(metrics.horizontalAdvance(QStringLiteral("12:07")),
                          metrics.horizontalAdvance(QStringLiteral("88:88")));
+    }
+}
+
+TEST(StudioFontsTest, TabularFiguresKeepTheFaceOfEverythingButTheDigits) {
+    for (const QFont& plain : {Studio::font(Studio::TextStyle::Headline),
+                               Studio::systemFont(27, QFont::DemiBold),
+                               Studio::font(Studio::TextStyle::Body)}) {
+        SCOPED_TRACE(plain.toString().toStdString());
+        const QFont tabular = Studio::monospacedDigits(plain);
+        const QFontMetricsF a(plain);
+        const QFontMetricsF b(tabular);
+        // Words and marks set as in the face itself (a monospaced stand-in would widen "/",
+        // so "2/4" reads "2 / 4", and change every letter).
+        for (const char* text : {"Ready", "Mixed", "/", "\u00d7", " mode", "Wm"}) {
+            EXPECT_DOUBLE_EQ(b.horizontalAdvance(QString::fromUtf8(text)),
+                             a.horizontalAdvance(QString::fromUtf8(text)))
+                << text;
+        }
+        EXPECT_DOUBLE_EQ(b.ascent(), a.ascent());
+        EXPECT_DOUBLE_EQ(b.descent(), a.descent());
+        EXPECT_NEAR(b.horizontalAdvance(QStringLiteral("8")), a.horizontalAdvance(QStringLiteral("8")),
+                    a.horizontalAdvance(QStringLiteral("8")) * 0.1)
+            << "Inter's own figures, not another face's";
     }
 }
 
