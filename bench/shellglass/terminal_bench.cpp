@@ -2,7 +2,8 @@
 // colours and cursor moves), each fed through a shown TerminalView (screen model, scrollback,
 // one paint per frame) and, in the same run, through two references: libvterm's own screen
 // layer alone, and libvterm's state layer alone with empty callbacks (the ceiling of any screen
-// built on its parser). Prints every rate and each ratio against its target.
+// built on its parser). Prints every rate and each ratio against its target. Then random bytes
+// through the view, for the worst single write.
 #include "shellglass/TerminalModel.h"
 #include "shellglass/TerminalView.h"
 
@@ -11,12 +12,14 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 #include <vterm.h>
 
 namespace {
@@ -267,6 +270,61 @@ void BM_Terminal(benchmark::State& state, const Input& input) {
     state.counters["healthy"] = viewFixture().model.rendererHealthy() ? 1 : 0;
 }
 
+// Any bytes a program may print: 10 rounds of 200 MB of seeded random bytes, in writes of
+// 64 KiB fed through a shown view as the Pi room feeds it, frames painted between writes. The
+// figure that counts is the worst single write: none may take longer than a frame (16 ms). Each
+// round is fed twice, each time to a new view, and a write counts with the lesser of its two
+// times, so that a stall of the machine is not taken for one of the terminal.
+constexpr int kRandomRounds = 10;
+constexpr size_t kRandomBytes = 200'000'000;
+constexpr double kFrameMs = 16.0;
+double g_worstWriteMs = 0;
+double g_randomMiBps = 0;
+
+std::vector<double> randomPass(const std::string& data) {
+    ViewFixture fixture;
+    std::vector<double> seconds;
+    seconds.reserve(data.size() / kChunk + 1);
+    for (size_t at = 0; at < data.size(); at += kChunk) {
+        const double start = threadSeconds();
+        fixture.view.feedOutput(data.data() + at,
+                                static_cast<qsizetype>(std::min(kChunk, data.size() - at)));
+        seconds.push_back(threadSeconds() - start);
+        QApplication::processEvents();
+    }
+    return seconds;
+}
+
+void BM_RandomBytes(benchmark::State& state) {
+    std::string data(kRandomBytes, '\0');
+    for (auto _ : state) {
+        double worst = 0;
+        double total = 0;
+        for (int round = 0; round < kRandomRounds; ++round) {
+            std::mt19937_64 rng(20261216 + static_cast<unsigned>(round));
+            for (size_t at = 0; at < data.size(); at += 8) {
+                const uint64_t word = rng();
+                std::memcpy(data.data() + at, &word, std::min<size_t>(8, data.size() - at));
+            }
+            const std::vector<double> first = randomPass(data);
+            const std::vector<double> second = randomPass(data);
+            double firstTotal = 0;
+            double secondTotal = 0;
+            for (size_t i = 0; i < first.size(); ++i) {
+                worst = std::max(worst, std::min(first[i], second[i]));
+                firstTotal += first[i];
+                secondTotal += second[i];
+            }
+            total += std::min(firstTotal, secondTotal);
+        }
+        state.SetIterationTime(total);
+        g_worstWriteMs = worst * 1e3;
+        g_randomMiBps = kRandomRounds * static_cast<double>(kRandomBytes) / (1 << 20) / total;
+        state.counters["worst_write_ms"] = g_worstWriteMs;
+        state.counters["MiBps"] = g_randomMiBps;
+    }
+}
+
 void registerAll() {
     for (const Input& input : inputs()) {
         std::string tag = input.name;
@@ -279,6 +337,10 @@ void registerAll() {
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark("BM_RandomBytes", BM_RandomBytes)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
 }
 
 bool report() {
@@ -311,6 +373,13 @@ bool report() {
             std::snprintf(stateTarget, sizeof stateTarget, "%.2fx", overState);
         std::printf("%-16s %12.1f %12.1f %12.1f %22s %22s  %s\n", input.name, mib / view,
                     mib / screen, mib / state, screenTarget, stateTarget, met ? "met" : "MISSED");
+    }
+    if (g_randomMiBps > 0) {
+        const bool met = g_worstWriteMs <= kFrameMs;
+        allMet = allMet && met;
+        std::printf("%-16s %12.1f MiB/s, worst 64 KiB write %.2f ms (<= %.0f ms)  %s\n",
+                    "random bytes", g_randomMiBps, g_worstWriteMs, kFrameMs,
+                    met ? "met" : "MISSED");
     }
     return allMet;
 }

@@ -324,7 +324,7 @@ void InputGuard::text(char32_t c) {
     // C1 controls as text: libvterm neither runs them nor can place them.
     if (c >= 0x80 && c <= 0x9f)
         return;
-    const bool mark = c >= 0x300 && isMark(c);
+    const bool mark = c >= 0x300 && c != kReplacement && isMark(c);
     if (mark) {
         if (marks_ < 0 || marks_ >= kMaxMarks)
             return;
