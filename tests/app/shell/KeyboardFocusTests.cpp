@@ -96,12 +96,13 @@ protected:
         model.openProject(q(dir.path() / "film/run.json"), true);
     }
     void SetUp() override {
+        ASSERT_TRUE(shelltest::waitLoaded(model));
         ASSERT_TRUE(model.snapshot().has_value());
         window = std::make_unique<StudioMainWindow>(model, StudioSlots::standard());
         window->show();
         QApplication::setActiveWindow(window.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        ASSERT_TRUE(waitUntil([&] { return terminal() != nullptr; }, 10000))
+        ASSERT_TRUE(waitUntil([&] { return terminal() != nullptr; }))
             << model.terminalUnavailableReason().toStdString();
         settle();
     }
@@ -232,7 +233,7 @@ TEST_F(KeyboardWindow, TabWalksEveryPageInReadingOrderAndShiftTabWalksItBack) {
     model.setInspectorVisible(false);
     model.setInspectorVisible(true);
     model.restartTerminalSession();
-    ASSERT_TRUE(waitUntil([&] { return terminal() != nullptr; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return terminal() != nullptr; }));
     for (const Case& c : cases) {
         check(c, "made again");
     }
@@ -257,7 +258,7 @@ TEST_F(KeyboardWindow, EveryStopShowsThatItHasTheFocus) {
             w->clearFocus();
             const QImage resting = picture();
             w->setFocus(Qt::TabFocusReason);
-            EXPECT_TRUE(waitUntil([&] { return picture() != resting; }, 3000))
+            EXPECT_TRUE(waitUntil([&] { return picture() != resting; }))
                 << reelyard::rawValue(section).toStdString() << " " << stop(w).toStdString()
                 << " looks the same with the focus";
         }

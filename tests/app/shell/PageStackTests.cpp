@@ -50,7 +50,7 @@ TEST(StudioPageStack, OnceTheFadeEndsTheLivePageIsWhatShows) {
     ASSERT_TRUE(stack->isFading());
     // The fade's first frame keeps a picture of the new page to draw from.
     window.repaint();
-    ASSERT_TRUE(shelltest::waitUntil([&] { return !stack->isFading(); }, 10000));
+    ASSERT_TRUE(shelltest::waitUntil([&] { return !stack->isFading(); }));
 
     // A change to the new page after the fade reaches the screen.
     QPalette palette = next->palette();
