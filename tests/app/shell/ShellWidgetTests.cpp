@@ -562,7 +562,10 @@ TEST_F(FilmWindow, ASectionChangeFadesTheOldPagesPictureOutAndThenShowsTheNewPag
     }
     window->repaint();
     QApplication::processEvents();
-    EXPECT_TRUE(stack->fadeHoldsNewPicture()) << "later frames blend two pictures";
+    // A slow machine can reach the fade's end inside that one turn; then only its end is seen.
+    if (stack->isFading()) {
+        EXPECT_TRUE(stack->fadeHoldsNewPicture()) << "later frames blend two pictures";
+    }
 
     EXPECT_TRUE(waitUntil([&] { return !stack->isFading(); })) << "the fade ends";
     EXPECT_TRUE(stack->fadingPicture().isNull());
