@@ -24,10 +24,12 @@
 #include <unistd.h>
 
 // The newest frame, handed from the player's thread to the GUI thread: frames that arrive
-// while the GUI thread is busy replace each other rather than queue up.
+// while the GUI thread is busy replace each other rather than queue up. It is converted on
+// the GUI thread: off it, under X11, the conversion waits on the GUI thread long enough for
+// the video sink to give up and stop the stream.
 struct BackgroundPlayer::Shared {
     std::mutex mutex;
-    QImage frame;
+    QVideoFrame frame;
     bool pending = false;
 };
 
@@ -157,14 +159,10 @@ private:
         if (!frame.isValid()) {
             return;
         }
-        QImage image = frame.toImage();
-        if (image.isNull()) {
-            return;
-        }
         bool notify = false;
         {
             std::lock_guard lock(m_shared->mutex);
-            m_shared->frame = std::move(image);
+            m_shared->frame = frame;
             notify = !std::exchange(m_shared->pending, true);
         }
         if (notify) {
@@ -279,14 +277,15 @@ void BackgroundPlayer::setPosition(qint64 ms) {
 }
 
 void BackgroundPlayer::takeFrame() {
+    QVideoFrame frame;
     {
         std::lock_guard lock(m_shared->mutex);
-        if (!m_shared->frame.isNull()) {
-            m_frame = std::exchange(m_shared->frame, QImage());
-        }
+        frame = std::exchange(m_shared->frame, QVideoFrame());
         m_shared->pending = false;
     }
-    if (!m_frame.isNull()) {
+    QImage image = frame.isValid() ? frame.toImage() : QImage();
+    if (!image.isNull()) {
+        m_frame = std::move(image);
         emit frameChanged();
     }
 }
