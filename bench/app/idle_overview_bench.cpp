@@ -5,7 +5,7 @@
 // running shows what the window costs without the pulse. Target: under 1% of a core with the
 // pulse running.
 
-#include "model/SettingsStore.h"
+#include "OfflineStudio.h"
 #include "model/StudioModel.h"
 #include "pages/overview/DepartmentGlyph.h"
 #include "shell/StudioMainWindow.h"
@@ -98,15 +98,7 @@ void BM_IdleOverview(benchmark::State& state, bool pulse) {
     }
     const fs::path manifest = filmIn(fs::path(scratch) / "film", pulse);
 
-    reelyard::StudioServices services;
-    auto settings = std::make_shared<reelyard::MemorySettingsStore>();
-    for (const QString& key :
-         {reelyard::settingsKeys::zuzaToolExecutable, reelyard::settingsKeys::piExecutable,
-          reelyard::settingsKeys::vornlineExecutable}) {
-        settings->setString(key, QStringLiteral("/nonexistent/tool"));
-    }
-    services.settings = settings;
-    reelyard::StudioModel studio(std::move(services));
+    reelyard::StudioModel studio(offlineStudioServices());
     StudioMainWindow window(studio, StudioSlots::standard());
     window.resize(StudioMainWindow::defaultWindowSize);
     window.show();

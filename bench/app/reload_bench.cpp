@@ -7,7 +7,7 @@
 
 #include "GeneratedProject.h"
 
-#include "model/SettingsStore.h"
+#include "OfflineStudio.h"
 #include "model/StudioModel.h"
 
 #include <reelbase/ZuzaProjectLoader.h>
@@ -99,15 +99,8 @@ Figures storm(bool byRename) {
     Versions versions(generated.files.front());
     writeAll(file, versions.number(0), O_WRONLY | O_TRUNC);
 
-    reelyard::StudioServices services;
-    auto settings = std::make_shared<reelyard::MemorySettingsStore>();
     // No Pi room: nothing but the reloads runs.
-    for (const QString& key :
-         {reelyard::settingsKeys::zuzaToolExecutable, reelyard::settingsKeys::piExecutable,
-          reelyard::settingsKeys::vornlineExecutable})
-        settings->setString(key, QStringLiteral("/nonexistent/tool"));
-    services.settings = settings;
-    reelyard::StudioModel model(std::move(services));
+    reelyard::StudioModel model(offlineStudioServices());
     model.openProject(QString::fromStdString(manifest.string()), true);
     while (model.isLoading())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);

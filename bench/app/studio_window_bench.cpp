@@ -22,7 +22,7 @@
 #include "media/MediaBackend.h"
 #define BENCH_HAS_MEDIA_WARM_UP 1
 #endif
-#include "model/SettingsStore.h"
+#include "OfflineStudio.h"
 #include "model/StudioModel.h"
 #include "pages/shots/ShotBoardView.h"
 #include "shell/StudioMainWindow.h"
@@ -227,15 +227,7 @@ int runReviewCase(const std::string& name) {
         MediaBackend::warmUp();
     }
 #endif
-    reelyard::StudioServices services;
-    auto settings = std::make_shared<reelyard::MemorySettingsStore>();
-    for (const QString& key :
-         {reelyard::settingsKeys::zuzaToolExecutable, reelyard::settingsKeys::piExecutable,
-          reelyard::settingsKeys::vornlineExecutable}) {
-        settings->setString(key, QStringLiteral("/nonexistent/tool"));
-    }
-    services.settings = settings;
-    reelyard::StudioModel studio(std::move(services));
+    reelyard::StudioModel studio(offlineStudioServices());
     StudioMainWindow window(studio, StudioSlots::standard());
     window.resize(QSize(1520, 940));
     window.show();
@@ -291,15 +283,7 @@ int runCase(const std::string& name, const fs::path& scratch) {
     Figures figures;
     figures["before_open_mb"] = residentMb();
 
-    reelyard::StudioServices services;
-    auto settings = std::make_shared<reelyard::MemorySettingsStore>();
-    for (const QString& key :
-         {reelyard::settingsKeys::zuzaToolExecutable, reelyard::settingsKeys::piExecutable,
-          reelyard::settingsKeys::vornlineExecutable}) {
-        settings->setString(key, QStringLiteral("/nonexistent/tool"));
-    }
-    services.settings = settings;
-    reelyard::StudioModel studio(std::move(services));
+    reelyard::StudioModel studio(offlineStudioServices());
     StudioMainWindow window(studio, StudioSlots::standard());
     window.resize(windowSize);
     window.show();
