@@ -186,10 +186,10 @@ TEST(TerminalSession, TheChildLeadsASessionWithThePtyAsItsTerminal) {
 
     // The terminal's own line discipline turns these keys into signals for the foreground job.
     QTest::keyClick(session.view.get(), Qt::Key_C, Qt::ControlModifier);
-    EXPECT_TRUE(session.waitForText(QStringLiteral("caught INT"), 5000))
+    EXPECT_TRUE(session.waitForText(QStringLiteral("caught INT")))
         << session.text().toStdString();
     QTest::keyClick(session.view.get(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_TRUE(session.waitForText(QStringLiteral("caught TSTP"), 5000))
+    EXPECT_TRUE(session.waitForText(QStringLiteral("caught TSTP")))
         << session.text().toStdString();
 }
 

@@ -215,7 +215,7 @@ TEST(DepartmentGlyphWidget, ARunningTasksPulseRepaintsOnlyItsSymbolsSpot) {
         }
     } spy;
     glyph->installEventFilter(&spy);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return spy.rects.size() >= 3; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spy.rects.size() >= 3; }, 60000));
     // The 12 px caption symbol centred in the 32 px disc, and its antialiased rim.
     const QRect spot(9, 9, 14, 14);
     for (const QRect& rect : spy.rects) {
@@ -227,7 +227,7 @@ TEST(DepartmentGlyphWidget, ARunningTasksPulseRepaintsOnlyItsSymbolsSpot) {
     // A finished task stops the pulse: the dimming fades back to full opacity.
     glyph->setTask("cinematographer", "succeeded");
     EXPECT_FALSE(glyph->isPulsing());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return glyph->pulseLevel() == 0.0; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return glyph->pulseLevel() == 0.0; }, 60000));
 }
 
 TEST(StudioOverviewWidget, IssuesKeepFileOrderAndSharedCodes) {

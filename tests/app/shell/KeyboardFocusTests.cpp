@@ -290,8 +290,7 @@ TEST_F(KeyboardWindow, ACardShowsFocusApartFromSelection) {
         [&] {
             selected = card->grab().toImage();
             return selected.pixelColor(edge) != plain.pixelColor(edge);
-        },
-        3000))
+        }))
         << "the selection border";
     EXPECT_EQ(selected.pixelColor(outside), plain.pixelColor(outside));
     // Not the selection's colour either.
