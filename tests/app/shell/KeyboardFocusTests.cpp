@@ -269,7 +269,13 @@ TEST_F(KeyboardWindow, ACardShowsFocusApartFromSelection) {
     model.setSection(StudioSection::shots);
     model.setSelectedShotId(std::nullopt);
     settle();
-    auto* card = window->findChild<ShotCard*>();
+    // A card the board shows, not one it keeps aside for later rows.
+    ShotCard* card = nullptr;
+    for (ShotCard* candidate : window->findChildren<ShotCard*>()) {
+        if (candidate->isVisible() && (!card || candidate->y() < card->y())) {
+            card = candidate;
+        }
+    }
     ASSERT_NE(card, nullptr);
     startFromNothing();
     // Just outside the card's edge, in the room the lift leaves, and on the edge itself.
