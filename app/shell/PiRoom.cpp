@@ -175,9 +175,10 @@ void PiRoom::sync() {
                 &PiRoom::updateHeader);
         connect(m_model, &shellglass::TerminalModel::rendererHealthyChanged, this,
                 &PiRoom::updateHeader);
-        // The keyboard comes only by a click or by the user's own request (never by Tab or
-        // by a session that starts on its own).
+        // The keyboard comes only by a click or by the user's own request (the workspace's
+        // walk, showing or restarting the room), never by a session that starts on its own.
         m_terminal->setFocusPolicy(Qt::ClickFocus);
+        FocusRing::attach(m_terminal, 6); // the workspace walks into it
         setFocusProxy(m_terminal);
         static_cast<QVBoxLayout*>(layout())->insertWidget(1, m_terminal, 1);
         m_notice->hide();

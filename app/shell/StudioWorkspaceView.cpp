@@ -69,15 +69,23 @@ StudioWorkspaceView::StudioWorkspaceView(reelyard::StudioModel& studio, StudioSl
     connect(&studio, &M::terminalSessionIdChanged, this, [this] { syncPiRoom(true); });
     connect(&studio, &M::inspectorVisibleChanged, this, &StudioWorkspaceView::syncInspector);
 
-    // Also out of the terminal, which keeps plain Tab for its program.
+    // Also out of the terminal, which keeps plain Tab for its program. Ctrl+Shift+Tab arrives
+    // as Backtab with Ctrl and Shift, which the shortcut map matches as Ctrl+Shift+Tab on X11
+    // and on every platform through its Backtab fallback; a Ctrl+Shift+Backtab sequence
+    // would match only where the key is taken as it comes.
     const std::pair<QKeySequence, bool> areaKeys[] = {
         {QKeySequence(Qt::CTRL | Qt::Key_Tab), true},
-        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), false},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), false},
     };
     for (const auto& [keys, next] : areaKeys) {
+        // Also while nothing has the keyboard yet; never under the sheet or the alert.
         auto* shortcut = new QShortcut(keys, this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this, next = next] { walkPlaces(next); });
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, next = next] {
+            if (!m_studio.showCreateZuza() && !m_studio.errorMessage()) {
+                walkPlaces(next);
+            }
+        });
     }
     sync();
 }
@@ -359,7 +367,18 @@ StudioWorkspaceView::stopsByPlace() const {
             }
         }
     }
+    // The terminal takes no Tab of its own (it keeps Tab for its program) and is still the
+    // Pi room's last stop, below the room's header.
+    if (QWidget* terminal = piRoomTerminal()) {
+        stops[std::size_t(Place::piRoom)].append(terminal);
+    }
     return stops;
+}
+
+QWidget* StudioWorkspaceView::piRoomTerminal() const {
+    QWidget* room = m_piRoom ? m_piRoom->content() : nullptr;
+    QWidget* terminal = room ? room->focusProxy() : nullptr;
+    return terminal && terminal->isVisible() && terminal->isEnabled() ? terminal : nullptr;
 }
 
 QList<QWidget*> StudioWorkspaceView::tabStops() const {
@@ -438,7 +457,9 @@ bool StudioWorkspaceView::walkPlaces(bool next) {
             place = (from + (next ? step : placeCount - step)) % placeCount;
         }
         if (place != from && !byPlace[std::size_t(place)].isEmpty()) {
-            giveFocus(byPlace[std::size_t(place)].first(),
+            // The Pi room is entered at its terminal, where the keys are wanted.
+            QWidget* terminal = place == int(Place::piRoom) ? piRoomTerminal() : nullptr;
+            giveFocus(terminal ? terminal : byPlace[std::size_t(place)].first(),
                       next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;
         }
@@ -453,7 +474,9 @@ void StudioWorkspaceView::focusPage() {
     const auto byPlace = stopsByPlace();
     const QList<QWidget*>& stops = byPlace[std::size_t(Place::page)];
     if (!stops.isEmpty()) {
-        giveFocus(stops.first(), Qt::OtherFocusReason);
+        // Not brought into view: the page opens at its top, its headline first, even where
+        // its first control lies further down.
+        stops.first()->setFocus(Qt::OtherFocusReason);
     } else {
         m_pages->setFocus(Qt::OtherFocusReason); // a page with nothing to take the keys
     }

@@ -6,7 +6,8 @@
 //
 // The keyboard walks the workspace in reading order, whatever order its views were made in:
 // the sidebar, the toolbar, the page top to bottom, the inspector, the Pi room; Tab forwards,
-// Shift+Tab back, Ctrl+Tab and Ctrl+Shift+Tab to the first stop of the next or previous place.
+// Shift+Tab back, Ctrl+Tab and Ctrl+Shift+Tab to the first stop of the next or previous place
+// (the Pi room's terminal, which keeps plain Tab for its program, once in it).
 
 #include "shell/StudioSlots.h"
 
@@ -52,8 +53,8 @@ public:
     bool walkFocus(bool next);
     // Moves the focus to the first stop of the next or previous place that has one.
     bool walkPlaces(bool next);
-    // Gives the keyboard to the page: its first stop, else the page area itself. Never under
-    // the new-film sheet or the alert.
+    // Gives the keyboard to the page: its first stop, else the page area itself, and leaves
+    // the page at its top. Never under the new-film sheet or the alert.
     void focusPage();
 
 signals:
@@ -67,6 +68,7 @@ private:
     std::array<QWidget*, placeCount> places() const;
     std::array<QList<QWidget*>, placeCount> stopsByPlace() const;
     int placeOf(const QWidget* widget) const; // -1 outside every place
+    QWidget* piRoomTerminal() const;          // none while the room runs no terminal
     void giveFocus(QWidget* stop, Qt::FocusReason reason);
     void sync();
     void build();

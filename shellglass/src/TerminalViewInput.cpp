@@ -271,12 +271,18 @@ bool TerminalView::focusNextPrevChild(bool) {
 }
 
 void TerminalView::keyPressEvent(QKeyEvent* event) {
-    event->accept();
     const Qt::KeyboardModifiers mods = event->modifiers();
     const bool ctrl = mods & Qt::ControlModifier;
     const bool shift = mods & Qt::ShiftModifier;
     const bool alt = mods & Qt::AltModifier;
     const int key = event->key();
+    // Ctrl+Tab and Ctrl+Shift+Tab (Backtab with Ctrl on X11) move between the window's
+    // areas: never a Tab or a back-tab for the program, also when no shortcut took them.
+    if (ctrl && (key == Qt::Key_Tab || key == Qt::Key_Backtab)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
 
     if (ctrl && shift && !alt && key == Qt::Key_C) {
         d->copySelection();

@@ -140,6 +140,28 @@ TEST(TerminalInput, TakesPlainControlKeysAndLeavesMenuShortcuts) {
     }
 }
 
+TEST(TerminalInput, CtrlTabAndCtrlShiftTabAreLeftToTheWindow) {
+    // The first byte the program reads comes after them.
+    Session session(
+        QStringLiteral("stty raw -echo; printf 'READY\\r\\n'; od -An -tx1 -v -N 1; sleep 0.05"));
+    ASSERT_TRUE(session.waitForText(QStringLiteral("READY")));
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+        {Qt::Key_Tab, Qt::ControlModifier},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier}, // as X11 sends it
+        {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier},
+    };
+    for (const auto& [k, mods] : keys) {
+        QKeyEvent press(QEvent::KeyPress, k, mods);
+        QApplication::sendEvent(session.view.get(), &press);
+        EXPECT_FALSE(press.isAccepted()) << QKeySequence(k | mods).toString().toStdString();
+    }
+    key(*session.view, Qt::Key_X, {}, QStringLiteral("x"));
+    ASSERT_TRUE(session.waitForExit());
+    const QString text = session.text();
+    EXPECT_EQ(text.mid(text.indexOf(QStringLiteral("READY")) + 5).simplified(),
+              QStringLiteral("78"));
+}
+
 TEST(TerminalInput, TabNeverMovesFocus) {
     TerminalModel model;
     QWidget window;

@@ -31,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -42,6 +43,14 @@
 // Stops read by name in a failure.
 inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& texts, std::ostream* out) {
+    *out << '{';
+    for (const QString& text : texts) {
+        *out << (&text == &texts.first() ? " " : ", ");
+        PrintTo(text, out);
+    }
+    *out << " }";
 }
 
 using reelyard::StudioModel;
@@ -155,6 +164,8 @@ protected:
             what = QStringLiteral("note");
         } else if (qobject_cast<QScrollArea*>(w)) {
             what = QStringLiteral("scroll");
+        } else if (qobject_cast<shellglass::TerminalView*>(w)) {
+            what = QStringLiteral("terminal");
         } else if (auto* tool = qobject_cast<QToolButton*>(w)) {
             what = tool->toolTip();
         }
@@ -193,7 +204,8 @@ TEST_F(KeyboardWindow, TabWalksEveryPageInReadingOrderAndShiftTabWalksItBack) {
         "sidebar: Review",    "sidebar: Delivery",    "toolbar: Refresh", "toolbar: Pi room",
         "toolbar: Inspector", "toolbar: More",
     };
-    const QString piRoom = QStringLiteral("pi room: Restart Pi session");
+    // The terminal last: it keeps Tab and Shift+Tab for its program.
+    const QStringList piRoom = {"pi room: Restart Pi session", "pi room: terminal"};
     const QString project = QStringLiteral("inspector: scroll"); // the project's, no controls
     struct Case {
         StudioSection section;
@@ -215,15 +227,19 @@ TEST_F(KeyboardWindow, TabWalksEveryPageInReadingOrderAndShiftTabWalksItBack) {
     const auto check = [&](const Case& c, const char* when) {
         model.setSection(c.section);
         settle();
-        const QStringList expected = around + c.page + QStringList{piRoom};
+        const QStringList expected = around + c.page + piRoom;
         const std::string name = reelyard::rawValue(c.section).toStdString() + " " + when;
         startFromNothing();
         QStringList forward = walk(int(expected.size()) + 1, true);
-        EXPECT_EQ(forward.takeLast(), expected.first()) << name << ": round to the start";
+        EXPECT_EQ(forward.takeLast(), expected.last()) << name << ": the terminal keeps Tab";
         EXPECT_EQ(forward, expected) << name;
-        QStringList back = walk(int(expected.size()), false);
+        // Back from the first stop round to the terminal, and from the stop above it back to
+        // the first.
+        EXPECT_EQ(walk(1, false), QStringList{expected.last()}) << name;
+        room()->restartButton()->setFocus(Qt::BacktabFocusReason);
+        QStringList back = walk(int(expected.size()) - 2, false);
         std::reverse(back.begin(), back.end());
-        EXPECT_EQ(back, expected) << name << ", backwards";
+        EXPECT_EQ(back, expected.mid(0, expected.size() - 2)) << name << ", backwards";
     };
     for (const Case& c : cases) {
         check(c, "as built");
@@ -292,12 +308,10 @@ TEST_F(KeyboardWindow, ACardShowsFocusApartFromSelection) {
     startFromNothing();
     model.setSelectedShotId(card->content().id);
     QImage selected;
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            selected = card->grab().toImage();
-            return selected.pixelColor(edge) != plain.pixelColor(edge);
-        }))
-        << "the selection border";
+    EXPECT_TRUE(waitUntil([&] {
+        selected = card->grab().toImage();
+        return selected.pixelColor(edge) != plain.pixelColor(edge);
+    })) << "the selection border";
     EXPECT_EQ(selected.pixelColor(outside), plain.pixelColor(outside));
     // Not the selection's colour either.
     const QColor ring = focused.pixelColor(outside), border = selected.pixelColor(edge);
@@ -334,6 +348,8 @@ TEST_F(KeyboardWindow, TheTerminalKeepsTabAndCtrlLettersAndCtrlTabOrASectionKeyL
          StudioSection::overview},
         {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier,
          QStringLiteral("inspector: scroll"), StudioSection::overview},
+        {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, QStringLiteral("inspector: scroll"),
+         StudioSection::overview},
         {Qt::Key_3, Qt::ControlModifier, QStringLiteral("page: S01"), StudioSection::shots},
         {Qt::Key_5, Qt::ControlModifier, QStringLiteral("page: CutPlayerView"),
          StudioSection::review},
@@ -349,6 +365,82 @@ TEST_F(KeyboardWindow, TheTerminalKeepsTabAndCtrlLettersAndCtrlTabOrASectionKeyL
         EXPECT_EQ(model.section(), c.section);
         EXPECT_EQ(keys.presses, before) << "nothing reached the shell";
     }
+}
+
+TEST_F(KeyboardWindow, CtrlTabAndCtrlShiftTabGoRoundThePlacesEnteringThePiRoomAtItsTerminal) {
+    model.setSection(StudioSection::shots);
+    model.setSelectedShotId(QStringLiteral("S02"));
+    settle();
+    const QStringList places = {"sidebar: Studio", "toolbar: Refresh", "page: S01",
+                                "inspector: note", "pi room: terminal"};
+    struct Keys {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool next;
+    };
+    // Ctrl+Shift+Tab comes as Backtab with both modifiers on X11, which the window's shortcuts
+    // match as Ctrl+Shift+Tab there; the key as it reads stands for that match here.
+    const Keys keys[] = {
+        {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, true},
+        {"Ctrl+Shift+Tab as X11 sends it", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier,
+         false},
+        {"Ctrl+Shift+Tab as it reads", Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, false},
+    };
+    KeyCounter program(terminal());
+    for (const Keys& k : keys) {
+        QStringList expected = places;
+        if (!k.next) {
+            std::reverse(expected.begin(), expected.end());
+        }
+        expected << expected.first(); // and round again
+        startFromNothing();
+        QStringList stops;
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            press(k.key, k.modifiers);
+            stops << stop(focus());
+        }
+        EXPECT_EQ(stops, expected) << k.name;
+        // From a stop of a place other than its first: the restart button above the terminal.
+        room()->restartButton()->setFocus(Qt::TabFocusReason);
+        press(k.key, k.modifiers);
+        EXPECT_EQ(stop(focus()), k.next ? places.first() : places[places.size() - 2]) << k.name;
+    }
+    EXPECT_EQ(program.presses, 0) << "no area key reached the program";
+}
+
+TEST_F(KeyboardWindow, ASectionKeyOpensItsPageAtItsTopWhateverTakesTheKeyboard) {
+    // Small enough that the Studio page's first control lies below its view.
+    window->resize(StudioMainWindow::minimumWindowSize);
+    settle();
+    const auto scrolledBy = [&]() -> int {
+        auto* area = qobject_cast<QScrollArea*>(workspace()->page());
+        if (!area) {
+            area = workspace()->page()->findChild<QScrollArea*>();
+        }
+        return area ? area->verticalScrollBar()->value() : 0;
+    };
+    const std::pair<Qt::Key, StudioSection> keys[] = {
+        {Qt::Key_2, StudioSection::story},    {Qt::Key_1, StudioSection::overview},
+        {Qt::Key_3, StudioSection::shots},    {Qt::Key_4, StudioSection::sound},
+        {Qt::Key_5, StudioSection::review},   {Qt::Key_6, StudioSection::delivery},
+        {Qt::Key_1, StudioSection::overview},
+    };
+    QTest::mouseClick(terminal(), Qt::LeftButton);
+    for (const auto& [key, section] : keys) {
+        press(key, Qt::ControlModifier);
+        settle();
+        ASSERT_EQ(model.section(), section);
+        EXPECT_EQ(placeOf(focus()), QStringLiteral("page"))
+            << reelyard::rawValue(section).toStdString();
+        EXPECT_EQ(scrolledBy(), 0) << reelyard::rawValue(section).toStdString();
+    }
+    // Where the keyboard went is out of view: the page stayed at its top for it.
+    ASSERT_EQ(stop(focus()), QStringLiteral("page: Approve picture lock"));
+    auto* page = workspace()->page();
+    const QRect shown = QRect(QPoint(0, 0), page->size());
+    EXPECT_FALSE(shown.contains(QRect(focus()->mapTo(page, QPoint(0, 0)), focus()->size())))
+        << "the window is too large to show the fault";
 }
 
 TEST_F(KeyboardWindow, TheSettingsWindowClosesWithEscapeAndCtrlW) {

@@ -246,7 +246,9 @@ TEST_F(OpenFilm, ToolbarTogglesFlipTheirFlagsAndRevealSelectsTheManifest) {
     QToolButton* more = toolbar.moreButton();
     const QImage button = more->grab().toImage();
     const int paper = qGray(button.pixel(0, 0));
-    const auto inkAt = [&](int x, int y) { return std::abs(qGray(button.pixel(x, y)) - paper) > 60; };
+    const auto inkAt = [&](int x, int y) {
+        return std::abs(qGray(button.pixel(x, y)) - paper) > 60;
+    };
     int right = button.width() - 1;
     const auto columnHasInk = [&](int x) {
         for (int y = 0; y < button.height(); ++y) {
@@ -325,7 +327,7 @@ TEST_F(OpenFilmWindow, TerminalTakesTheKeyboardOnlyWhenTheUserAsks) {
     for (int i = 0; i < 8; ++i) {
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(),
                         Qt::Key_Tab);
-        EXPECT_FALSE(terminalHasFocus()) << "Tab never walks into the terminal";
+        EXPECT_FALSE(terminalHasFocus()) << "a walk through the places before the Pi room";
     }
     studio.model.restartTerminalSession();
     ASSERT_NE(terminal(), nullptr);
