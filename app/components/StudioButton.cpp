@@ -4,6 +4,7 @@
 #include "theme/StudioTheme.h"
 
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QShortcut>
 
@@ -20,6 +21,11 @@ constexpr FillTable secondaryFill{0.03, 0.12, 0.09, 0.06};
 
 qreal lerp(qreal a, qreal b, qreal t) {
     return a + (b - a) * t;
+}
+
+bool isReturn(const QKeyEvent* event) {
+    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+           (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
 } // namespace
@@ -72,6 +78,27 @@ void StudioButton::setReturnShortcut() {
             }
         });
     }
+}
+
+bool StudioButton::event(QEvent* event) {
+    // As on other desktops here, Return is the focused button's before any default's shortcut.
+    if (event->type() == QEvent::ShortcutOverride && isEnabled() &&
+        isReturn(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QAbstractButton::event(event);
+}
+
+void StudioButton::keyPressEvent(QKeyEvent* event) {
+    if (isReturn(event)) {
+        event->accept();
+        if (!event->isAutoRepeat()) {
+            click();
+        }
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 qreal StudioButton::restingFillOpacity() const {

@@ -24,7 +24,8 @@ public:
     void setSymbol(const QString& symbol);
     // The label (symbol and title) takes at least this width, centred in it.
     void setMinimumLabelWidth(int width);
-    // Return and Enter click the button while its window is active and the button enabled.
+    // Return and Enter click the button while its window is active and the button enabled,
+    // unless another button has the keyboard: Return is the focused button's.
     void setReturnShortcut();
 
     bool isHovering() const { return m_hovering; }
@@ -36,6 +37,8 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;

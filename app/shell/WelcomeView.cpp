@@ -102,8 +102,9 @@ WelcomeView::WelcomeView(StudioModel& studio, QWidget* parent) : QWidget(parent)
     connect(m_start, &QAbstractButton::clicked, this, [this] { m_studio.setShowCreateZuza(true); });
     connect(m_open, &QAbstractButton::clicked, &m_studio, &StudioModel::chooseProject);
 
-    // Return starts a film, but not while the new-film sheet is up over this
-    // screen: there Return belongs to the sheet.
+    // Return starts a film while no other button has the keyboard (the focused button takes
+    // Return itself), but not while the new-film sheet is up over this screen: there Return
+    // belongs to the sheet.
     for (std::size_t i = 0; i < m_return.size(); ++i) {
         m_return[i] = new QShortcut(QKeySequence(i == 0 ? Qt::Key_Return : Qt::Key_Enter), this);
         m_return[i]->setContext(Qt::WindowShortcut);

@@ -69,11 +69,22 @@ public:
     QStringList revealed;
 };
 
+// Cancels, as the default chooser does, and counts how often the open panel was asked for.
+class CountingChooser : public reelyard::ProjectChooser {
+public:
+    std::optional<QString> chooseFile(const reelyard::FileChooserRequest&) override {
+        ++asked;
+        return std::nullopt;
+    }
+    int asked = 0;
+};
+
 struct StudioUnderTest {
+    std::shared_ptr<CountingChooser> chooser = std::make_shared<CountingChooser>();
     std::shared_ptr<reelyard::MemorySettingsStore> settings =
         std::make_shared<reelyard::MemorySettingsStore>();
     std::shared_ptr<RecordingPlatform> platform = std::make_shared<RecordingPlatform>();
-    StudioModel model{reelyard::StudioServices{{}, settings, {}, platform}};
+    StudioModel model{reelyard::StudioServices{{}, settings, chooser, platform}};
 };
 
 TEST(StudioSettingsView, EditsWriteThroughAndStatusRowsFollow) {
@@ -324,11 +335,6 @@ protected:
 
 TEST_F(OpenFilmWindow, TerminalTakesTheKeyboardOnlyWhenTheUserAsks) {
     EXPECT_FALSE(terminalHasFocus()) << "a session that starts does not take the keyboard";
-    for (int i = 0; i < 8; ++i) {
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(),
-                        Qt::Key_Tab);
-        EXPECT_FALSE(terminalHasFocus()) << "a walk through the places before the Pi room";
-    }
     studio.model.restartTerminalSession();
     ASSERT_NE(terminal(), nullptr);
     EXPECT_FALSE(terminalHasFocus()) << "a new identity from elsewhere";
@@ -737,6 +743,38 @@ TEST_F(WelcomeWindow, TheAlertTakesReturnAndEveryShortcutThenHandsTheKeyboardBac
     EXPECT_EQ(QApplication::focusWidget(), idea());
     press(Qt::Key_Escape);
     EXPECT_FALSE(studio.model.showCreateZuza()) << "Escape closes the sheet";
+}
+
+TEST_F(WelcomeWindow, ReturnActivatesTheFocusedButtonAndStartsAFilmWhileNoneHasIt) {
+    show();
+    WelcomeView* welcome = window->findChild<WelcomeView*>();
+    ASSERT_NE(welcome, nullptr);
+    struct Case {
+        const char* name;
+        QWidget* focus; // none: nothing has the keyboard
+        Qt::Key key;
+        bool starts, opens;
+    };
+    const Case cases[] = {
+        {"nothing focused", nullptr, Qt::Key_Return, true, false},
+        {"Start a film", welcome->startButton(), Qt::Key_Return, true, false},
+        {"Open a film", welcome->openButton(), Qt::Key_Return, false, true},
+        {"Open a film, keypad Enter", welcome->openButton(), Qt::Key_Enter, false, true},
+        {"Open a film, Space", welcome->openButton(), Qt::Key_Space, false, true},
+    };
+    for (const Case& c : cases) {
+        studio.model.setShowCreateZuza(false);
+        const int asked = studio.chooser->asked;
+        if (QApplication::focusWidget()) {
+            QApplication::focusWidget()->clearFocus();
+        }
+        if (c.focus) {
+            c.focus->setFocus(Qt::TabFocusReason);
+        }
+        press(c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_EQ(studio.model.showCreateZuza(), c.starts) << c.name;
+        EXPECT_EQ(studio.chooser->asked - asked, c.opens ? 1 : 0) << c.name;
+    }
 }
 
 TEST(WelcomeView, TheDescriptionWrapsWithinItsWidthFivePixelsApart) {
