@@ -1,6 +1,15 @@
 #include "pages/shots/ShotBoardGrid.h"
 
+#include <QApplication>
+
 #include <algorithm>
+
+namespace {
+bool holdsFocus(const QWidget* card) {
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == card || card->isAncestorOf(focus));
+}
+} // namespace
 
 ShotBoardGrid::ShotBoardGrid(QWidget* parent, ArtifactImageLoader* loader)
     : QWidget(parent), m_loader(loader) {
@@ -106,8 +115,9 @@ void ShotBoardGrid::syncCards() {
     const int first = firstRow * columns;
     const int last = std::min(m_count - 1, (lastRow + 1) * columns - 1);
 
+    // The card holding the keyboard stays until the focus leaves it, wherever it scrolled.
     for (auto it = m_cards.begin(); it != m_cards.end();) {
-        if (it->first < first || it->first > last) {
+        if ((it->first < first || it->first > last) && !holdsFocus(it->second)) {
             delete it->second;
             it = m_cards.erase(it);
         } else {

@@ -3,7 +3,8 @@
 // The shot board's grid: adaptive columns of at least 300 px, 16 px apart, padded 24 px, one
 // cell per planned shot in plan order. Cards exist only for the rows in or next to the visible
 // band, so a plan of thousands of shots costs what a screenful costs; a card is built when its
-// row comes near and dropped when it moves away. Cards are keyed by position in the plan.
+// row comes near and dropped when it moves away, unless it holds the keyboard focus. Cards are
+// keyed by position in the plan.
 
 #include "pages/shots/ShotCard.h"
 

@@ -59,7 +59,7 @@ ShotCard::ShotCard(QWidget* parent, ArtifactImageLoader* loader)
       m_lift(this, 0.0) {
     setAttribute(Qt::WA_Hover);
     setAttribute(Qt::WA_TranslucentBackground);
-    setFocusPolicy(Qt::TabFocus);
+    setFocusPolicy(Qt::StrongFocus); // a click moves the keyboard with the selection
     setCursor(Qt::PointingHandCursor);
     m_image->setCornerRadius(radius, MediaPainting::Corners::top);
     m_image->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -120,6 +120,15 @@ TEST_F(ShotBoard, AClickSelectsThatShotAndOnlyItsCardIsMarked) {
     EXPECT_FALSE(card(4)->isSelected());
 }
 
+TEST_F(ShotBoard, TheKeyboardGoesWithAClickFromTheCardThatHadIt) {
+    QApplication::setActiveWindow(&board);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&board, shelltest::kHangGuardMs));
+    card(0)->setFocus(Qt::TabFocusReason);
+    QTest::mouseClick(card(2), Qt::LeftButton, {}, QPoint(40, 40));
+    EXPECT_EQ(model().selectedShotId(), QStringLiteral("S03"));
+    EXPECT_TRUE(card(2)->hasFocus());
+}
+
 TEST_F(ShotBoard, CardsShowTheNewestKeyframeAndClipOfTheirShot) {
     EXPECT_EQ(card(0)->content().keyframe,
               QString::fromStdString((root() / "media/frames/S01.png").string()));
@@ -201,8 +210,7 @@ TEST_F(ShotBoard, AWheelScrollUnderAStillPointerHandsTheHoverToTheCardNowBeneath
     QWidget* viewport = board.scrollArea()->viewport();
     for (int notch = 0; notch < 40 && beneath() == first.data(); ++notch) {
         QWheelEvent wheel(viewport->mapFromGlobal(QPointF(global)), QPointF(global), QPoint(),
-                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                          false);
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(viewport, &wheel);
     }
     ASSERT_GT(bar->value(), 0);
@@ -479,6 +487,35 @@ TEST(ShotBoardGrid, BuildsOnlyTheCardsNearTheVisibleBand) {
     EXPECT_LT(asked, 60);
     const QRect last = grid.cellRect(1999);
     EXPECT_EQ(last.bottom() + 1 + ShotBoardGrid::padding, grid.height());
+}
+
+TEST(ShotBoardGrid, TheFocusedCardStaysBuiltScrolledFarAwayUntilTheFocusLeavesIt) {
+    ShotBoardGrid grid;
+    grid.setCells(2000, [](int index, const ShotCardContent*) {
+        ShotCardContent content;
+        content.index = index;
+        content.id = QString::number(index);
+        return content;
+    });
+    grid.resize(1000, grid.heightForWidth(1000));
+    grid.setVisibleBand(0, 800);
+    grid.show();
+    QApplication::setActiveWindow(&grid);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid, shelltest::kHangGuardMs));
+    QPointer<ShotCard> focused = grid.card(1);
+    ASSERT_NE(focused, nullptr);
+    focused->setFocus(Qt::TabFocusReason);
+
+    grid.setVisibleBand(grid.height() - 800, 800);
+    ASSERT_NE(grid.card(1999), nullptr);
+    EXPECT_EQ(grid.card(1), focused.data());
+    EXPECT_TRUE(focused && focused->hasFocus());
+    EXPECT_EQ(grid.card(0), nullptr) << "only the focused card stays";
+    EXPECT_LT(grid.builtCount(), 20);
+
+    grid.card(1999)->setFocus(Qt::TabFocusReason);
+    grid.setVisibleBand(grid.height() - 800, 800);
+    EXPECT_EQ(focused, nullptr) << "dropped once the focus left it";
 }
 
 } // namespace
