@@ -1,5 +1,6 @@
 #include "components/FocusRing.h"
 
+#include "theme/FocusRingTracker.h"
 #include "theme/StudioTheme.h"
 
 #include <QEvent>
@@ -14,8 +15,22 @@ FocusRing::FocusRing(QWidget* target, qreal radius) : QWidget(target), m_radius(
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
     setGeometry(target->rect());
-    setVisible(target->hasFocus());
     target->installEventFilter(this);
+    connect(&FocusRingTracker::instance(), &FocusRingTracker::changed, this,
+            [this](QWidget* window) {
+                if (window == parentWidget()->window()) {
+                    sync();
+                }
+            });
+    sync();
+}
+
+void FocusRing::sync() {
+    const bool shown = Studio::showsFocusRing(parentWidget());
+    setVisible(shown);
+    if (shown) {
+        raise(); // above a scroll area's viewport and any child added since
+    }
 }
 
 bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
@@ -25,11 +40,8 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
             setGeometry(parentWidget()->rect());
             break;
         case QEvent::FocusIn:
-            setVisible(true);
-            raise(); // above a scroll area's viewport and any child added since
-            break;
         case QEvent::FocusOut:
-            hide();
+            sync();
             break;
         default:
             break;

@@ -1,8 +1,8 @@
 #pragma once
 
 // The keyboard focus ring laid over a control that the style draws (a tool button, a scroll
-// area), shown while the control has the focus; controls that paint themselves call
-// Studio::paintFocusRing instead.
+// area), shown while Studio::showsFocusRing says so; controls that paint themselves ask it and
+// call Studio::paintFocusRing instead.
 //
 //   FocusRing::attach(toolButton, 6);
 
@@ -19,5 +19,6 @@ protected:
 
 private:
     FocusRing(QWidget* target, qreal radius);
+    void sync();
     qreal m_radius;
 };

@@ -65,8 +65,9 @@ void SegmentedControl::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(Studio::color(Studio::Role::Raised));
     p.drawRoundedRect(all, radius + inset, radius + inset);
-    Studio::strokeInside(p, all, radius + inset,
-                         Studio::color(hasFocus() ? Studio::Role::Accent : Studio::Role::Stroke));
+    Studio::strokeInside(
+        p, all, radius + inset,
+        Studio::color(Studio::showsFocusRing(this) ? Studio::Role::Accent : Studio::Role::Stroke));
     const int selected = indexOf(m_value);
     for (int i = 0; i < m_segments.size(); ++i) {
         const QRect r = segmentRect(i);

@@ -202,7 +202,7 @@ void StudioButton::paintEvent(QPaintEvent*) {
                                       : Studio::color(Role::Stroke);
         Studio::strokeInside(p, bounds, radius, border);
     }
-    if (hasFocus()) {
+    if (Studio::showsFocusRing(this)) {
         Studio::paintFocusRing(p, bounds, radius);
     }
 

@@ -2,6 +2,7 @@
 
 #include "media/BackgroundPlayer.h"
 #include "media/MediaPainting.h"
+#include "theme/FocusRingTracker.h"
 #include "theme/StudioIcons.h"
 #include "theme/StudioText.h"
 #include "theme/StudioTheme.h"
@@ -83,6 +84,13 @@ CutPlayerView::CutPlayerView(QWidget* parent)
     connect(m_play, &QAbstractButton::clicked, this, &CutPlayerView::togglePlayback);
     m_play->installEventFilter(this);
     m_slider->installEventFilter(this);
+    // The rings of the view and of its controls are drawn here.
+    connect(&FocusRingTracker::instance(), &FocusRingTracker::changed, this,
+            [this](QWidget* shown) {
+                if (shown == window()) {
+                    update();
+                }
+            });
     connect(m_slider, &QSlider::valueChanged, this, [this](int value) {
         if (!m_seeking && m_player) {
             m_player->setPosition(value);
@@ -130,14 +138,13 @@ void CutPlayerView::setCut(const std::optional<std::filesystem::path>& path) {
         connect(m_player.get(), &BackgroundPlayer::durationChanged, this,
                 &CutPlayerView::showPosition);
         connect(m_player.get(), &BackgroundPlayer::playingChanged, this, &CutPlayerView::showState);
-        connect(m_player.get(), &BackgroundPlayer::errorOccurred, this,
-                [this](const QString& message) {
-                    m_problem = message.isEmpty()
-                                    ? tr("This cut cannot be played.")
-                                    : tr("This cut cannot be played: %1").arg(message);
-                    showState();
-                    update();
-                });
+        connect(
+            m_player.get(), &BackgroundPlayer::errorOccurred, this, [this](const QString& message) {
+                m_problem = message.isEmpty() ? tr("This cut cannot be played.")
+                                              : tr("This cut cannot be played: %1").arg(message);
+                showState();
+                update();
+            });
     }
     showPosition();
     showState();
@@ -235,7 +242,7 @@ void CutPlayerView::paintEvent(QPaintEvent*) {
         Studio::paintSymbol(painter, mark, QStringLiteral("play.circle.fill"),
                             Studio::color(Studio::Role::Secondary));
     }
-    if (hasFocus()) {
+    if (Studio::showsFocusRing(this)) {
         Studio::paintFocusRing(painter, bounds, radius);
     } else {
         Studio::strokeInside(painter, bounds, radius, Studio::color(Studio::Role::Stroke));
@@ -243,7 +250,7 @@ void CutPlayerView::paintEvent(QPaintEvent*) {
     // The style draws no focus on the button and the slider: their ring lies in the room
     // around them.
     for (QWidget* control : {static_cast<QWidget*>(m_play), static_cast<QWidget*>(m_slider)}) {
-        if (control->hasFocus()) {
+        if (Studio::showsFocusRing(control)) {
             const QRectF around(control->geometry().translated(m_controls->pos()));
             Studio::paintFocusRing(painter, around.adjusted(-4, -3, 4, 3), 6);
         }

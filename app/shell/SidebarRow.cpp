@@ -45,7 +45,7 @@ void SidebarRow::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(Studio::color(Studio::Role::Glass, fill));
     p.drawRoundedRect(r, 8, 8);
-    if (hasFocus()) {
+    if (Studio::showsFocusRing(this)) {
         Studio::paintFocusRing(p, r, 8);
     }
 

@@ -1,5 +1,7 @@
 #include "theme/StudioTheme.h"
 
+#include "theme/FocusRingTracker.h"
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QLabel>
@@ -151,8 +153,8 @@ namespace {
 QString tabularFamily() {
     static const QString family = [] {
         for (const char* weight : {"Regular", "Medium", "SemiBold", "Bold"}) {
-            QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/InterTabular-%1.otf")
-                                                  .arg(QLatin1String(weight)));
+            QFontDatabase::addApplicationFont(
+                QStringLiteral(":/fonts/InterTabular-%1.otf").arg(QLatin1String(weight)));
         }
         return QStringLiteral("Inter Tabular");
     }();
@@ -221,6 +223,10 @@ void applyApplicationTheme() {
 
 void paintFocusRing(QPainter& painter, const QRectF& rect, qreal radius) {
     strokeInside(painter, rect, radius, color(Role::Primary), 2.0);
+}
+
+bool showsFocusRing(const QWidget* widget) {
+    return widget->hasFocus() && FocusRingTracker::instance().keyboardInUse(widget->window());
 }
 
 void strokeInside(QPainter& painter, const QRectF& rect, qreal radius, const QColor& c,

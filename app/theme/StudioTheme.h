@@ -139,6 +139,9 @@ void strokeInside(QPainter& painter, const QRectF& rect, qreal radius, const QCo
 // The keyboard focus ring, one look for every control: a 2 px line inside `rect`, bright and
 // neutral, so it never reads as a selection or a state (those speak in the accent).
 void paintFocusRing(QPainter& painter, const QRectF& rect, qreal radius);
+// Whether `widget` shows its focus ring now: it has the focus and its window's keyboard is in
+// use (FocusRingTracker), so never at start-up and never after a click alone.
+bool showsFocusRing(const QWidget* widget);
 
 // Styling of plain labels. Project texts are always set as plain text.
 void style(QLabel* label, TextStyle textStyle, Role role);

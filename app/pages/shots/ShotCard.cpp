@@ -320,7 +320,7 @@ void ShotCard::paintEvent(QPaintEvent*) {
     paintSymbolLabel(painter, left + width - transitionWidth, baseline,
                      QStringLiteral("arrow.right"), transition, transitionWidth);
 
-    if (hasFocus()) {
+    if (Studio::showsFocusRing(this)) {
         // Outside the card, apart from its border, and neutral: the accent border is the
         // selection's.
         Studio::paintFocusRing(painter, QRectF(rect()), radius + liftMargin);

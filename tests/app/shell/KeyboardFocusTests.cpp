@@ -19,7 +19,9 @@
 #include "shell/StudioSheetHost.h"
 #include "shell/StudioSidebar.h"
 #include "shell/StudioWorkspaceView.h"
+#include "shell/WelcomeView.h"
 #include "shell/WorkspaceToolbar.h"
+#include "theme/StudioTheme.h"
 
 #include <shellglass/TerminalView.h>
 
@@ -294,6 +296,7 @@ TEST_F(KeyboardWindow, ACardShowsFocusApartFromSelection) {
     }
     ASSERT_NE(card, nullptr);
     startFromNothing();
+    press(Qt::Key_Tab); // rings show once the keyboard is in use
     // Just outside the card's edge, in the room the lift leaves, and on the edge itself.
     const QPoint outside(1, card->height() / 2);
     const QPoint edge(ShotCard::liftMargin, card->height() / 2);
@@ -441,6 +444,62 @@ TEST_F(KeyboardWindow, ASectionKeyOpensItsPageAtItsTopWhateverTakesTheKeyboard) 
     const QRect shown = QRect(QPoint(0, 0), page->size());
     EXPECT_FALSE(shown.contains(QRect(focus()->mapTo(page, QPoint(0, 0)), focus()->size())))
         << "the window is too large to show the fault";
+}
+
+// Whether `w` looks different with the focus than without it, there and in the few pixels
+// around it where a ring may lie.
+bool looksFocused(QWidget* window, QWidget* w) {
+    const QRect around = QRect(w->mapTo(window, QPoint(0, 0)), w->size()).adjusted(-4, -4, 4, 4);
+    const QImage focused = window->grab(around).toImage();
+    w->clearFocus();
+    const QImage plain = window->grab(around).toImage();
+    w->setFocus(Qt::OtherFocusReason);
+    return focused != plain;
+}
+
+TEST(FocusRings, ShowOnceTheKeyboardIsUsedNeverAtStartUpNorAfterAClickAlone) {
+    TempDir dir;
+    std::filesystem::copy(REELYARD_FIXTURES_DIR "/projects/rich", dir.path() / "film",
+                          std::filesystem::copy_options::recursive);
+    StudioModel model{
+        reelyard::StudioServices{{}, std::make_shared<reelyard::MemorySettingsStore>(), {}, {}}};
+    StudioMainWindow window(model, StudioSlots::standard());
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, shelltest::kHangGuardMs));
+    auto* welcome = qobject_cast<WelcomeView*>(window.rootView()->welcome());
+    ASSERT_NE(welcome, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return welcome->blockProgress(4) == 1.0; }));
+    const auto focus = [] { return QApplication::focusWidget(); };
+    ASSERT_EQ(focus(), welcome->startButton()) << "the window's first control";
+    EXPECT_FALSE(looksFocused(&window, focus())) << "at start-up";
+
+    // Opened before any key: the control the keyboard lands on shows no ring either.
+    model.openProject(q(dir.path() / "film/run.json"), true);
+    ASSERT_TRUE(shelltest::waitLoaded(model));
+    ASSERT_TRUE(waitUntil([&] { return window.rootView()->isShowingWorkspace() && focus(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QWidget* opened = focus();
+    EXPECT_FALSE(looksFocused(&window, opened)) << "after opening";
+
+    // A key shows the ring where the keyboard is; a click takes it away again.
+    QTest::keyClick(opened, Qt::Key_Tab);
+    QWidget* stop = focus();
+    ASSERT_NE(stop, opened);
+    EXPECT_TRUE(looksFocused(&window, stop)) << "once the keyboard is used";
+    model.setSection(StudioSection::shots);
+    ASSERT_TRUE(
+        waitUntil([&] { return !window.rootView()->workspace()->pageStack()->isFading(); }));
+    auto* card = window.findChild<ShotCard*>();
+    ASSERT_NE(card, nullptr);
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(40, 40));
+    ASSERT_EQ(focus(), card);
+    EXPECT_FALSE(Studio::showsFocusRing(card)) << "after a click";
+    QTest::keyClick(card, Qt::Key_Shift); // a lone modifier is no use of the keyboard
+    EXPECT_FALSE(Studio::showsFocusRing(card));
+    QTest::keyClick(card, Qt::Key_Tab);
+    EXPECT_TRUE(Studio::showsFocusRing(focus())) << "the keyboard again";
+    EXPECT_TRUE(looksFocused(&window, focus()));
 }
 
 TEST_F(KeyboardWindow, TheSettingsWindowClosesWithEscapeAndCtrlW) {
