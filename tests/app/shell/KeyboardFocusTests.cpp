@@ -6,7 +6,9 @@
 
 #include "components/StudioButton.h"
 #include "components/StudioTextEditor.h"
+#include "components/WrappingLabel.h"
 #include "model/SettingsStore.h"
+#include "pages/inspector/InspectorField.h"
 #include "pages/inspector/ShotInspector.h"
 #include "pages/inspector/StudioInspector.h"
 #include "pages/shots/ShotCard.h"
@@ -500,6 +502,39 @@ TEST(FocusRings, ShowOnceTheKeyboardIsUsedNeverAtStartUpNorAfterAClickAlone) {
     QTest::keyClick(card, Qt::Key_Tab);
     EXPECT_TRUE(Studio::showsFocusRing(focus())) << "the keyboard again";
     EXPECT_TRUE(looksFocused(&window, focus()));
+}
+
+TEST_F(KeyboardWindow, TabAfterAClickOnASelectableLabelGoesOnFromThere) {
+    struct Case {
+        const char* name;
+        StudioSection section;
+        std::function<QWidget*()> label;
+        QString after, before; // the stops on either side of the label
+    };
+    const Case cases[] = {
+        {"the shot's prompt", StudioSection::shots,
+         [&]() -> QWidget* { return shotInspector()->promptLabel(); }, "inspector: note",
+         "page: S06"},
+        {"a project field", StudioSection::overview,
+         [&]() -> QWidget* {
+             auto* field = window->findChild<InspectorField*>();
+             return field ? field->valueLabel() : nullptr;
+         },
+         "pi room: Restart Pi session", "page: Approve picture lock"},
+    };
+    model.setSelectedShotId(QStringLiteral("S02"));
+    for (const Case& c : cases) {
+        model.setSection(c.section);
+        settle();
+        for (bool forward : {true, false}) {
+            QWidget* label = c.label();
+            ASSERT_NE(label, nullptr) << c.name;
+            QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(2, label->height() / 2));
+            ASSERT_EQ(focus(), label) << c.name << " takes the focus by a click";
+            EXPECT_EQ(walk(1, forward), QStringList{forward ? c.after : c.before})
+                << c.name << (forward ? ", Tab" : ", Shift+Tab");
+        }
+    }
 }
 
 TEST_F(KeyboardWindow, TheSettingsWindowClosesWithEscapeAndCtrlW) {
