@@ -150,6 +150,9 @@ void StudioModel::handoffAction(const QString& busyText, bool dryRun) {
     perform(busyText, [=](const CancelToken& token) -> Applier {
         const reelbase::ZuzaStoryreelExportReceipt exported =
             reelbase::ZuzaToolClient(tools).exportStoryreel(manifest, output);
+        // A receipt that says the export failed names no handoff worth sending.
+        if (!exported.ok)
+            throw StudioError(StudioError::Kind::handoffNotExported);
         throwIfCancelled(token);
         const reelbase::StoryreelClient client(storyreel);
         const std::filesystem::path handoff(exported.manifest);
