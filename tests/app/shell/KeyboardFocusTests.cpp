@@ -379,12 +379,15 @@ TEST_F(KeyboardWindow, AnActionKeepsTheKeyboardFromOtherStopsAndGivesItBackWhenI
         const char* name;
         StudioSection section;
         std::function<QWidget*()> control;
-        bool fails; // its failure shows the alert first
+        bool fails;   // its failure shows the alert first
+        bool byMouse; // clicked while nothing had the keyboard: nothing has it after
     } cases[] = {
         {"the next move's approve, disabled itself", StudioSection::overview,
-         [&] { return window->findChild<NextMoveCard*>()->button(); }, false},
+         [&] { return window->findChild<NextMoveCard*>()->button(); }, false, false},
         {"verify, disabled with the row that holds it", StudioSection::delivery,
-         [&] { return window->findChild<DeliveryView*>()->verifyButton(); }, true},
+         [&] { return window->findChild<DeliveryView*>()->verifyButton(); }, true, false},
+        {"verify clicked", StudioSection::delivery,
+         [&] { return window->findChild<DeliveryView*>()->verifyButton(); }, true, true},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -392,9 +395,14 @@ TEST_F(KeyboardWindow, AnActionKeepsTheKeyboardFromOtherStopsAndGivesItBackWhenI
         settle();
         QPointer<QWidget> control = test.control();
         ASSERT_TRUE(control);
-        control->setFocus(Qt::TabFocusReason);
-        ASSERT_EQ(focus(), control.data());
-        press(Qt::Key_Space);
+        if (test.byMouse) {
+            startFromNothing();
+            QTest::mouseClick(control, Qt::LeftButton);
+        } else {
+            control->setFocus(Qt::TabFocusReason);
+            ASSERT_EQ(focus(), control.data());
+            press(Qt::Key_Space);
+        }
         ASSERT_TRUE(model.isBusy());
         EXPECT_EQ(focus(), nullptr) << stop(focus()).toStdString();
         const QString activity = model.activity();
@@ -410,7 +418,7 @@ TEST_F(KeyboardWindow, AnActionKeepsTheKeyboardFromOtherStopsAndGivesItBackWhenI
             ASSERT_TRUE(window->rootView()->alert()->isPresented());
             press(Qt::Key_Escape);
         }
-        EXPECT_EQ(focus(), control.data()) << stop(focus()).toStdString();
+        EXPECT_EQ(focus(), test.byMouse ? nullptr : control.data()) << stop(focus()).toStdString();
         std::filesystem::remove(release);
     }
 }
