@@ -7,7 +7,7 @@ namespace reelyard {
 // The application's own failures; what() is the text the user sees.
 class StudioError : public reelbase::Error {
 public:
-    enum class Kind { piRoomUnavailable, noInstalledAgentModel };
+    enum class Kind { piRoomUnavailable, noInstalledAgentModel, handoffNotExported };
 
     explicit StudioError(Kind kind) : reelbase::Error(description(kind)), kind_(kind) {}
 
@@ -21,6 +21,8 @@ public:
         case Kind::noInstalledAgentModel:
             return "The selected vornline build did not report an installed, startable local "
                    "agent model.";
+        case Kind::handoffNotExported:
+            return "The film tools could not export the Storyreel handoff.";
         }
         return "";
     }

@@ -299,19 +299,21 @@ void StudioModel::startOpen(std::filesystem::path manifest, bool reportErrors,
     state_->heldReloadError.reset();
     state_->opening = State::Opening{manifest, reportErrors, activity};
     updateBusy();
+    const std::uint64_t changesBefore = state_->changesSeen;
     runInBackground(
         this, CancelToken(),
         [load = services_.loadProject, manifest](const CancelToken&) { return load(manifest); },
-        [this, generation](TaskOutcome<reelbase::ZuzaWorkspaceSnapshot> outcome) {
+        [this, generation, changesBefore](TaskOutcome<reelbase::ZuzaWorkspaceSnapshot> outcome) {
             if (generation != state_->loadGeneration)
                 return; // a newer open or a close took over
             const State::Opening opening = *std::exchange(state_->opening, std::nullopt);
             {
                 PublishBatch batch(*this);
                 if (outcome.succeeded())
-                    publishLoaded(std::move(*outcome.value));
+                    publishLoaded(std::move(*outcome.value), changesBefore);
                 else if (opening.reportErrors)
                     setErrorMessage(outcome.error);
+                actionLoadEnded(outcome.succeeded());
                 updateBusy();
             }
             startDueReload();
@@ -333,7 +335,8 @@ void StudioModel::updateBusy() {
     setActivity(activity);
 }
 
-void StudioModel::publishLoaded(reelbase::ZuzaWorkspaceSnapshot loaded) {
+void StudioModel::publishLoaded(reelbase::ZuzaWorkspaceSnapshot loaded,
+                                std::uint64_t changesBefore) {
     // A switch of film changes session, Pi room, snapshot and selection at
     // once; nothing may see the new session with the old film's Pi room.
     PublishBatch batch(*this);
@@ -365,7 +368,47 @@ void StudioModel::publishLoaded(reelbase::ZuzaWorkspaceSnapshot loaded) {
 
     if (changed || !state_->piRoomConfiguration)
         preparePiRoom();
+    dismissErrorAfterLoad(changed, changesBefore);
+}
+
+void StudioModel::dismissErrorAfterLoad(bool filmChanged, std::uint64_t changesBefore) {
+    // A load begun before any change that followed a failed action shows only what that
+    // action wrote itself: its failure still stands.
+    const auto& failure = state_->actionFailure;
+    if (!filmChanged && failure && errorMessage_ == failure->text &&
+        changesBefore <= failure->changesSeen)
+        return;
+    state_->actionFailure.reset();
     setErrorMessage(std::nullopt);
+}
+
+void StudioModel::actionLoadEnded(bool loaded) {
+    if (!state_->actionReading)
+        return;
+    const std::uint64_t started = state_->reloadsStarted;
+    // Writes that landed while the load ran are read now, not after the busy state has ended.
+    if (loaded && state_->watcher)
+        state_->watcher->readPending();
+    if (loaded && state_->reloadsStarted > started)
+        state_->actionLastReload = state_->reloadsStarted;
+    else if (loaded && state_->reloadDue)
+        state_->actionLastReload = state_->reloadsStarted + 1;
+    else
+        endActionReading();
+}
+
+void StudioModel::reloadEnded(std::uint64_t number) {
+    if (state_->actionReading && state_->actionLastReload && number >= *state_->actionLastReload)
+        endActionReading();
+}
+
+void StudioModel::endActionReading() {
+    if (!state_->actionReading)
+        return;
+    state_->actionReading = false;
+    state_->actionLastReload.reset();
+    state_->action.reset();
+    updateBusy();
 }
 
 void StudioModel::watchFolder(const std::filesystem::path& root) {
@@ -397,6 +440,7 @@ void StudioModel::watchFolder(const std::filesystem::path& root) {
 }
 
 void StudioModel::folderChanged() {
+    ++state_->changesSeen;
     folderWritten();
     scheduleReload();
 }
@@ -434,10 +478,13 @@ void StudioModel::startReload() {
     state_->heldReloadError.reset();
     const std::filesystem::path manifest = state_->snapshot->runManifest;
     const std::uint64_t generation = state_->loadGeneration;
+    const std::uint64_t number = ++state_->reloadsStarted;
+    const std::uint64_t changesBefore = state_->changesSeen;
     runInBackground(
         this, CancelToken(),
         [load = services_.loadProject, manifest](const CancelToken&) { return load(manifest); },
-        [this, manifest, generation](TaskOutcome<reelbase::ZuzaWorkspaceSnapshot> outcome) {
+        [this, manifest, generation, number,
+         changesBefore](TaskOutcome<reelbase::ZuzaWorkspaceSnapshot> outcome) {
             // Changes already on disk count before this result is judged: a
             // writer may have finished the file this load read half of.
             if (state_->watcher)
@@ -446,9 +493,10 @@ void StudioModel::startReload() {
             const bool current = generation == state_->loadGeneration && state_->snapshot &&
                                  state_->snapshot->runManifest == manifest;
             if (current && outcome.succeeded())
-                publishLoaded(std::move(*outcome.value));
+                publishLoaded(std::move(*outcome.value), changesBefore);
             else if (current && outcome.failed() && !state_->reloadDue)
                 holdReloadError(outcome.error);
+            reloadEnded(number);
             startDueReload();
         });
 }
@@ -501,6 +549,8 @@ void StudioModel::closeProject() {
     state_->reloadDue = false;
     state_->opening.reset();
     state_->heldReloadError.reset();
+    // Nothing an action wrote is shown any more; one still running goes on.
+    endActionReading();
     updateBusy();
     setSnapshot(std::nullopt);
     setSelectedShotId(std::nullopt);

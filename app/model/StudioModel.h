@@ -18,6 +18,7 @@
 #include <reelbase/StoryreelImportReceipt.h>
 #include <reelbase/ZuzaProjectLoader.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -256,7 +257,13 @@ private:
     void startOpen(std::filesystem::path manifest, bool reportErrors, const QString& activity);
     // Reads the open project again (or the one being opened), busy with `activity`.
     void reload(const QString& activity);
-    void publishLoaded(reelbase::ZuzaWorkspaceSnapshot loaded);
+    // `changesBefore`: the folder changes seen when the load began.
+    void publishLoaded(reelbase::ZuzaWorkspaceSnapshot loaded, std::uint64_t changesBefore);
+    void dismissErrorAfterLoad(bool filmChanged, std::uint64_t changesBefore);
+    // The busy state after a successful action: its load came in, a reload ended, or done.
+    void actionLoadEnded(bool loaded);
+    void reloadEnded(std::uint64_t number);
+    void endActionReading();
     void watchFolder(const std::filesystem::path& root);
     void folderChanged();
     void folderWritten();

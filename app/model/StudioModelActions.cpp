@@ -34,16 +34,25 @@ void StudioModel::perform(const QString& busyText,
     state_->action = busyText;
     updateBusy();
     setErrorMessage(std::nullopt);
+    state_->actionFailure.reset();
     if (state_->commandTask)
         state_->commandTask->cancel();
     CancelToken token;
     state_->commandTask = token;
     runInBackground(this, token, std::move(operation), [this](TaskOutcome<Applier> outcome) {
-        // The action stays busy, with its own text, until its reload is in.
         if (outcome.succeeded()) {
             if ((*outcome.value)(*this))
                 reload(*state_->action);
+            if (state_->opening) {
+                // Busy, with its own text, until what it wrote is shown.
+                state_->actionReading = true;
+                return;
+            }
         } else if (outcome.failed()) {
+            // The program has ended: every change it made is queued by now, and counts as its own.
+            if (state_->watcher)
+                state_->watcher->readPending();
+            state_->actionFailure = State::ActionFailure{outcome.error, state_->changesSeen};
             setErrorMessage(outcome.error);
         }
         state_->action.reset();
@@ -141,6 +150,9 @@ void StudioModel::handoffAction(const QString& busyText, bool dryRun) {
     perform(busyText, [=](const CancelToken& token) -> Applier {
         const reelbase::ZuzaStoryreelExportReceipt exported =
             reelbase::ZuzaToolClient(tools).exportStoryreel(manifest, output);
+        // A receipt that says the export failed names no handoff worth sending.
+        if (!exported.ok)
+            throw StudioError(StudioError::Kind::handoffNotExported);
         throwIfCancelled(token);
         const reelbase::StoryreelClient client(storyreel);
         const std::filesystem::path handoff(exported.manifest);

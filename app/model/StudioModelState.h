@@ -45,8 +45,21 @@ struct StudioModel::State {
         QString activity;
     };
     std::optional<Opening> opening;
-    // The busy text of the action whose operation runs.
+    // The busy text of the action whose operation runs, or whose results are still being read.
     std::optional<QString> action;
+    // After its operation succeeded, an action stays busy until what it wrote is shown: its
+    // own load, then the reload that was due when that load came in (the one numbered here).
+    bool actionReading = false;
+    std::optional<std::uint64_t> actionLastReload;
+    std::uint64_t reloadsStarted = 0;
+    // Folder changes seen. A failed action notes the count at its end: a load begun with no
+    // change after that reads only what the action itself wrote, and leaves its failure shown.
+    std::uint64_t changesSeen = 0;
+    struct ActionFailure {
+        QString text;
+        std::uint64_t changesSeen = 0;
+    };
+    std::optional<ActionFailure> actionFailure;
     // Background reloads of the open film: at most one running and one due.
     // The generation moves on whenever a load's result would be stale (an open
     // or refresh started, or the film was closed).

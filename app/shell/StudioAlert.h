@@ -35,6 +35,7 @@ public:
     QString message() const { return m_text; }
     // Where the keyboard goes when the alert goes (by default, the widget that had it).
     void setReturnFocus(QWidget* widget);
+    QWidget* returnFocus() const { return m_returnFocus; }
     StudioButton* okButton() const { return m_ok; }
     WrappingLabel* messageLabel() const { return m_message; }
 

@@ -1,5 +1,6 @@
 #include "shell/StudioMainWindow.h"
 
+#include "shell/ActionFocusKeeper.h"
 #include "shell/StudioMenus.h"
 #include "shell/StudioRootView.h"
 #include "shell/StudioSettingsWindow.h"
@@ -21,6 +22,7 @@ StudioMainWindow::StudioMainWindow(reelyard::StudioModel& studio, StudioSlots sc
     if (windowTitle().isEmpty()) {
         setWindowTitle(QStringLiteral("Reelyard"));
     }
+    new ActionFocusKeeper(studio, this, m_root->alert());
     connect(m_menus, &StudioMenus::settingsRequested, this, &StudioMainWindow::showSettings);
     connect(m_menus, &StudioMenus::sectionChosen, this, [this] {
         if (m_root->isShowingWorkspace()) {

@@ -13,6 +13,9 @@
 //
 // In the order it acts:
 //   RECORD        append this run's record to the file (see below)
+//   REWRITE       replace the file this names with the bytes of REWRITE_FROM as
+//                 a writer does: a temporary file beside it, renamed over it
+//                 (exit 125 when that fails)
 //   STARTED       create this file once the record is written
 //   WAIT_FOR      wait until this file exists (checked every 5 ms) ...
 //   WAIT_TIMEOUT_MS  ... but at most this long (default 30000); then write
@@ -203,6 +206,21 @@ void record(int argc, char** argv, const std::string& descriptors) {
     }
 }
 
+bool rewrite() {
+    const char* target = setting("REWRITE");
+    const char* source = setting("REWRITE_FROM");
+    if (target == nullptr || source == nullptr) {
+        return true;
+    }
+    const std::string temporary = std::string(target) + ".fake-tmp";
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    const bool copied = copyFile(source, fd);
+    return ::close(fd) == 0 && copied && ::rename(temporary.c_str(), target) == 0;
+}
+
 void waitForRelease() {
     const char* path = setting("WAIT_FOR");
     if (path == nullptr) {
@@ -295,6 +313,11 @@ int main(int argc, char** argv) {
     std::string descriptors = openDescriptors();
     programPrefix = prefixFor(argc > 0 ? argv[0] : "fake");
     record(argc, argv, descriptors);
+    if (!rewrite()) {
+        const char message[] = "fake: cannot rewrite the file\n";
+        writeAll(2, message, sizeof message - 1);
+        return 125;
+    }
     if (const char* started = setting("STARTED")) {
         int fd = ::open(started, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
         if (fd >= 0) {

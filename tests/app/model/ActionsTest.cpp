@@ -163,6 +163,28 @@ TEST_F(Actions, AFailedExportSkipsStoryreel) {
     EXPECT_FALSE(model().hasHandoffValidation());
 }
 
+TEST_F(Actions, AnExportWhoseReceiptSaysItFailedIsNeitherVerifiedNorPushed) {
+    runToEnd([&] { model().validateStoryreelHandoff(); });
+    runToEnd([&] { model().publishToStoryreel(); });
+    ASSERT_TRUE(model().hasHandoffValidation());
+    ASSERT_TRUE(model().hasHandoffReceipt());
+    const auto validation = model().handoffValidation();
+    const auto receipt = model().handoffReceipt();
+    const auto imports = harness.runs("storyreel").size();
+
+    std::string refused = exportReplyTemplate;
+    refused.replace(refused.find("@MANIFEST@"), 10, handoff().string());
+    refused.replace(refused.find("\"ok\": true"), 10, "\"ok\": false");
+    harness.dir().write("replies-tools/export-storyreel.json", refused);
+    for (auto action : {&StudioModel::validateStoryreelHandoff, &StudioModel::publishToStoryreel}) {
+        runToEnd([&] { (model().*action)(); });
+        EXPECT_EQ(model().errorMessage(), "The film tools could not export the Storyreel handoff.");
+    }
+    EXPECT_EQ(harness.runs("storyreel").size(), imports) << "nothing verified or imported";
+    EXPECT_EQ(model().handoffValidation(), validation);
+    EXPECT_EQ(model().handoffReceipt(), receipt);
+}
+
 TEST_F(Actions, ReceiptsBelongToTheirFilm) {
     runToEnd([&] { model().publishToStoryreel(); });
     ASSERT_TRUE(model().hasHandoffReceipt());

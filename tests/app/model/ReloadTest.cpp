@@ -341,5 +341,132 @@ TEST_F(Reload, AFailedReadIsShownOnlyOnceTheFolderIsQuietAndNoLaterReadFollows) 
     }
 }
 
+// A film whose film tools act on it: they may rewrite its project file (a temporary file
+// renamed over it) before they answer. Every load waits at the gate until the test lets it in.
+class ActingFilm {
+public:
+    ActingFilm() {
+        harness.loadProject = gate.function();
+        gate.release(0); // the start-up open
+        harness.startPrepared(film.manifest());
+        settle();
+    }
+
+    // The film tools record the request in the project (a new title) and then fail.
+    void recordThenFail(const std::string& title) {
+        const fs::path replacement = harness.dir().write("replacement.json", film.bytes(title));
+        harness.env("FAKE_VORN_FILM_TOOLS_REWRITE", film.file().string());
+        harness.env("FAKE_VORN_FILM_TOOLS_REWRITE_FROM", replacement.string());
+        harness.env("FAKE_VORN_FILM_TOOLS_STDERR", failure);
+        harness.env("FAKE_VORN_FILM_TOOLS_EXIT", "1");
+    }
+
+    StudioModel& model() { return harness.model(); }
+    QString title() { return titleOf(model()); }
+
+    static constexpr const char* failure = "reroll: media queue full after recording the request\n";
+    StudioHarness harness;
+    GatedLoader gate;
+    Film film{harness.dir().path() / "film", "Small"};
+};
+
+TEST(ActionReload, AFailureStaysShownWhenTheActionsOwnWritesReloadTheFilm) {
+    enum class Order { writesFailureReload, failureWritesReload, writesReloadFailure };
+    const struct {
+        const char* name;
+        Order order;
+    } cases[] = {
+        {"its writes seen, then the failure, then the reload ends", Order::writesFailureReload},
+        {"the failure handed over before its writes are read, then the reload ends",
+         Order::failureWritesReload},
+        {"its writes seen, the reload ends, then the failure", Order::writesReloadFailure},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        ActingFilm acting;
+        StudioModel& model = acting.model();
+        acting.recordThenFail("Recorded");
+        const int asked = acting.gate.asked();
+        switch (test.order) {
+        case Order::writesFailureReload:
+            acting.harness.hold("VORN_FILM_TOOLS");
+            model.reroll("S01", "warmer");
+            ASSERT_TRUE(acting.gate.waitAsked(asked + 1)) << "the writes start a reload";
+            acting.harness.release();
+            ASSERT_TRUE(waitUntil([&] { return model.errorMessage().has_value(); }));
+            EXPECT_EQ(acting.title(), "Small") << "the reload has not ended yet";
+            acting.gate.openGate();
+            break;
+        case Order::failureWritesReload:
+            model.reroll("S01", "warmer");
+            // The program ends and its result waits beside its unread folder events: the
+            // result is handed over alone.
+            backgroundPool().waitForDone();
+            QCoreApplication::sendPostedEvents(&deliveryRelay(), QEvent::MetaCall);
+            ASSERT_TRUE(model.errorMessage().has_value());
+            acting.gate.openGate();
+            break;
+        case Order::writesReloadFailure:
+            acting.harness.hold("VORN_FILM_TOOLS");
+            model.reroll("S01", "warmer");
+            acting.gate.openGate();
+            ASSERT_TRUE(waitUntil([&] { return acting.title() == "Recorded"; }));
+            acting.harness.release();
+            break;
+        }
+        ASSERT_TRUE(waitUntil([&] { return acting.title() == "Recorded" && !model.isBusy(); }));
+        settle();
+        EXPECT_EQ(model.errorMessage(), QString::fromUtf8(ActingFilm::failure));
+
+        // A change after the action ended still dismisses it.
+        acting.film.write("Later", true);
+        ASSERT_TRUE(waitUntil([&] { return acting.title() == "Later"; }));
+        EXPECT_EQ(model.errorMessage(), std::nullopt);
+    }
+}
+
+TEST(ActionReload, AnActionStaysBusyUntilTheReloadDueAfterItsOwnLoadHasPublished) {
+    const struct {
+        const char* name;
+        bool folderReloadRunning; // a reload of the folder is still reading when the action ends
+    } cases[] = {
+        {"nothing else reading", false},
+        {"a folder reload still running", true},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        ActingFilm acting;
+        StudioModel& model = acting.model();
+        acting.harness.hold("VORN_FILM_TOOLS");
+        model.recover();
+        ASSERT_TRUE(waitUntil([&] { return !acting.harness.runs("vorn-film-tools").empty(); }));
+        if (test.folderReloadRunning) {
+            const int asked = acting.gate.asked();
+            acting.film.write("During", true);
+            ASSERT_TRUE(acting.gate.waitAsked(asked + 1));
+        }
+        const int ownLoad = acting.gate.asked();
+        acting.harness.release();
+        ASSERT_TRUE(acting.gate.waitAsked(ownLoad + 1));
+
+        QStringList idleTitles;
+        QObject::connect(&model, &StudioModel::isBusyChanged, [&] {
+            if (!model.isBusy())
+                idleTitles << acting.title();
+        });
+        // The folder changes after the action's own load read it, before its result is in.
+        const BeforeNextDelivery later([&] { acting.film.write("Later", true); });
+        acting.gate.release(ownLoad);
+        ASSERT_TRUE(waitUntil([&] { return later.done(); }));
+        EXPECT_TRUE(model.isBusy()) << "the change is still being read";
+        EXPECT_EQ(model.activity().toStdString(), "Recovering interrupted studio work\u2026");
+        acting.gate.openGate();
+        ASSERT_TRUE(waitUntil([&] { return !model.isBusy(); }));
+        settle();
+        EXPECT_EQ(idleTitles.join(u',').toStdString(), "Later") << "shown when idle";
+        EXPECT_EQ(model.errorMessage(), std::nullopt);
+    }
+}
+
 } // namespace
 } // namespace reelyard::testing

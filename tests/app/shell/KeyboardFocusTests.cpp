@@ -8,9 +8,11 @@
 #include "components/StudioTextEditor.h"
 #include "components/WrappingLabel.h"
 #include "model/SettingsStore.h"
+#include "pages/delivery/DeliveryView.h"
 #include "pages/inspector/InspectorField.h"
 #include "pages/inspector/ShotInspector.h"
 #include "pages/inspector/StudioInspector.h"
+#include "pages/overview/NextMoveCard.h"
 #include "pages/shots/ShotCard.h"
 #include "shell/PiRoom.h"
 #include "shell/SidebarRow.h"
@@ -43,6 +45,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 // Stops read by name in a failure.
 inline void PrintTo(const QString& text, std::ostream* out) {
@@ -550,6 +553,59 @@ TEST_F(KeyboardWindow, TheSettingsWindowClosesWithEscapeAndCtrlW) {
         QTest::keySequence(field, keys);
         EXPECT_FALSE(settings && settings->isVisible()) << keys.toString().toStdString();
         settle();
+    }
+}
+
+// The control that starts an action is disabled while it runs: the keyboard must not pass to a
+// stop where a later Space or Return acts, and the control has it back when the action ends.
+TEST_F(KeyboardWindow, AnActionKeepsTheKeyboardFromOtherStopsAndGivesItBackWhenItEnds) {
+    const std::filesystem::path release = dir.path() / "release";
+    ScopedEnv hold("FAKE_VORN_FILM_TOOLS_WAIT_FOR", release.string());
+    const struct {
+        const char* name;
+        StudioSection section;
+        std::function<QWidget*()> control;
+        bool fails;   // its failure shows the alert first
+        bool byMouse; // clicked while nothing had the keyboard: nothing has it after
+    } cases[] = {
+        {"the next move's approve, disabled itself", StudioSection::overview,
+         [&] { return window->findChild<NextMoveCard*>()->button(); }, false, false},
+        {"verify, disabled with the row that holds it", StudioSection::delivery,
+         [&] { return window->findChild<DeliveryView*>()->verifyButton(); }, true, false},
+        {"verify clicked", StudioSection::delivery,
+         [&] { return window->findChild<DeliveryView*>()->verifyButton(); }, true, true},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        model.setSection(test.section);
+        settle();
+        QPointer<QWidget> control = test.control();
+        ASSERT_TRUE(control);
+        if (test.byMouse) {
+            startFromNothing();
+            QTest::mouseClick(control, Qt::LeftButton);
+        } else {
+            control->setFocus(Qt::TabFocusReason);
+            ASSERT_EQ(focus(), control.data());
+            press(Qt::Key_Space);
+        }
+        ASSERT_TRUE(model.isBusy());
+        EXPECT_EQ(focus(), nullptr) << stop(focus()).toStdString();
+        const QString activity = model.activity();
+        press(Qt::Key_Space);
+        press(Qt::Key_Return);
+        EXPECT_EQ(model.activity(), activity) << "no key started anything else";
+        EXPECT_FALSE(model.isLoading());
+
+        std::ofstream{release};
+        ASSERT_TRUE(waitUntil([&] { return !model.isBusy(); }));
+        settle();
+        if (test.fails) {
+            ASSERT_TRUE(window->rootView()->alert()->isPresented());
+            press(Qt::Key_Escape);
+        }
+        EXPECT_EQ(focus(), test.byMouse ? nullptr : control.data()) << stop(focus()).toStdString();
+        std::filesystem::remove(release);
     }
 }
 

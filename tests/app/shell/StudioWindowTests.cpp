@@ -19,11 +19,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 using reelyard::StudioModel;
 using reelyard::StudioSection;
@@ -482,6 +485,56 @@ TEST(StudioWorkspaceViewTest, SubtitleTable) {
         snapshot.project.production.mode = words.second;
         EXPECT_EQ(StudioWorkspaceView::subtitle(snapshot), QString::fromUtf8(expected));
     }
+}
+
+TEST(StudioMenusWhileLoadingTest, TheFilmActionsAreDisabledWhileTheFilmLoadsAsWhileAnActionRuns) {
+    // Loads wait at the gate while it is held.
+    auto held = std::make_shared<std::atomic<bool>>(false);
+    auto gate = std::make_shared<QSemaphore>();
+    reelyard::StudioServices services;
+    services.environment.arguments = {QStringLiteral("reelyard")};
+    services.settings = std::make_shared<reelyard::MemorySettingsStore>();
+    services.loadProject = [held, gate](const std::filesystem::path& manifest) {
+        if (held->load()) {
+            gate->acquire();
+        }
+        return reelbase::ZuzaProjectLoader::load(manifest);
+    };
+    StudioModel studio(std::move(services));
+    Screens screens;
+    StudioMainWindow window(studio, screens.make());
+    window.show();
+    QApplication::setActiveWindow(&window);
+    studio.openProject(fixture("rich"), true);
+    ASSERT_TRUE(shelltest::waitLoaded(studio));
+    const StudioMenus& menus = *window.menus();
+    const QList<QAction*> film = {menus.approve(), menus.advance(), menus.review(), menus.verify(),
+                                  menus.push()};
+    for (QAction* a : film) {
+        ASSERT_TRUE(a->isEnabled()) << a->text().toStdString();
+    }
+
+    held->store(true);
+    studio.refresh();
+    ASSERT_TRUE(studio.isLoading());
+    for (QAction* a : film) {
+        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+    }
+    for (QAction* a : {menus.refresh(), menus.newZuza(), menus.openZuza(), menus.piRoom(),
+                       menus.inspector(), menus.go(0)}) {
+        EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+    }
+    const QString activity = studio.activity();
+    QTest::keyClick(&window, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(studio.activity(), activity) << "no approval started";
+
+    held->store(false);
+    gate->release();
+    ASSERT_TRUE(shelltest::waitLoaded(studio));
+    for (QAction* a : film) {
+        EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+    }
+    EXPECT_EQ(studio.errorMessage(), std::nullopt);
 }
 
 } // namespace
