@@ -299,22 +299,56 @@ void StudioModel::startOpen(std::filesystem::path manifest, bool reportErrors,
     state_->heldReloadError.reset();
     state_->opening = State::Opening{manifest, reportErrors, activity};
     updateBusy();
+    startLoad(manifest, [this, generation](Loaded loaded) {
+        if (generation != state_->loadGeneration) {
+            releaseInBackground(std::move(loaded.watch));
+            return; // a newer open or a close took over
+        }
+        const State::Opening opening = *std::exchange(state_->opening, std::nullopt);
+        {
+            PublishBatch batch(*this);
+            if (loaded.snapshot) {
+                state_->loadedWatch = std::move(loaded.watch);
+                publishLoaded(std::move(*loaded.snapshot));
+            } else {
+                releaseInBackground(std::move(loaded.watch));
+                if (opening.reportErrors)
+                    setErrorMessage(loaded.error);
+            }
+            updateBusy();
+        }
+        startDueReload();
+    });
+}
+
+void StudioModel::startLoad(const std::filesystem::path& manifest,
+                            std::function<void(Loaded)> done) {
+    std::optional<WatchedFolder> followed;
+    if (state_->watcher)
+        followed = state_->watcher->followed();
     runInBackground(
         this, CancelToken(),
-        [load = services_.loadProject, manifest](const CancelToken&) { return load(manifest); },
-        [this, generation](TaskOutcome<reelbase::ZuzaWorkspaceSnapshot> outcome) {
-            if (generation != state_->loadGeneration)
-                return; // a newer open or a close took over
-            const State::Opening opening = *std::exchange(state_->opening, std::nullopt);
-            {
-                PublishBatch batch(*this);
-                if (outcome.succeeded())
-                    publishLoaded(std::move(*outcome.value));
-                else if (opening.reportErrors)
-                    setErrorMessage(outcome.error);
-                updateBusy();
+        [load = services_.loadProject, manifest, followed](const CancelToken&) {
+            Loaded loaded;
+            // The folder the loader reads: the manifest's, made absolute.
+            std::error_code error;
+            std::filesystem::path absolute = std::filesystem::absolute(manifest, error);
+            const QString folder =
+                toText((error ? manifest : absolute).lexically_normal().parent_path());
+            // Watched before it is read, so that a change landing while it is
+            // read waits in the watch and makes one more load.
+            if (!followed || !followed->isAt(folder))
+                loaded.watch = FolderWatch::begin(folder, true);
+            try {
+                loaded.snapshot = load(manifest);
+            } catch (...) {
+                loaded.error = errorText(std::current_exception());
             }
-            startDueReload();
+            return loaded;
+        },
+        [done = std::move(done)](TaskOutcome<Loaded> outcome) {
+            if (outcome.succeeded())
+                done(std::move(*outcome.value));
         });
 }
 
@@ -360,7 +394,9 @@ void StudioModel::publishLoaded(reelbase::ZuzaWorkspaceSnapshot loaded) {
     setSnapshot(std::move(loaded));
     if (!selectedShotId_)
         setSelectedShotId(firstShot);
-    services_.settings->setString(settingsKeys::lastZuzaRunManifest, runManifestText);
+    // A reload of the same film writes nothing.
+    if (services_.settings->string(settingsKeys::lastZuzaRunManifest) != runManifestText)
+        services_.settings->setString(settingsKeys::lastZuzaRunManifest, runManifestText);
     watchFolder(root);
 
     if (changed || !state_->piRoomConfiguration)
@@ -369,15 +405,20 @@ void StudioModel::publishLoaded(reelbase::ZuzaWorkspaceSnapshot loaded) {
 }
 
 void StudioModel::watchFolder(const std::filesystem::path& root) {
-    // The watch of the same folder is kept: its unread events are exactly the
-    // changes this load may have missed.
-    const QString folder = toText(root);
-    if (state_->watcher && state_->watcher->watches(folder))
+    // The watcher is kept while it follows the folder (the load found it
+    // does): its unread events are exactly the changes this load may have missed.
+    if (state_->loadedWatch)
+        adoptWatch(std::exchange(state_->loadedWatch, std::nullopt));
+    else if (state_->watcher && state_->watcher->folder() != toText(root))
+        replaceWatcher(nullptr); // a folder that cannot be watched
+}
+
+void StudioModel::adoptWatch(std::optional<FolderWatch> watch) {
+    if (!watch)
         return;
-    const bool renewed = state_->watcher && state_->watcher->folder() == folder;
     QPointer<StudioModel> weak(this);
-    auto next = ZuzaWorkspaceWatcher::create(
-        folder,
+    replaceWatcher(ZuzaWorkspaceWatcher::adopt(
+        std::move(*watch),
         [weak] {
             if (StudioModel* model = weak.data())
                 model->folderChanged();
@@ -388,12 +429,16 @@ void StudioModel::watchFolder(const std::filesystem::path& root) {
         },
         {std::string(reelbase::ZuzaProjectLoader::projectFileName),
          std::string(reelbase::ZuzaProjectLoader::planFileName),
-         std::string(reelbase::ZuzaProjectLoader::treatmentFileName)});
-    state_->watcher = std::move(next); // the previous watch ends only now
-    // The folder was moved or replaced under the old watch, whose unread
-    // events are gone with it: read the folder once more.
-    if (renewed)
-        scheduleReload();
+         std::string(reelbase::ZuzaProjectLoader::treatmentFileName)}));
+    // What changed since the load began to read is due now.
+    state_->watcher->readPending();
+}
+
+void StudioModel::replaceWatcher(std::unique_ptr<ZuzaWorkspaceWatcher> next) {
+    // The previous watch ends only now, and its descriptor is closed off this thread.
+    std::unique_ptr<ZuzaWorkspaceWatcher> previous = std::exchange(state_->watcher, std::move(next));
+    if (previous)
+        releaseInBackground(previous->stop());
 }
 
 void StudioModel::folderChanged() {
@@ -434,23 +479,26 @@ void StudioModel::startReload() {
     state_->heldReloadError.reset();
     const std::filesystem::path manifest = state_->snapshot->runManifest;
     const std::uint64_t generation = state_->loadGeneration;
-    runInBackground(
-        this, CancelToken(),
-        [load = services_.loadProject, manifest](const CancelToken&) { return load(manifest); },
-        [this, manifest, generation](TaskOutcome<reelbase::ZuzaWorkspaceSnapshot> outcome) {
-            // Changes already on disk count before this result is judged: a
-            // writer may have finished the file this load read half of.
-            if (state_->watcher)
-                state_->watcher->readPending();
-            state_->reloadRunning = false;
-            const bool current = generation == state_->loadGeneration && state_->snapshot &&
-                                 state_->snapshot->runManifest == manifest;
-            if (current && outcome.succeeded())
-                publishLoaded(std::move(*outcome.value));
-            else if (current && outcome.failed() && !state_->reloadDue)
-                holdReloadError(outcome.error);
-            startDueReload();
-        });
+    startLoad(manifest, [this, manifest, generation](Loaded loaded) {
+        const bool current = generation == state_->loadGeneration && state_->snapshot &&
+                             state_->snapshot->runManifest == manifest;
+        if (!current)
+            releaseInBackground(std::move(loaded.watch));
+        else if (!loaded.snapshot)
+            adoptWatch(std::move(loaded.watch)); // the folder was replaced: follow the new one
+        // Changes already on disk count before this result is judged: a
+        // writer may have finished the file this load read half of.
+        if (state_->watcher)
+            state_->watcher->readPending();
+        state_->reloadRunning = false;
+        if (current && loaded.snapshot) {
+            state_->loadedWatch = std::move(loaded.watch);
+            publishLoaded(std::move(*loaded.snapshot));
+        } else if (current && !state_->reloadDue) {
+            holdReloadError(loaded.error);
+        }
+        startDueReload();
+    });
 }
 
 void StudioModel::holdReloadError(const QString& error) {
@@ -496,7 +544,7 @@ void StudioModel::chooseProject() {
 void StudioModel::closeProject() {
     assertGuiThread();
     PublishBatch batch(*this);
-    state_->watcher.reset();
+    replaceWatcher(nullptr);
     ++state_->loadGeneration;
     state_->reloadDue = false;
     state_->opening.reset();

@@ -33,6 +33,7 @@ struct ProcessResult;
 namespace reelyard {
 
 struct PiRoomPreparation;
+class FolderWatch;
 class ZuzaWorkspaceWatcher;
 
 // Everything the model needs from the outside world. Null services fall back
@@ -254,6 +255,13 @@ private:
     void assertGuiThread() const;
     void announce(Signal signal);
     void startOpen(std::filesystem::path manifest, bool reportErrors, const QString& activity);
+    struct Loaded;
+    // Reads a project in the background and hands the result to `done`; a
+    // folder the watcher does not follow gets its watch before it is read.
+    void startLoad(const std::filesystem::path& manifest, std::function<void(Loaded)> done);
+    // Takes on a watch a load began, reading the events it already holds.
+    void adoptWatch(std::optional<FolderWatch> watch);
+    void replaceWatcher(std::unique_ptr<ZuzaWorkspaceWatcher> next);
     // Reads the open project again (or the one being opened), busy with `activity`.
     void reload(const QString& activity);
     void publishLoaded(reelbase::ZuzaWorkspaceSnapshot loaded);

@@ -38,6 +38,9 @@ struct StudioModel::State {
     std::filesystem::path receiptsRunManifest;
     std::optional<PiRoomConfiguration> piRoomConfiguration;
     std::unique_ptr<ZuzaWorkspaceWatcher> watcher;
+    // The watch that the load being published began, before it read the folder,
+    // because the watcher did not follow that folder.
+    std::optional<FolderWatch> loadedWatch;
     // The newest open or refresh still loading; only its result is published.
     struct Opening {
         std::filesystem::path manifest;
@@ -59,6 +62,14 @@ struct StudioModel::State {
     std::optional<CancelToken> commandTask;
     std::optional<CancelToken> piSetupTask;
     std::shared_ptr<PiRoomPreparation> preparation;
+};
+
+// What one background load gives: the project or the loader's message, and the
+// watch it began when the folder needed a new one.
+struct StudioModel::Loaded {
+    std::optional<reelbase::ZuzaWorkspaceSnapshot> snapshot;
+    QString error;
+    std::optional<FolderWatch> watch;
 };
 
 class StudioModel::PublishBatch {

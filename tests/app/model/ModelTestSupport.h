@@ -46,6 +46,7 @@ inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 12
 // Lets every queued delivery run and every background job end.
 inline void drainBackground() {
     backgroundPool().waitForDone();
+    releasePool().waitForDone();
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
 }
