@@ -58,6 +58,21 @@ TEST_F(Lifecycle, OpeningPublishesInOrderAndStoresTheManifest) {
     EXPECT_EQ((std::vector<std::string>{"terminalSessionId", "piRoomConfiguration"}), order.names);
 }
 
+TEST_F(Lifecycle, OnlyAnotherFilmWritesTheLastManifestSetting) {
+    StudioModel& model = harness.startPrepared(rich);
+    drainBackground();
+    const int writes = harness.settings().writes();
+    harness.refresh();
+    harness.open(qs(rich), true);
+    makeProject(rich.parent_path(), "rich", {}, "Retitled"); // a watcher reload
+    ASSERT_TRUE(waitUntil([&] { return model.snapshot()->project.title == "Retitled"; }));
+    EXPECT_EQ(harness.settings().writes(), writes) << "the same film again writes nothing";
+
+    harness.open(qs(minimal), true);
+    EXPECT_EQ(harness.settings().writes(), writes + 1);
+    EXPECT_EQ(harness.settings().string(settingsKeys::lastZuzaRunManifest), qs(minimal));
+}
+
 TEST_F(Lifecycle, ManifestPathForms) {
     StudioModel& model = harness.start();
     const std::filesystem::path folder = minimal.parent_path();
