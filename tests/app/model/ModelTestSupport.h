@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QStringList>
 #include <QThread>
 
@@ -211,6 +212,27 @@ private:
     };
     Wait wait_;
     std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
+};
+
+// Runs `step` once, on the GUI thread, just before the next background result is handed over:
+// a load has read the folder then, but its result is not in yet.
+class BeforeNextDelivery : public QObject {
+public:
+    explicit BeforeNextDelivery(std::function<void()> step) : step_(std::move(step)) {
+        deliveryRelay().installEventFilter(this);
+    }
+    ~BeforeNextDelivery() override { deliveryRelay().removeEventFilter(this); }
+    bool done() const { return !step_; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MetaCall && step_)
+            std::exchange(step_, {})();
+        return false;
+    }
+
+private:
+    std::function<void()> step_;
 };
 
 // The grace of a failed folder reload, run by hand: it expires only when the test says.

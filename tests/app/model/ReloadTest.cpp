@@ -79,27 +79,6 @@ void settle() {
     }
 }
 
-// Runs `step` once, on the GUI thread, just before the next background result is handed over:
-// a load has read the folder then, but its result is not in yet.
-class BeforeNextDelivery : public QObject {
-public:
-    explicit BeforeNextDelivery(std::function<void()> step) : step_(std::move(step)) {
-        deliveryRelay().installEventFilter(this);
-    }
-    ~BeforeNextDelivery() override { deliveryRelay().removeEventFilter(this); }
-    bool done() const { return !step_; }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::MetaCall && step_)
-            std::exchange(step_, {})();
-        return false;
-    }
-
-private:
-    std::function<void()> step_;
-};
-
 class Reload : public ::testing::Test {
 protected:
     // Opens the film with its Pi room prepared and every start-up job done, so
@@ -296,7 +275,13 @@ TEST_F(Reload, ADirectRefreshIsNeverOverwrittenByAnOlderReloadStillRunning) {
 
 TEST_F(Reload, AFailedReadIsShownOnlyOnceTheFolderIsQuietAndNoLaterReadFollows) {
     useManualGrace();
-    enum class Then { nothing, fixAfterTheFailure, fixWhileTheFailingReadRuns, quietBeforeTheEnd };
+    enum class Then {
+        nothing,
+        fixAfterTheFailure,
+        fixWhileTheFailingReadRuns,
+        quietBeforeTheEnd,
+        quietThenFixedBeforeTheEnd,
+    };
     const struct {
         const char* name;
         Then then;
@@ -306,6 +291,10 @@ TEST_F(Reload, AFailedReadIsShownOnlyOnceTheFolderIsQuietAndNoLaterReadFollows) 
         {"fixed within the grace", Then::fixAfterTheFailure, false},
         {"fixed while the failing read runs", Then::fixWhileTheFailingReadRuns, false},
         {"the grace ran out while the failing read ran", Then::quietBeforeTheEnd, true},
+        // The writer paused past the grace, then finished before the failure came in: its
+        // events are on disk, unread, when the failure is judged.
+        {"fixed after a long pause, while the failing read ran", Then::quietThenFixedBeforeTheEnd,
+         false},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -316,6 +305,11 @@ TEST_F(Reload, AFailedReadIsShownOnlyOnceTheFolderIsQuietAndNoLaterReadFollows) 
             whileRunning.emplace([&] { small.write("Fixed", true); });
         if (test.then == Then::quietBeforeTheEnd)
             whileRunning.emplace([&] { grace->expire(); });
+        if (test.then == Then::quietThenFixedBeforeTheEnd)
+            whileRunning.emplace([&] {
+                grace->expire();
+                small.write("Fixed", true);
+            });
         small.breakInPlace(); // its one change comes when the file is whole, and broken
         settle();
         if (test.then == Then::quietBeforeTheEnd) {
