@@ -37,9 +37,8 @@ StudioModel::StudioModel(StudioServices services, QObject* parent)
         services_.loadProject = [](const std::filesystem::path& manifest) {
             return reelbase::ZuzaProjectLoader::load(manifest);
         };
-    state_->reloadErrorGrace = services_.reloadErrorGrace
-                                   ? services_.reloadErrorGrace
-                                   : std::make_shared<QtGraceTimer>();
+    state_->reloadErrorGrace =
+        services_.reloadErrorGrace ? services_.reloadErrorGrace : std::make_shared<QtGraceTimer>();
     releasePool(); // its thread exists before the first project is replaced
     changedTimer_.setSingleShot(true);
     changedTimer_.setInterval(0);
@@ -436,7 +435,8 @@ void StudioModel::adoptWatch(std::optional<FolderWatch> watch) {
 
 void StudioModel::replaceWatcher(std::unique_ptr<ZuzaWorkspaceWatcher> next) {
     // The previous watch ends only now, and its descriptor is closed off this thread.
-    std::unique_ptr<ZuzaWorkspaceWatcher> previous = std::exchange(state_->watcher, std::move(next));
+    std::unique_ptr<ZuzaWorkspaceWatcher> previous =
+        std::exchange(state_->watcher, std::move(next));
     if (previous)
         releaseInBackground(previous->stop());
 }
@@ -510,8 +510,8 @@ void StudioModel::holdReloadError(const QString& error) {
 }
 
 void StudioModel::showHeldReloadError() {
-    if (!state_->heldReloadError || state_->reloadRunning || state_->reloadDue ||
-        state_->opening || !state_->snapshot)
+    if (!state_->heldReloadError || state_->reloadRunning || state_->reloadDue || state_->opening ||
+        !state_->snapshot)
         return;
     setErrorMessage(*std::exchange(state_->heldReloadError, std::nullopt));
 }

@@ -46,10 +46,9 @@ std::optional<FolderWatch> FolderWatch::begin(const QString& folder, bool withWr
     if (descriptor < 0)
         return std::nullopt;
     const QByteArray path = QFile::encodeName(folder);
-    if (path.isEmpty() ||
-        inotify_add_watch(descriptor, path.constData(),
-                          ZuzaWorkspaceWatcher::eventMask | IN_ONLYDIR |
-                              (withWrites ? IN_MODIFY : 0u)) < 0) {
+    if (path.isEmpty() || inotify_add_watch(descriptor, path.constData(),
+                                            ZuzaWorkspaceWatcher::eventMask | IN_ONLYDIR |
+                                                (withWrites ? IN_MODIFY : 0u)) < 0) {
         ::close(descriptor);
         return std::nullopt;
     }

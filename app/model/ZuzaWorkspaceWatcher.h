@@ -61,14 +61,16 @@ public:
     // None when the folder cannot be watched; nothing is reported then.
     // `onWrite` is called once per batch of events read in which one of
     // `writtenNames` was written to (before its writer closed it).
-    static std::unique_ptr<ZuzaWorkspaceWatcher>
-    create(const QString& folder, std::function<void()> onChange,
-           std::function<void()> onWrite = {}, std::vector<std::string> writtenNames = {});
+    static std::unique_ptr<ZuzaWorkspaceWatcher> create(const QString& folder,
+                                                        std::function<void()> onChange,
+                                                        std::function<void()> onWrite = {},
+                                                        std::vector<std::string> writtenNames = {});
     // Delivers the events of a watch begun elsewhere, those already queued
     // included; makes no file-system call.
-    static std::unique_ptr<ZuzaWorkspaceWatcher>
-    adopt(FolderWatch watch, std::function<void()> onChange, std::function<void()> onWrite = {},
-          std::vector<std::string> writtenNames = {});
+    static std::unique_ptr<ZuzaWorkspaceWatcher> adopt(FolderWatch watch,
+                                                       std::function<void()> onChange,
+                                                       std::function<void()> onWrite = {},
+                                                       std::vector<std::string> writtenNames = {});
     ~ZuzaWorkspaceWatcher() override;
 
     ZuzaWorkspaceWatcher(const ZuzaWorkspaceWatcher&) = delete;
