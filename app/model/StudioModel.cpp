@@ -57,6 +57,7 @@ StudioModel::StudioModel(StudioServices services, QObject* parent)
         vornlineExecutable_ = services_.environment.variable(QStringLiteral("VORNLINE_EXECUTABLE"))
                                   .value_or(QStringLiteral("vornline"));
 
+    checkExecutables();
     if (auto argument = services_.environment.runManifestArgument())
         openProject(*argument, true);
     else if (auto variable =

@@ -178,7 +178,8 @@ public:
     QMap<QString, QString> terminalEnvironment() const;
     // "Preparing local agent…" or "<display name> · <model id>".
     QString piRoomModelLabel() const;
-    // Why no terminal runs; shown while terminalCommand() is none.
+    // Why no terminal runs; shown while terminalCommand() is none. The executables it names
+    // are resolved in the background, when a setting changes and when the room is prepared.
     QString terminalUnavailableReason() const;
 
     // The desktop services, for views that open, reveal or copy.
@@ -285,6 +286,8 @@ private:
     void clearReceipts();
     void storeReceipt(bool dryRun, const std::filesystem::path& runManifest,
                       reelbase::StoryreelImportReceipt receipt);
+    // Resolves the executable settings for terminalUnavailableReason(), off the GUI thread.
+    void checkExecutables();
     void startPiRoomRequests(std::shared_ptr<PiRoomPreparation> preparation);
     void finishPiRoomPreparation(const std::shared_ptr<PiRoomPreparation>& preparation);
     void handoffAction(const QString& busyText, bool dryRun);

@@ -62,6 +62,10 @@ struct StudioModel::State {
     std::optional<CancelToken> commandTask;
     std::optional<CancelToken> piSetupTask;
     std::shared_ptr<PiRoomPreparation> preparation;
+    // The reason's message for the first executable setting that does not
+    // resolve, as the newest background check found it.
+    std::optional<QString> unresolvedExecutable;
+    std::uint64_t executableCheck = 0;
 };
 
 // What one background load gives: the project or the loader's message, and the

@@ -127,6 +127,7 @@ TEST_F(PiRoom, UnavailableReasonWithoutASetupError) {
         model.setZuzaToolExecutable(QString::fromStdString(test.tools));
         model.setVornlineExecutable(QString::fromStdString(test.vornline));
         model.setPiExecutable(QString::fromStdString(test.pi));
+        drainBackground(); // resolved off the GUI thread
         EXPECT_EQ(model.terminalUnavailableReason(), QString::fromUtf8(test.expected));
     }
 }

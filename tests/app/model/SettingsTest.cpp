@@ -115,6 +115,8 @@ TEST(Settings, EveryAssignmentIsStoredAndAllButStoryreelPrepareThePiRoomAgain) {
 
 TEST(Settings, ManyChangesInOnePassAnnounceChangedOnce) {
     StudioModel model(StudioServices{});
+    drainBackground(); // the start-up check of the executables is in
+    QCoreApplication::processEvents();
     QSignalSpy changed(&model, &StudioModel::changed);
     QSignalSpy section(&model, &StudioModel::sectionChanged);
     model.setSection(StudioSection::shots);
