@@ -46,12 +46,14 @@ inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 12
     return true;
 }
 
-// Lets every queued delivery run and every background job end.
+// Lets every queued delivery run and every background job end, also the jobs
+// that a delivery starts (a dropped result's watch is closed on another thread).
 inline void drainBackground() {
-    backgroundPool().waitForDone();
-    releasePool().waitForDone();
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
+        backgroundPool().waitForDone();
         QCoreApplication::processEvents();
+        releasePool().waitForDone();
+    }
 }
 
 inline std::string readFile(const std::filesystem::path& file) {
