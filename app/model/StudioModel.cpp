@@ -37,8 +37,9 @@ StudioModel::StudioModel(StudioServices services, QObject* parent)
         services_.loadProject = [](const std::filesystem::path& manifest) {
             return reelbase::ZuzaProjectLoader::load(manifest);
         };
-    state_->reloadErrorGrace =
-        services_.reloadErrorGrace ? services_.reloadErrorGrace : std::make_shared<QtGraceTimer>();
+    state_->reloadErrorGrace = services_.reloadErrorGrace
+                                   ? services_.reloadErrorGrace
+                                   : std::make_shared<QtGraceTimer>();
     releasePool(); // its thread exists before the first project is replaced
     changedTimer_.setSingleShot(true);
     changedTimer_.setInterval(0);
@@ -294,62 +295,40 @@ void StudioModel::startOpen(std::filesystem::path manifest, bool reportErrors,
                             const QString& activity) {
     // This load reads the folder after every event seen so far: a load still
     // running read it earlier, and one that is due is not needed.
+    const std::shared_ptr<LoadWatch> watch = watchForLoad(manifest);
     const std::uint64_t generation = ++state_->loadGeneration;
     state_->reloadDue = false;
     state_->heldReloadError.reset();
     state_->opening = State::Opening{manifest, reportErrors, activity};
     updateBusy();
-    startLoad(manifest, [this, generation](Loaded loaded) {
-        if (generation != state_->loadGeneration) {
-            releaseInBackground(std::move(loaded.watch));
-            return; // a newer open or a close took over
-        }
-        const State::Opening opening = *std::exchange(state_->opening, std::nullopt);
-        {
-            PublishBatch batch(*this);
-            if (loaded.snapshot) {
-                state_->loadedWatch = std::move(loaded.watch);
-                publishLoaded(std::move(*loaded.snapshot));
-            } else {
-                releaseInBackground(std::move(loaded.watch));
-                if (opening.reportErrors)
-                    setErrorMessage(loaded.error);
+    runInBackground(
+        this, CancelToken(),
+        [load = services_.loadProject, manifest, watch](const CancelToken&) {
+            watch->begin();
+            return load(manifest);
+        },
+        [this, generation, watch](TaskOutcome<reelbase::ZuzaWorkspaceSnapshot> outcome) {
+            const WatchHandover handover(*this, *watch);
+            if (generation != state_->loadGeneration)
+                return; // a newer open or a close took over
+            const State::Opening opening = *std::exchange(state_->opening, std::nullopt);
+            {
+                PublishBatch batch(*this);
+                if (outcome.succeeded())
+                    publishLoaded(std::move(*outcome.value));
+                else if (opening.reportErrors)
+                    setErrorMessage(outcome.error);
+                updateBusy();
             }
-            updateBusy();
-        }
-        startDueReload();
-    });
+            startDueReload();
+        });
 }
 
-void StudioModel::startLoad(const std::filesystem::path& manifest,
-                            std::function<void(Loaded)> done) {
+std::shared_ptr<LoadWatch> StudioModel::watchForLoad(const std::filesystem::path& manifest) const {
     std::optional<WatchedFolder> followed;
     if (state_->watcher)
         followed = state_->watcher->followed();
-    runInBackground(
-        this, CancelToken(),
-        [load = services_.loadProject, manifest, followed](const CancelToken&) {
-            Loaded loaded;
-            // The folder the loader reads: the manifest's, made absolute.
-            std::error_code error;
-            std::filesystem::path absolute = std::filesystem::absolute(manifest, error);
-            const QString folder =
-                toText((error ? manifest : absolute).lexically_normal().parent_path());
-            // Watched before it is read, so that a change landing while it is
-            // read waits in the watch and makes one more load.
-            if (!followed || !followed->isAt(folder))
-                loaded.watch = FolderWatch::begin(folder, true);
-            try {
-                loaded.snapshot = load(manifest);
-            } catch (...) {
-                loaded.error = errorText(std::current_exception());
-            }
-            return loaded;
-        },
-        [done = std::move(done)](TaskOutcome<Loaded> outcome) {
-            if (outcome.succeeded())
-                done(std::move(*outcome.value));
-        });
+    return std::make_shared<LoadWatch>(manifest, std::move(followed));
 }
 
 bool StudioModel::isLoading() const {
@@ -405,8 +384,9 @@ void StudioModel::publishLoaded(reelbase::ZuzaWorkspaceSnapshot loaded) {
 }
 
 void StudioModel::watchFolder(const std::filesystem::path& root) {
-    // The watcher is kept while it follows the folder (the load found it
-    // does): its unread events are exactly the changes this load may have missed.
+    // The load began a watch of its own when the watcher did not follow its
+    // folder; otherwise the watcher is kept: its unread events are exactly the
+    // changes this load may have missed.
     if (state_->loadedWatch)
         adoptWatch(std::exchange(state_->loadedWatch, std::nullopt));
     else if (state_->watcher && state_->watcher->folder() != toText(root))
@@ -479,27 +459,29 @@ void StudioModel::startReload() {
     // This read decides now; an earlier failure no longer counts.
     state_->heldReloadError.reset();
     const std::filesystem::path manifest = state_->snapshot->runManifest;
+    const std::shared_ptr<LoadWatch> watch = watchForLoad(manifest);
     const std::uint64_t generation = state_->loadGeneration;
-    startLoad(manifest, [this, manifest, generation](Loaded loaded) {
-        const bool current = generation == state_->loadGeneration && state_->snapshot &&
-                             state_->snapshot->runManifest == manifest;
-        if (!current)
-            releaseInBackground(std::move(loaded.watch));
-        else if (!loaded.snapshot)
-            adoptWatch(std::move(loaded.watch)); // the folder was replaced: follow the new one
-        // Changes already on disk count before this result is judged: a
-        // writer may have finished the file this load read half of.
-        if (state_->watcher)
-            state_->watcher->readPending();
-        state_->reloadRunning = false;
-        if (current && loaded.snapshot) {
-            state_->loadedWatch = std::move(loaded.watch);
-            publishLoaded(std::move(*loaded.snapshot));
-        } else if (current && !state_->reloadDue) {
-            holdReloadError(loaded.error);
-        }
-        startDueReload();
-    });
+    runInBackground(
+        this, CancelToken(),
+        [load = services_.loadProject, manifest, watch](const CancelToken&) {
+            watch->begin();
+            return load(manifest);
+        },
+        [this, manifest, generation, watch](TaskOutcome<reelbase::ZuzaWorkspaceSnapshot> outcome) {
+            const WatchHandover handover(*this, *watch);
+            // Changes already on disk count before this result is judged: a
+            // writer may have finished the file this load read half of.
+            if (state_->watcher)
+                state_->watcher->readPending();
+            state_->reloadRunning = false;
+            const bool current = generation == state_->loadGeneration && state_->snapshot &&
+                                 state_->snapshot->runManifest == manifest;
+            if (current && outcome.succeeded())
+                publishLoaded(std::move(*outcome.value));
+            else if (current && outcome.failed() && !state_->reloadDue)
+                holdReloadError(outcome.error);
+            startDueReload();
+        });
 }
 
 void StudioModel::holdReloadError(const QString& error) {
@@ -511,8 +493,8 @@ void StudioModel::holdReloadError(const QString& error) {
 }
 
 void StudioModel::showHeldReloadError() {
-    if (!state_->heldReloadError || state_->reloadRunning || state_->reloadDue || state_->opening ||
-        !state_->snapshot)
+    if (!state_->heldReloadError || state_->reloadRunning || state_->reloadDue ||
+        state_->opening || !state_->snapshot)
         return;
     setErrorMessage(*std::exchange(state_->heldReloadError, std::nullopt));
 }

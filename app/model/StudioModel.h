@@ -34,6 +34,7 @@ namespace reelyard {
 
 struct PiRoomPreparation;
 class FolderWatch;
+class LoadWatch;
 class ZuzaWorkspaceWatcher;
 
 // Everything the model needs from the outside world. Null services fall back
@@ -256,10 +257,9 @@ private:
     void assertGuiThread() const;
     void announce(Signal signal);
     void startOpen(std::filesystem::path manifest, bool reportErrors, const QString& activity);
-    struct Loaded;
-    // Reads a project in the background and hands the result to `done`; a
-    // folder the watcher does not follow gets its watch before it is read.
-    void startLoad(const std::filesystem::path& manifest, std::function<void(Loaded)> done);
+    class WatchHandover;
+    // The watch slot of one load of `manifest`, to begin on the load's thread.
+    std::shared_ptr<LoadWatch> watchForLoad(const std::filesystem::path& manifest) const;
     // Takes on a watch a load began, reading the events it already holds.
     void adoptWatch(std::optional<FolderWatch> watch);
     void replaceWatcher(std::unique_ptr<ZuzaWorkspaceWatcher> next);
