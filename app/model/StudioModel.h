@@ -257,18 +257,18 @@ private:
     void assertGuiThread() const;
     void announce(Signal signal);
     void startOpen(std::filesystem::path manifest, bool reportErrors, const QString& activity);
-    class WatchHandover;
-    // The watch slot of one load of `manifest`, to begin on the load's thread.
-    std::shared_ptr<LoadWatch> watchForLoad(const std::filesystem::path& manifest) const;
-    // Takes on a watch a load began, reading the events it already holds.
-    void adoptWatch(std::optional<FolderWatch> watch);
-    void replaceWatcher(std::unique_ptr<ZuzaWorkspaceWatcher> next);
     // Reads the open project again (or the one being opened), busy with `activity`.
     void reload(const QString& activity);
     void publishLoaded(reelbase::ZuzaWorkspaceSnapshot loaded);
     void watchFolder(const std::filesystem::path& root);
     void folderChanged();
     void folderWritten();
+    class WatchHandover;
+    // The watch slot of one load of `manifest`, to begin on the load's thread.
+    std::shared_ptr<LoadWatch> watchForLoad(const std::filesystem::path& manifest) const;
+    // Takes on a watch a load began, reading the events it already holds.
+    void adoptWatch(std::optional<FolderWatch> watch);
+    void replaceWatcher(std::unique_ptr<ZuzaWorkspaceWatcher> next);
     // A folder event: one background reload now, or one due after the running load.
     void scheduleReload();
     void startDueReload();

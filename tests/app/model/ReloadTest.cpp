@@ -120,6 +120,84 @@ TEST_F(Reload, AChangeThatLandsWhileAReloadRunsIsShown) {
     }
 }
 
+// Every way a film comes to be read, each with a change that lands after its
+// load read the folder and before the result is in: the change is shown.
+TEST(ChangesWhileAFilmOpens, AreShownWhateverStartedTheLoad) {
+    enum class Way { open, switchFilm, refresh, actionReload, newFilm, openWhileAnActionRuns };
+    const struct {
+        const char* name;
+        Way way;
+    } cases[] = {
+        {"the first open", Way::open},
+        {"a switch to another film", Way::switchFilm},
+        {"a refresh", Way::refresh},
+        {"the reload after an action", Way::actionReload},
+        {"the open of a film just created", Way::newFilm},
+        {"an open while an action runs", Way::openWhileAnActionRuns},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        GatedLoader gate(GatedLoader::Wait::afterReading);
+        StudioHarness harness;
+        harness.loadProject = gate.function();
+        const Film first(harness.dir().path() / "first", "First");
+        const Film second(harness.dir().path() / "second", "Second");
+        const bool another = test.way == Way::switchFilm || test.way == Way::newFilm ||
+                             test.way == Way::openWhileAnActionRuns;
+        const Film& target = another ? second : first;
+        int loads = 0;
+        if (test.way == Way::open) {
+            harness.start();
+        } else {
+            gate.release(loads++);
+            harness.startPrepared(first.manifest());
+            settle();
+        }
+        StudioModel& model = harness.model();
+
+        switch (test.way) {
+        case Way::open:
+        case Way::switchFilm:
+            model.openProject(qs(target.manifest()), true);
+            break;
+        case Way::refresh:
+            model.refresh();
+            break;
+        case Way::actionReload:
+            model.approve("brief");
+            break;
+        case Way::newFilm:
+            harness.dir().write("replies-tools/plan.json", R"({"status": {"runManifest": ")" +
+                                                               second.manifest().string() +
+                                                               R"("}})");
+            model.createZuza("idea", "title", 60, qs(harness.dir().path()));
+            break;
+        case Way::openWhileAnActionRuns:
+            harness.hold("VORN_FILM_TOOLS");
+            const std::size_t runs = harness.runs("vorn-film-tools").size();
+            model.approve("brief");
+            ASSERT_TRUE(waitUntil([&] { return harness.runs("vorn-film-tools").size() > runs; }));
+            ASSERT_TRUE(model.isBusy());
+            model.openProject(qs(target.manifest()), true);
+            break;
+        }
+        ASSERT_TRUE(gate.waitRead(loads + 1));
+        EXPECT_EQ(gate.manifest(loads), target.manifest());
+        target.touchOther();
+        target.write("Changed", true);
+        gate.openGate();
+
+        EXPECT_TRUE(waitUntil([&] { return titleOf(model) == "Changed" && !model.isLoading(); }))
+            << "still showing " << titleOf(model).toStdString();
+        harness.release();
+        EXPECT_TRUE(harness.waitIdle());
+        settle();
+        EXPECT_EQ(titleOf(model).toStdString(), "Changed");
+        EXPECT_EQ(model.snapshot()->runManifest, target.manifest());
+        EXPECT_EQ(model.errorMessage(), std::nullopt);
+    }
+}
+
 TEST_F(Reload, EveryLoadRunsOffTheGuiThreadWhileTheWindowStaysLive) {
     GatedLoader gate;
     harness.loadProject = gate.function();
@@ -332,84 +410,6 @@ TEST_F(Reload, AFailedReadIsShownOnlyOnceTheFolderIsQuietAndNoLaterReadFollows) 
             EXPECT_TRUE(whileRunning->done());
         }
         shown = 0;
-    }
-}
-
-// Every way a film comes to be read, each with a change that lands after its
-// load read the folder and before the result is in: the change is shown.
-TEST(ChangesWhileAFilmOpens, AreShownWhateverStartedTheLoad) {
-    enum class Way { open, switchFilm, refresh, actionReload, newFilm, openWhileAnActionRuns };
-    const struct {
-        const char* name;
-        Way way;
-    } cases[] = {
-        {"the first open", Way::open},
-        {"a switch to another film", Way::switchFilm},
-        {"a refresh", Way::refresh},
-        {"the reload after an action", Way::actionReload},
-        {"the open of a film just created", Way::newFilm},
-        {"an open while an action runs", Way::openWhileAnActionRuns},
-    };
-    for (const auto& test : cases) {
-        SCOPED_TRACE(test.name);
-        GatedLoader gate(GatedLoader::Wait::afterReading);
-        StudioHarness harness;
-        harness.loadProject = gate.function();
-        const Film first(harness.dir().path() / "first", "First");
-        const Film second(harness.dir().path() / "second", "Second");
-        const bool another = test.way == Way::switchFilm || test.way == Way::newFilm ||
-                             test.way == Way::openWhileAnActionRuns;
-        const Film& target = another ? second : first;
-        int loads = 0;
-        if (test.way == Way::open) {
-            harness.start();
-        } else {
-            gate.release(loads++);
-            harness.startPrepared(first.manifest());
-            settle();
-        }
-        StudioModel& model = harness.model();
-
-        switch (test.way) {
-        case Way::open:
-        case Way::switchFilm:
-            model.openProject(qs(target.manifest()), true);
-            break;
-        case Way::refresh:
-            model.refresh();
-            break;
-        case Way::actionReload:
-            model.approve("brief");
-            break;
-        case Way::newFilm:
-            harness.dir().write("replies-tools/plan.json", R"({"status": {"runManifest": ")" +
-                                                               second.manifest().string() +
-                                                               R"("}})");
-            model.createZuza("idea", "title", 60, qs(harness.dir().path()));
-            break;
-        case Way::openWhileAnActionRuns:
-            harness.hold("VORN_FILM_TOOLS");
-            const std::size_t runs = harness.runs("vorn-film-tools").size();
-            model.approve("brief");
-            ASSERT_TRUE(waitUntil([&] { return harness.runs("vorn-film-tools").size() > runs; }));
-            ASSERT_TRUE(model.isBusy());
-            model.openProject(qs(target.manifest()), true);
-            break;
-        }
-        ASSERT_TRUE(gate.waitRead(loads + 1));
-        EXPECT_EQ(gate.manifest(loads), target.manifest());
-        target.touchOther();
-        target.write("Changed", true);
-        gate.openGate();
-
-        EXPECT_TRUE(waitUntil([&] { return titleOf(model) == "Changed" && !model.isLoading(); }))
-            << "still showing " << titleOf(model).toStdString();
-        harness.release();
-        EXPECT_TRUE(harness.waitIdle());
-        settle();
-        EXPECT_EQ(titleOf(model).toStdString(), "Changed");
-        EXPECT_EQ(model.snapshot()->runManifest, target.manifest());
-        EXPECT_EQ(model.errorMessage(), std::nullopt);
     }
 }
 
