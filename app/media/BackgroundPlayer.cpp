@@ -306,4 +306,10 @@ bool BackgroundPlayer::shutDownAll(int ms) {
     return ended;
 }
 
+int BackgroundPlayer::runningThreads() {
+    Teardowns& t = teardowns();
+    std::lock_guard lock(t.mutex);
+    return t.running;
+}
+
 #include "BackgroundPlayer.moc"

@@ -44,6 +44,8 @@ public:
     // Tears every player down and waits (at most `ms`) for their threads to end; run when the
     // application object goes, so that no player outlives it.
     static bool shutDownAll(int ms);
+    // Player threads not yet ended, those of dropped players included.
+    static int runningThreads();
 
     struct Shared;
 

@@ -1,7 +1,6 @@
 #include "model/SettingsStore.h"
 
 #include <QSettings>
-#include <QVariant>
 
 namespace reelyard {
 
@@ -14,26 +13,45 @@ QSettings openSettings() {
 
 } // namespace
 
-QSettingsStore::QSettingsStore() = default;
+QSettingsStore::QSettingsStore() {
+    writer_.setObjectName(QStringLiteral("reelyard.settings"));
+    writer_.setMaxThreadCount(1); // one thread: the writes reach the file in order
+    const QSettings settings = openSettings();
+    for (const QString& key : settings.allKeys())
+        values_.insert(key, settings.value(key));
+}
+
+QSettingsStore::~QSettingsStore() {
+    flush();
+}
 
 std::optional<QString> QSettingsStore::string(const QString& key) const {
-    QSettings settings = openSettings();
-    const QVariant value = settings.value(key);
-    if (value.typeId() != QMetaType::QString)
+    const auto it = values_.constFind(key);
+    if (it == values_.constEnd() || it->typeId() != QMetaType::QString)
         return std::nullopt;
-    return value.toString();
+    return it->toString();
 }
 
 void QSettingsStore::setString(const QString& key, const QString& value) {
-    QSettings settings = openSettings();
-    settings.setValue(key, value);
-    settings.sync();
+    values_.insert(key, value);
+    writer_.start([key, value] {
+        QSettings settings = openSettings();
+        settings.setValue(key, value);
+        settings.sync();
+    });
 }
 
 void QSettingsStore::remove(const QString& key) {
-    QSettings settings = openSettings();
-    settings.remove(key);
-    settings.sync();
+    values_.remove(key);
+    writer_.start([key] {
+        QSettings settings = openSettings();
+        settings.remove(key);
+        settings.sync();
+    });
+}
+
+void QSettingsStore::flush() {
+    writer_.waitForDone();
 }
 
 std::optional<QString> MemorySettingsStore::string(const QString& key) const {
@@ -45,10 +63,12 @@ std::optional<QString> MemorySettingsStore::string(const QString& key) const {
 
 void MemorySettingsStore::setString(const QString& key, const QString& value) {
     values_.insert(key, value);
+    ++writes_;
 }
 
 void MemorySettingsStore::remove(const QString& key) {
     values_.remove(key);
+    ++writes_;
 }
 
 } // namespace reelyard

@@ -2,6 +2,8 @@
 
 #include <QHash>
 #include <QString>
+#include <QThreadPool>
+#include <QVariant>
 
 #include <optional>
 
@@ -14,20 +16,30 @@ public:
     virtual ~SettingsStore() = default;
 
     virtual std::optional<QString> string(const QString& key) const = 0;
-    // Written through at once.
+    // Kept at once; a later start reads it.
     virtual void setString(const QString& key, const QString& value) = 0;
     virtual void remove(const QString& key) = 0;
 };
 
 // QSettings with organisation and application "Reelyard" (INI under
-// $XDG_CONFIG_HOME).
+// $XDG_CONFIG_HOME). Read once when made; afterwards reads come from memory
+// and writes reach the file on a thread of their own, in order, so that the
+// GUI thread never waits on the disk. Destroying the store waits for its writes.
 class QSettingsStore final : public SettingsStore {
 public:
     QSettingsStore();
+    ~QSettingsStore() override;
 
     std::optional<QString> string(const QString& key) const override;
     void setString(const QString& key, const QString& value) override;
     void remove(const QString& key) override;
+
+    // Waits until every write so far is in the file.
+    void flush();
+
+private:
+    QHash<QString, QVariant> values_;
+    QThreadPool writer_;
 };
 
 // In memory only; for tests and previews.
@@ -38,9 +50,12 @@ public:
     void remove(const QString& key) override;
 
     const QHash<QString, QString>& values() const { return values_; }
+    // Every setString and remove so far.
+    int writes() const { return writes_; }
 
 private:
     QHash<QString, QString> values_;
+    int writes_ = 0;
 };
 
 namespace settingsKeys {

@@ -58,6 +58,7 @@ StudioModel::StudioModel(StudioServices services, QObject* parent)
         vornlineExecutable_ = services_.environment.variable(QStringLiteral("VORNLINE_EXECUTABLE"))
                                   .value_or(QStringLiteral("vornline"));
 
+    checkExecutables();
     if (auto argument = services_.environment.runManifestArgument())
         openProject(*argument, true);
     else if (auto variable =
@@ -294,6 +295,7 @@ void StudioModel::startOpen(std::filesystem::path manifest, bool reportErrors,
                             const QString& activity) {
     // This load reads the folder after every event seen so far: a load still
     // running read it earlier, and one that is due is not needed.
+    const std::shared_ptr<LoadWatch> watch = watchForLoad(manifest);
     const std::uint64_t generation = ++state_->loadGeneration;
     state_->reloadDue = false;
     state_->heldReloadError.reset();
@@ -302,8 +304,13 @@ void StudioModel::startOpen(std::filesystem::path manifest, bool reportErrors,
     const std::uint64_t changesBefore = state_->changesSeen;
     runInBackground(
         this, CancelToken(),
-        [load = services_.loadProject, manifest](const CancelToken&) { return load(manifest); },
-        [this, generation, changesBefore](TaskOutcome<reelbase::ZuzaWorkspaceSnapshot> outcome) {
+        [load = services_.loadProject, manifest, watch](const CancelToken&) {
+            watch->begin();
+            return load(manifest);
+        },
+        [this, generation, changesBefore,
+         watch](TaskOutcome<reelbase::ZuzaWorkspaceSnapshot> outcome) {
+            const WatchHandover handover(*this, *watch);
             if (generation != state_->loadGeneration)
                 return; // a newer open or a close took over
             const State::Opening opening = *std::exchange(state_->opening, std::nullopt);
@@ -318,6 +325,13 @@ void StudioModel::startOpen(std::filesystem::path manifest, bool reportErrors,
             }
             startDueReload();
         });
+}
+
+std::shared_ptr<LoadWatch> StudioModel::watchForLoad(const std::filesystem::path& manifest) const {
+    std::optional<WatchedFolder> followed;
+    if (state_->watcher)
+        followed = state_->watcher->followed();
+    return std::make_shared<LoadWatch>(manifest, std::move(followed));
 }
 
 bool StudioModel::isLoading() const {
@@ -363,7 +377,9 @@ void StudioModel::publishLoaded(reelbase::ZuzaWorkspaceSnapshot loaded,
     setSnapshot(std::move(loaded));
     if (!selectedShotId_)
         setSelectedShotId(firstShot);
-    services_.settings->setString(settingsKeys::lastZuzaRunManifest, runManifestText);
+    // A reload of the same film writes nothing.
+    if (services_.settings->string(settingsKeys::lastZuzaRunManifest) != runManifestText)
+        services_.settings->setString(settingsKeys::lastZuzaRunManifest, runManifestText);
     watchFolder(root);
 
     if (changed || !state_->piRoomConfiguration)
@@ -412,15 +428,21 @@ void StudioModel::endActionReading() {
 }
 
 void StudioModel::watchFolder(const std::filesystem::path& root) {
-    // The watch of the same folder is kept: its unread events are exactly the
+    // The load began a watch of its own when the watcher did not follow its
+    // folder; otherwise the watcher is kept: its unread events are exactly the
     // changes this load may have missed.
-    const QString folder = toText(root);
-    if (state_->watcher && state_->watcher->watches(folder))
+    if (state_->loadedWatch)
+        adoptWatch(std::exchange(state_->loadedWatch, std::nullopt));
+    else if (state_->watcher && state_->watcher->folder() != toText(root))
+        replaceWatcher(nullptr); // a folder that cannot be watched
+}
+
+void StudioModel::adoptWatch(std::optional<FolderWatch> watch) {
+    if (!watch)
         return;
-    const bool renewed = state_->watcher && state_->watcher->folder() == folder;
     QPointer<StudioModel> weak(this);
-    auto next = ZuzaWorkspaceWatcher::create(
-        folder,
+    replaceWatcher(ZuzaWorkspaceWatcher::adopt(
+        std::move(*watch),
         [weak] {
             if (StudioModel* model = weak.data())
                 model->folderChanged();
@@ -431,12 +453,17 @@ void StudioModel::watchFolder(const std::filesystem::path& root) {
         },
         {std::string(reelbase::ZuzaProjectLoader::projectFileName),
          std::string(reelbase::ZuzaProjectLoader::planFileName),
-         std::string(reelbase::ZuzaProjectLoader::treatmentFileName)});
-    state_->watcher = std::move(next); // the previous watch ends only now
-    // The folder was moved or replaced under the old watch, whose unread
-    // events are gone with it: read the folder once more.
-    if (renewed)
-        scheduleReload();
+         std::string(reelbase::ZuzaProjectLoader::treatmentFileName)}));
+    // What changed since the load began to read is due now.
+    state_->watcher->readPending();
+}
+
+void StudioModel::replaceWatcher(std::unique_ptr<ZuzaWorkspaceWatcher> next) {
+    // The previous watch ends only now, and its descriptor is closed off this thread.
+    std::unique_ptr<ZuzaWorkspaceWatcher> previous =
+        std::exchange(state_->watcher, std::move(next));
+    if (previous)
+        releaseInBackground(previous->stop());
 }
 
 void StudioModel::folderChanged() {
@@ -477,14 +504,19 @@ void StudioModel::startReload() {
     // This read decides now; an earlier failure no longer counts.
     state_->heldReloadError.reset();
     const std::filesystem::path manifest = state_->snapshot->runManifest;
+    const std::shared_ptr<LoadWatch> watch = watchForLoad(manifest);
     const std::uint64_t generation = state_->loadGeneration;
     const std::uint64_t number = ++state_->reloadsStarted;
     const std::uint64_t changesBefore = state_->changesSeen;
     runInBackground(
         this, CancelToken(),
-        [load = services_.loadProject, manifest](const CancelToken&) { return load(manifest); },
-        [this, manifest, generation, number,
-         changesBefore](TaskOutcome<reelbase::ZuzaWorkspaceSnapshot> outcome) {
+        [load = services_.loadProject, manifest, watch](const CancelToken&) {
+            watch->begin();
+            return load(manifest);
+        },
+        [this, manifest, generation, number, changesBefore,
+         watch](TaskOutcome<reelbase::ZuzaWorkspaceSnapshot> outcome) {
+            const WatchHandover handover(*this, *watch);
             // Changes already on disk count before this result is judged: a
             // writer may have finished the file this load read half of.
             if (state_->watcher)
@@ -544,7 +576,7 @@ void StudioModel::chooseProject() {
 void StudioModel::closeProject() {
     assertGuiThread();
     PublishBatch batch(*this);
-    state_->watcher.reset();
+    replaceWatcher(nullptr);
     ++state_->loadGeneration;
     state_->reloadDue = false;
     state_->opening.reset();

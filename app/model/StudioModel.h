@@ -34,6 +34,8 @@ struct ProcessResult;
 namespace reelyard {
 
 struct PiRoomPreparation;
+class FolderWatch;
+class LoadWatch;
 class ZuzaWorkspaceWatcher;
 
 // Everything the model needs from the outside world. Null services fall back
@@ -178,7 +180,8 @@ public:
     QMap<QString, QString> terminalEnvironment() const;
     // "Preparing local agent…" or "<display name> · <model id>".
     QString piRoomModelLabel() const;
-    // Why no terminal runs; shown while terminalCommand() is none.
+    // Why no terminal runs; shown while terminalCommand() is none. The executables it names
+    // are resolved in the background, when a setting changes and when the room is prepared.
     QString terminalUnavailableReason() const;
 
     // The desktop services, for views that open, reveal or copy.
@@ -267,6 +270,12 @@ private:
     void watchFolder(const std::filesystem::path& root);
     void folderChanged();
     void folderWritten();
+    class WatchHandover;
+    // The watch slot of one load of `manifest`, to begin on the load's thread.
+    std::shared_ptr<LoadWatch> watchForLoad(const std::filesystem::path& manifest) const;
+    // Takes on a watch a load began, reading the events it already holds.
+    void adoptWatch(std::optional<FolderWatch> watch);
+    void replaceWatcher(std::unique_ptr<ZuzaWorkspaceWatcher> next);
     // A folder event: one background reload now, or one due after the running load.
     void scheduleReload();
     void startDueReload();
@@ -284,6 +293,8 @@ private:
     void clearReceipts();
     void storeReceipt(bool dryRun, const std::filesystem::path& runManifest,
                       reelbase::StoryreelImportReceipt receipt);
+    // Resolves the executable settings for terminalUnavailableReason(), off the GUI thread.
+    void checkExecutables();
     void startPiRoomRequests(std::shared_ptr<PiRoomPreparation> preparation);
     void finishPiRoomPreparation(const std::shared_ptr<PiRoomPreparation>& preparation);
     void handoffAction(const QString& busyText, bool dryRun);

@@ -19,9 +19,9 @@ struct ResolvedPiRoom {
     std::filesystem::path vornline;
 };
 
-template <typename Resolve> bool resolves(Resolve resolve, const QString& setting) {
+template <typename Resolve> bool resolves(Resolve resolve, const std::string& setting) {
     try {
-        resolve(toUtf8(setting));
+        resolve(setting);
         return true;
     } catch (const std::exception&) {
         return false;
@@ -32,6 +32,7 @@ template <typename Resolve> bool resolves(Resolve resolve, const QString& settin
 
 void StudioModel::preparePiRoom() {
     assertGuiThread();
+    checkExecutables();
     if (!state_->snapshot)
         return;
     auto preparation = std::make_shared<PiRoomPreparation>();
@@ -144,20 +145,44 @@ QString StudioModel::piRoomModelLabel() const {
 QString StudioModel::terminalUnavailableReason() const {
     if (terminalSetupError_)
         return *terminalSetupError_;
-    const auto resolveTool = [](const std::string& value) {
-        return reelbase::ZuzaToolClient::resolveExecutable(value);
-    };
-    const auto resolvePi = [](const std::string& value) {
-        return reelbase::PiExecutableResolver::resolve(value);
-    };
-    if (!resolves(resolveTool, zuzaToolExecutable_))
-        return QStringLiteral("Set a valid vorn-film-tools executable in Settings.");
-    if (!resolves(resolveTool, vornlineExecutable_))
-        return QStringLiteral("Set the branch-built vornline executable in Settings.");
-    if (!resolves(resolvePi, piExecutable_))
-        return QStringLiteral("Set a valid Pi executable in Settings. Vornline-managed Pi "
-                              "installations are detected automatically.");
+    if (state_->unresolvedExecutable)
+        return *state_->unresolvedExecutable;
     return QStringLiteral("Preparing the branch-built vornline provider and film harness\u2026");
+}
+
+void StudioModel::checkExecutables() {
+    // A search of the path is a walk over the file system: never on the GUI
+    // thread, and so not on every read of the reason.
+    const std::uint64_t check = ++state_->executableCheck;
+    runInBackground(
+        this, CancelToken(),
+        [tools = toUtf8(zuzaToolExecutable_), vornline = toUtf8(vornlineExecutable_),
+         pi = toUtf8(piExecutable_)](const CancelToken&) -> std::optional<QString> {
+            const auto resolveTool = [](const std::string& value) {
+                return reelbase::ZuzaToolClient::resolveExecutable(value);
+            };
+            const auto resolvePi = [](const std::string& value) {
+                return reelbase::PiExecutableResolver::resolve(value);
+            };
+            if (!resolves(resolveTool, tools))
+                return QStringLiteral("Set a valid vorn-film-tools executable in Settings.");
+            if (!resolves(resolveTool, vornline))
+                return QStringLiteral("Set the branch-built vornline executable in Settings.");
+            if (!resolves(resolvePi, pi))
+                return QStringLiteral("Set a valid Pi executable in Settings. Vornline-managed Pi "
+                                      "installations are detected automatically.");
+            return std::nullopt;
+        },
+        [this, check](TaskOutcome<std::optional<QString>> outcome) {
+            if (check != state_->executableCheck || !outcome.succeeded())
+                return;
+            if (state_->unresolvedExecutable == *outcome.value)
+                return;
+            state_->unresolvedExecutable = *outcome.value;
+            // The reason has no signal of its own; views read it on changed().
+            if (!changedTimer_.isActive())
+                changedTimer_.start();
+        });
 }
 
 } // namespace reelyard

@@ -10,11 +10,14 @@
 #include <reelbase/StoryreelClient.h>
 #include <reelbase/ZuzaProjectLoader.h>
 
+#include <QFile>
+
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -38,6 +41,8 @@ struct StudioModel::State {
     std::filesystem::path receiptsRunManifest;
     std::optional<PiRoomConfiguration> piRoomConfiguration;
     std::unique_ptr<ZuzaWorkspaceWatcher> watcher;
+    // The watch of the load whose result is being handled (see WatchHandover).
+    std::optional<FolderWatch> loadedWatch;
     // The newest open or refresh still loading; only its result is published.
     struct Opening {
         std::filesystem::path manifest;
@@ -72,6 +77,43 @@ struct StudioModel::State {
     std::optional<CancelToken> commandTask;
     std::optional<CancelToken> piSetupTask;
     std::shared_ptr<PiRoomPreparation> preparation;
+    // The reason's message for the first executable setting that does not
+    // resolve, as the newest background check found it.
+    std::optional<QString> unresolvedExecutable;
+    std::uint64_t executableCheck = 0;
+};
+
+// The watch one background load begins on its own thread, before it reads the
+// folder, unless the watcher still follows that folder. A watch nobody takes is
+// closed off the GUI thread.
+class LoadWatch {
+public:
+    LoadWatch(std::filesystem::path manifest, std::optional<WatchedFolder> followed)
+        : manifest_(std::move(manifest)), followed_(std::move(followed)) {}
+    ~LoadWatch() {
+        if (watch_)
+            releaseInBackground(std::move(*watch_));
+    }
+    LoadWatch(const LoadWatch&) = delete;
+    LoadWatch& operator=(const LoadWatch&) = delete;
+
+    // On the load's thread, before it reads.
+    void begin() {
+        // The folder the loader reads: the manifest's, made absolute.
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(manifest_, error);
+        const QString folder = QFile::decodeName(QByteArray::fromStdString(
+            (error ? manifest_ : absolute).lexically_normal().parent_path().string()));
+        if (!followed_ || !followed_->isAt(folder))
+            watch_ = FolderWatch::begin(folder, true);
+    }
+    // On the GUI thread, once the load's result is in.
+    std::optional<FolderWatch> take() { return std::exchange(watch_, std::nullopt); }
+
+private:
+    std::filesystem::path manifest_;
+    std::optional<WatchedFolder> followed_;
+    std::optional<FolderWatch> watch_;
 };
 
 class StudioModel::PublishBatch {
@@ -87,6 +129,25 @@ public:
     }
     PublishBatch(const PublishBatch&) = delete;
     PublishBatch& operator=(const PublishBatch&) = delete;
+
+private:
+    StudioModel& model_;
+};
+
+// While a load's result is handled, the watch the load began is where
+// publishLoaded looks for it; one left over is closed off the GUI thread.
+class StudioModel::WatchHandover {
+public:
+    WatchHandover(StudioModel& model, LoadWatch& watch) : model_(model) {
+        model_.state_->loadedWatch = watch.take();
+    }
+    ~WatchHandover() {
+        if (std::optional<FolderWatch> left =
+                std::exchange(model_.state_->loadedWatch, std::nullopt))
+            releaseInBackground(std::move(*left));
+    }
+    WatchHandover(const WatchHandover&) = delete;
+    WatchHandover& operator=(const WatchHandover&) = delete;
 
 private:
     StudioModel& model_;

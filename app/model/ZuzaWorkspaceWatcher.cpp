@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace reelyard {
 
@@ -21,67 +22,118 @@ const unsigned int ZuzaWorkspaceWatcher::eventMask = IN_CREATE | IN_DELETE | IN_
                                                      IN_MOVED_TO | IN_MOVE_SELF | IN_DELETE_SELF |
                                                      IN_CLOSE_WRITE;
 
-std::unique_ptr<ZuzaWorkspaceWatcher>
-ZuzaWorkspaceWatcher::create(const QString& folder, std::function<void()> onChange,
-                             std::function<void()> onWrite, std::vector<std::string> writtenNames) {
-    const int descriptor = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    if (descriptor < 0)
-        return nullptr;
-    const QByteArray path = QFile::encodeName(folder);
-    if (path.isEmpty() ||
-        inotify_add_watch(descriptor, path.constData(),
-                          eventMask | IN_ONLYDIR | (onWrite ? IN_MODIFY : 0u)) < 0) {
-        ::close(descriptor);
-        return nullptr;
-    }
-    // Taken after the watch is added: a folder swapped in between is not
-    // mistaken for the watched one later.
-    const std::optional<Identity> identity = identityOf(folder);
-    if (!identity) {
-        ::close(descriptor);
-        return nullptr;
-    }
-    return std::unique_ptr<ZuzaWorkspaceWatcher>(
-        new ZuzaWorkspaceWatcher(descriptor, folder, *identity, std::move(onChange),
-                                 std::move(onWrite), std::move(writtenNames)));
-}
+namespace {
 
-std::optional<ZuzaWorkspaceWatcher::Identity>
-ZuzaWorkspaceWatcher::identityOf(const QString& folder) {
+std::optional<WatchedFolder> identityOf(const QString& folder) {
     struct stat status {};
     if (::stat(QFile::encodeName(folder).constData(), &status) != 0)
         return std::nullopt;
-    return Identity{static_cast<unsigned long long>(status.st_dev),
-                    static_cast<unsigned long long>(status.st_ino)};
+    return WatchedFolder{folder, static_cast<unsigned long long>(status.st_dev),
+                         static_cast<unsigned long long>(status.st_ino)};
 }
 
-bool ZuzaWorkspaceWatcher::watches(const QString& folder) const {
-    return live_ && folder == folder_ && identityOf(folder) == identity_;
+} // namespace
+
+bool WatchedFolder::isAt(const QString& path) const {
+    if (path != folder)
+        return false;
+    const std::optional<WatchedFolder> now = identityOf(path);
+    return now && now->device == device && now->inode == inode;
 }
 
-ZuzaWorkspaceWatcher::ZuzaWorkspaceWatcher(int descriptor, QString folder, Identity identity,
-                                           std::function<void()> onChange,
+std::optional<FolderWatch> FolderWatch::begin(const QString& folder, bool withWrites) {
+    const int descriptor = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (descriptor < 0)
+        return std::nullopt;
+    const QByteArray path = QFile::encodeName(folder);
+    if (path.isEmpty() || inotify_add_watch(descriptor, path.constData(),
+                                            ZuzaWorkspaceWatcher::eventMask | IN_ONLYDIR |
+                                                (withWrites ? IN_MODIFY : 0u)) < 0) {
+        ::close(descriptor);
+        return std::nullopt;
+    }
+    // Taken after the watch is added: a folder swapped in between is not
+    // mistaken for the watched one later.
+    std::optional<WatchedFolder> watched = identityOf(folder);
+    if (!watched) {
+        ::close(descriptor);
+        return std::nullopt;
+    }
+    return FolderWatch(descriptor, std::move(*watched));
+}
+
+FolderWatch::FolderWatch(int descriptor, WatchedFolder watched)
+    : descriptor_(descriptor), watched_(std::move(watched)) {}
+
+FolderWatch::FolderWatch(FolderWatch&& other) noexcept
+    : descriptor_(std::exchange(other.descriptor_, -1)), watched_(std::move(other.watched_)) {}
+
+FolderWatch& FolderWatch::operator=(FolderWatch&& other) noexcept {
+    if (this != &other) {
+        if (descriptor_ >= 0)
+            ::close(descriptor_);
+        descriptor_ = std::exchange(other.descriptor_, -1);
+        watched_ = std::move(other.watched_);
+    }
+    return *this;
+}
+
+FolderWatch::~FolderWatch() {
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
+}
+
+std::unique_ptr<ZuzaWorkspaceWatcher>
+ZuzaWorkspaceWatcher::create(const QString& folder, std::function<void()> onChange,
+                             std::function<void()> onWrite, std::vector<std::string> writtenNames) {
+    std::optional<FolderWatch> watch = FolderWatch::begin(folder, bool(onWrite));
+    if (!watch)
+        return nullptr;
+    return adopt(std::move(*watch), std::move(onChange), std::move(onWrite),
+                 std::move(writtenNames));
+}
+
+std::unique_ptr<ZuzaWorkspaceWatcher>
+ZuzaWorkspaceWatcher::adopt(FolderWatch watch, std::function<void()> onChange,
+                            std::function<void()> onWrite, std::vector<std::string> writtenNames) {
+    return std::unique_ptr<ZuzaWorkspaceWatcher>(new ZuzaWorkspaceWatcher(
+        std::move(watch), std::move(onChange), std::move(onWrite), std::move(writtenNames)));
+}
+
+ZuzaWorkspaceWatcher::ZuzaWorkspaceWatcher(FolderWatch watch, std::function<void()> onChange,
                                            std::function<void()> onWrite,
                                            std::vector<std::string> writtenNames)
-    : descriptor_(descriptor), folder_(std::move(folder)), identity_(identity),
-      onChange_(std::move(onChange)), onWrite_(std::move(onWrite)),
-      writtenNames_(std::move(writtenNames)),
-      notifier_(new QSocketNotifier(descriptor, QSocketNotifier::Read, this)) {
+    : watch_(std::move(watch)), folder_(watch_->watched().folder), onChange_(std::move(onChange)),
+      onWrite_(std::move(onWrite)), writtenNames_(std::move(writtenNames)),
+      notifier_(new QSocketNotifier(watch_->descriptor(), QSocketNotifier::Read, this)) {
     connect(notifier_, &QSocketNotifier::activated, this, &ZuzaWorkspaceWatcher::readPending);
 }
 
 ZuzaWorkspaceWatcher::~ZuzaWorkspaceWatcher() {
     // The notifier must stop using the descriptor before it is closed.
-    delete notifier_;
-    ::close(descriptor_);
+    stop();
+}
+
+std::optional<WatchedFolder> ZuzaWorkspaceWatcher::followed() const {
+    if (!live_ || !watch_)
+        return std::nullopt;
+    return watch_->watched();
+}
+
+std::optional<FolderWatch> ZuzaWorkspaceWatcher::stop() {
+    delete std::exchange(notifier_, nullptr);
+    return std::exchange(watch_, std::nullopt);
 }
 
 void ZuzaWorkspaceWatcher::readPending() {
+    if (!watch_)
+        return;
+    const int descriptor = watch_->descriptor();
     alignas(inotify_event) char buffer[8192];
     int events = 0;
     bool written = false;
     for (;;) {
-        const ssize_t length = ::read(descriptor_, buffer, sizeof buffer);
+        const ssize_t length = ::read(descriptor, buffer, sizeof buffer);
         if (length < 0 && errno == EINTR)
             continue;
         if (length <= 0)

@@ -130,8 +130,11 @@ TEST(TerminalSession, DestroyingTheViewEndsTheSessionAndLeavesNoZombie) {
         bool memberHearsHangup;
     };
     const Case cases[] = {
-        {"sleep", "echo up; exec sleep 30", false},
-        {"ignores hangup", "trap '' HUP; echo up; sleep 30; echo never", false},
+        // Nothing here ends by itself: only the hang-up, or the kill after its grace, ends it.
+        {"sleep", "echo up; exec sleep infinity", false},
+        // The shell and a member of its group both ignore the hang-up; only a kill of the
+        // whole group after the grace ends the member.
+        {"ignores hangup", "trap '' HUP; sleep infinity & echo up; wait; echo never", false},
         // The shell ignores the hang-up; a member of its group still gets it and cleans up.
         {"member of a shell that ignores hangup",
          "sh -c 'trap \"echo hup > @/heard; exit 0\" HUP; : > @/ready; "
@@ -155,6 +158,8 @@ TEST(TerminalSession, DestroyingTheViewEndsTheSessionAndLeavesNoZombie) {
             << c.name << ": the session's processes survive";
         EXPECT_EQ(QFile::exists(scratch.filePath(QStringLiteral("heard"))), c.memberHearsHangup)
             << c.name;
+        if (liveMembersOfGroup(pid) > 0)
+            ::kill(-static_cast<pid_t>(pid), SIGKILL); // leave nothing running after a failure
     }
 }
 

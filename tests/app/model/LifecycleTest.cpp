@@ -58,6 +58,21 @@ TEST_F(Lifecycle, OpeningPublishesInOrderAndStoresTheManifest) {
     EXPECT_EQ((std::vector<std::string>{"terminalSessionId", "piRoomConfiguration"}), order.names);
 }
 
+TEST_F(Lifecycle, OnlyAnotherFilmWritesTheLastManifestSetting) {
+    StudioModel& model = harness.startPrepared(rich);
+    drainBackground();
+    const int writes = harness.settings().writes();
+    harness.refresh();
+    harness.open(qs(rich), true);
+    makeProject(rich.parent_path(), "rich", {}, "Retitled"); // a watcher reload
+    ASSERT_TRUE(waitUntil([&] { return model.snapshot()->project.title == "Retitled"; }));
+    EXPECT_EQ(harness.settings().writes(), writes) << "the same film again writes nothing";
+
+    harness.open(qs(minimal), true);
+    EXPECT_EQ(harness.settings().writes(), writes + 1);
+    EXPECT_EQ(harness.settings().string(settingsKeys::lastZuzaRunManifest), qs(minimal));
+}
+
 TEST_F(Lifecycle, ManifestPathForms) {
     StudioModel& model = harness.start();
     const std::filesystem::path folder = minimal.parent_path();
@@ -284,23 +299,35 @@ TEST_F(Lifecycle, TheFolderWatcherReloadsAndAVanishedFolderShowsTheLoaderMessage
         << "a watcher reload clears the error";
 }
 
-TEST_F(Lifecycle, ReloadsReplaceTheWatcherWithoutLeakingDescriptors) {
-    StudioModel& model = harness.startPrepared(minimal);
-    harness.refresh(); // the first background load may set up what lasts the whole run
-    drainBackground();
-    auto count = [] {
-        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
-                             std::filesystem::directory_iterator());
-    };
-    const auto baseline = count();
-    for (int i = 0; i < 20; ++i)
-        harness.refresh();
-    drainBackground(); // a load's thread may still hold the file it read
-    EXPECT_EQ(count(), baseline);
-    model.closeProject();
-    EXPECT_EQ(count(), baseline - 1);
+// Only the watches' own descriptors: a pool thread starting or ending elsewhere
+// opens and closes descriptors of other kinds.
+long inotifyDescriptors() {
+    long count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path(), error) == "anon_inode:inotify")
+            ++count;
+    }
+    return count;
 }
 
+TEST_F(Lifecycle, ReloadsReplaceTheWatcherWithoutLeakingDescriptors) {
+    StudioModel& model = harness.startPrepared(minimal);
+    const auto baseline = inotifyDescriptors();
+    EXPECT_GE(baseline, 1);
+    for (int i = 0; i < 10; ++i) {
+        harness.open(rich);    // another folder: a new watch
+        harness.open(minimal); // and back
+        harness.refresh();     // the same folder: the watch is kept
+        model.openProject(qs(rich), true);
+        harness.open(minimal); // overtakes the open of rich, whose watch is dropped
+    }
+    drainBackground(); // replaced watches are closed off the GUI thread
+    EXPECT_EQ(inotifyDescriptors(), baseline);
+    model.closeProject();
+    drainBackground();
+    EXPECT_EQ(inotifyDescriptors(), baseline - 1);
+}
 
 TEST_F(Lifecycle, AnOpenIsBusyUntilItsLoadEndsAndPublishesBeforeItIsIdle) {
     GatedLoader gate;

@@ -10,18 +10,21 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QStringList>
 #include <QThread>
 
 #include <nlohmann/json.hpp>
 
 #include <condition_variable>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -43,11 +46,14 @@ inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 12
     return true;
 }
 
-// Lets every queued delivery run and every background job end.
+// Lets every queued delivery run and every background job end, also the jobs
+// that a delivery starts (a dropped result's watch is closed on another thread).
 inline void drainBackground() {
-    backgroundPool().waitForDone();
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
+        backgroundPool().waitForDone();
         QCoreApplication::processEvents();
+        releasePool().waitForDone();
+    }
 }
 
 inline std::string readFile(const std::filesystem::path& file) {
@@ -121,12 +127,17 @@ inline const char* importReply = R"({"ok": true, "project_id": "p1", "imported_a
 
 // A project loader whose loads wait at a gate until the test lets each one in by
 // its number (0 for the first load asked), so the test decides the order in
-// which loads read the folder and end. A load asked on the GUI thread would
-// block the window: it is refused instead, and counted.
+// which loads read the folder and end. With `afterReading` a load reads the
+// folder first and waits at the gate with what it read, so the test can change
+// the folder between a load's read and its result. A load asked on the GUI
+// thread would block the window: it is refused instead, and counted.
 class GatedLoader {
 public:
+    enum class Wait { beforeReading, afterReading };
+    explicit GatedLoader(Wait wait = Wait::beforeReading) : wait_(wait) {}
+
     std::function<reelbase::ZuzaWorkspaceSnapshot(const std::filesystem::path&)> function() {
-        return [gate = gate_](const std::filesystem::path& manifest) {
+        return [gate = gate_, wait = wait_](const std::filesystem::path& manifest) {
             std::unique_lock lock(gate->mutex);
             if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
                 ++gate->onGuiThread;
@@ -134,14 +145,28 @@ public:
             }
             const int number = int(gate->asked.size());
             gate->asked.push_back(manifest);
+            std::optional<reelbase::ZuzaWorkspaceSnapshot> loaded;
+            std::exception_ptr failure;
+            if (wait == Wait::afterReading) {
+                lock.unlock();
+                try {
+                    loaded = reelbase::ZuzaProjectLoader::load(manifest);
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+                lock.lock();
+                ++gate->read;
+            }
             gate->changed.wait(lock, [&] { return gate->open || gate->released.count(number); });
             lock.unlock();
-            return reelbase::ZuzaProjectLoader::load(manifest);
+            if (failure)
+                std::rethrow_exception(failure);
+            return loaded ? std::move(*loaded) : reelbase::ZuzaProjectLoader::load(manifest);
         };
     }
     ~GatedLoader() { openGate(); }
 
-    // Lets load `number` read the folder (now or once it is asked).
+    // Lets load `number` read the folder, or hand over what it read (now or once it is asked).
     void release(int number) {
         std::lock_guard lock(gate_->mutex);
         gate_->released.insert(number);
@@ -156,6 +181,13 @@ public:
     // Spins the event loop until `count` loads have been asked.
     bool waitAsked(int count) {
         return waitUntil([&] { return asked() >= count; });
+    }
+    // Spins the event loop until `count` loads have read the folder (afterReading only).
+    bool waitRead(int count) {
+        return waitUntil([&] {
+            std::lock_guard lock(gate_->mutex);
+            return gate_->read >= count;
+        });
     }
     int asked() const {
         std::lock_guard lock(gate_->mutex);
@@ -177,9 +209,32 @@ private:
         std::vector<std::filesystem::path> asked;
         std::set<int> released;
         bool open = false;
+        int read = 0;
         int onGuiThread = 0;
     };
+    Wait wait_;
     std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
+};
+
+// Runs `step` once, on the GUI thread, just before the next background result is handed over:
+// a load has read the folder then, but its result is not in yet.
+class BeforeNextDelivery : public QObject {
+public:
+    explicit BeforeNextDelivery(std::function<void()> step) : step_(std::move(step)) {
+        deliveryRelay().installEventFilter(this);
+    }
+    ~BeforeNextDelivery() override { deliveryRelay().removeEventFilter(this); }
+    bool done() const { return !step_; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MetaCall && step_)
+            std::exchange(step_, {})();
+        return false;
+    }
+
+private:
+    std::function<void()> step_;
 };
 
 // The grace of a failed folder reload, run by hand: it expires only when the test says.

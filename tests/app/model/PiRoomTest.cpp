@@ -127,6 +127,7 @@ TEST_F(PiRoom, UnavailableReasonWithoutASetupError) {
         model.setZuzaToolExecutable(QString::fromStdString(test.tools));
         model.setVornlineExecutable(QString::fromStdString(test.vornline));
         model.setPiExecutable(QString::fromStdString(test.pi));
+        drainBackground(); // resolved off the GUI thread
         EXPECT_EQ(model.terminalUnavailableReason(), QString::fromUtf8(test.expected));
     }
 }
@@ -178,8 +179,15 @@ TEST_F(PiRoom, APreparationForAProjectNoLongerOpenPublishesNothing) {
 
 TEST_F(PiRoom, ACancelledPreparationStartsNoFurtherProgram) {
     StudioModel& model = harness.start();
-    harness.open(qs(manifest), true); // preparation starts by resolving
-    model.closeProject();                  // cancelled before any request
+    // The open starts the preparation by resolving the programs; the film is closed
+    // before that step's result is handed over, so before any request.
+    std::optional<BeforeNextDelivery> close;
+    QObject::connect(&model, &StudioModel::snapshotChanged, &model, [&] {
+        if (model.hasProject() && !close)
+            close.emplace([&] { model.closeProject(); });
+    });
+    harness.open(qs(manifest), true);
+    ASSERT_TRUE(waitUntil([&] { return close && close->done(); }));
     drainBackground();
     EXPECT_TRUE(harness.runs("vorn-film-tools").empty());
     EXPECT_TRUE(harness.runs("vornline").empty());

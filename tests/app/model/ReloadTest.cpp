@@ -79,27 +79,6 @@ void settle() {
     }
 }
 
-// Runs `step` once, on the GUI thread, just before the next background result is handed over:
-// a load has read the folder then, but its result is not in yet.
-class BeforeNextDelivery : public QObject {
-public:
-    explicit BeforeNextDelivery(std::function<void()> step) : step_(std::move(step)) {
-        deliveryRelay().installEventFilter(this);
-    }
-    ~BeforeNextDelivery() override { deliveryRelay().removeEventFilter(this); }
-    bool done() const { return !step_; }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::MetaCall && step_)
-            std::exchange(step_, {})();
-        return false;
-    }
-
-private:
-    std::function<void()> step_;
-};
-
 class Reload : public ::testing::Test {
 protected:
     // Opens the film with its Pi room prepared and every start-up job done, so
@@ -138,6 +117,84 @@ TEST_F(Reload, AChangeThatLandsWhileAReloadRunsIsShown) {
             << "still showing " << titleOf(model).toStdString();
         EXPECT_TRUE(second.done());
         settle();
+    }
+}
+
+// Every way a film comes to be read, each with a change that lands after its
+// load read the folder and before the result is in: the change is shown.
+TEST(ChangesWhileAFilmOpens, AreShownWhateverStartedTheLoad) {
+    enum class Way { open, switchFilm, refresh, actionReload, newFilm, openWhileAnActionRuns };
+    const struct {
+        const char* name;
+        Way way;
+    } cases[] = {
+        {"the first open", Way::open},
+        {"a switch to another film", Way::switchFilm},
+        {"a refresh", Way::refresh},
+        {"the reload after an action", Way::actionReload},
+        {"the open of a film just created", Way::newFilm},
+        {"an open while an action runs", Way::openWhileAnActionRuns},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        GatedLoader gate(GatedLoader::Wait::afterReading);
+        StudioHarness harness;
+        harness.loadProject = gate.function();
+        const Film first(harness.dir().path() / "first", "First");
+        const Film second(harness.dir().path() / "second", "Second");
+        const bool another = test.way == Way::switchFilm || test.way == Way::newFilm ||
+                             test.way == Way::openWhileAnActionRuns;
+        const Film& target = another ? second : first;
+        int loads = 0;
+        if (test.way == Way::open) {
+            harness.start();
+        } else {
+            gate.release(loads++);
+            harness.startPrepared(first.manifest());
+            settle();
+        }
+        StudioModel& model = harness.model();
+
+        switch (test.way) {
+        case Way::open:
+        case Way::switchFilm:
+            model.openProject(qs(target.manifest()), true);
+            break;
+        case Way::refresh:
+            model.refresh();
+            break;
+        case Way::actionReload:
+            model.approve("brief");
+            break;
+        case Way::newFilm:
+            harness.dir().write("replies-tools/plan.json", R"({"status": {"runManifest": ")" +
+                                                               second.manifest().string() +
+                                                               R"("}})");
+            model.createZuza("idea", "title", 60, qs(harness.dir().path()));
+            break;
+        case Way::openWhileAnActionRuns:
+            harness.hold("VORN_FILM_TOOLS");
+            const std::size_t runs = harness.runs("vorn-film-tools").size();
+            model.approve("brief");
+            ASSERT_TRUE(waitUntil([&] { return harness.runs("vorn-film-tools").size() > runs; }));
+            ASSERT_TRUE(model.isBusy());
+            model.openProject(qs(target.manifest()), true);
+            break;
+        }
+        ASSERT_TRUE(gate.waitRead(loads + 1));
+        EXPECT_EQ(gate.manifest(loads), target.manifest());
+        target.touchOther();
+        target.write("Changed", true);
+        gate.openGate();
+
+        EXPECT_TRUE(waitUntil([&] { return titleOf(model) == "Changed" && !model.isLoading(); }))
+            << "still showing " << titleOf(model).toStdString();
+        harness.release();
+        EXPECT_TRUE(harness.waitIdle());
+        settle();
+        EXPECT_EQ(titleOf(model).toStdString(), "Changed");
+        EXPECT_EQ(model.snapshot()->runManifest, target.manifest());
+        EXPECT_EQ(model.errorMessage(), std::nullopt);
     }
 }
 
@@ -296,7 +353,13 @@ TEST_F(Reload, ADirectRefreshIsNeverOverwrittenByAnOlderReloadStillRunning) {
 
 TEST_F(Reload, AFailedReadIsShownOnlyOnceTheFolderIsQuietAndNoLaterReadFollows) {
     useManualGrace();
-    enum class Then { nothing, fixAfterTheFailure, fixWhileTheFailingReadRuns, quietBeforeTheEnd };
+    enum class Then {
+        nothing,
+        fixAfterTheFailure,
+        fixWhileTheFailingReadRuns,
+        quietBeforeTheEnd,
+        quietThenFixedBeforeTheEnd,
+    };
     const struct {
         const char* name;
         Then then;
@@ -306,6 +369,10 @@ TEST_F(Reload, AFailedReadIsShownOnlyOnceTheFolderIsQuietAndNoLaterReadFollows) 
         {"fixed within the grace", Then::fixAfterTheFailure, false},
         {"fixed while the failing read runs", Then::fixWhileTheFailingReadRuns, false},
         {"the grace ran out while the failing read ran", Then::quietBeforeTheEnd, true},
+        // The writer paused past the grace, then finished before the failure came in: its
+        // events are on disk, unread, when the failure is judged.
+        {"fixed after a long pause, while the failing read ran", Then::quietThenFixedBeforeTheEnd,
+         false},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -316,6 +383,11 @@ TEST_F(Reload, AFailedReadIsShownOnlyOnceTheFolderIsQuietAndNoLaterReadFollows) 
             whileRunning.emplace([&] { small.write("Fixed", true); });
         if (test.then == Then::quietBeforeTheEnd)
             whileRunning.emplace([&] { grace->expire(); });
+        if (test.then == Then::quietThenFixedBeforeTheEnd)
+            whileRunning.emplace([&] {
+                grace->expire();
+                small.write("Fixed", true);
+            });
         small.breakInPlace(); // its one change comes when the file is whole, and broken
         settle();
         if (test.then == Then::quietBeforeTheEnd) {

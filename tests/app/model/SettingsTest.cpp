@@ -115,6 +115,8 @@ TEST(Settings, EveryAssignmentIsStoredAndAllButStoryreelPrepareThePiRoomAgain) {
 
 TEST(Settings, ManyChangesInOnePassAnnounceChangedOnce) {
     StudioModel model(StudioServices{});
+    drainBackground(); // the start-up check of the executables is in
+    QCoreApplication::processEvents();
     QSignalSpy changed(&model, &StudioModel::changed);
     QSignalSpy section(&model, &StudioModel::sectionChanged);
     model.setSection(StudioSection::shots);
@@ -137,6 +139,8 @@ TEST(Settings, QSettingsStoreKeepsStringsUnderTheReelyardNames) {
     QSettingsStore store;
     store.setString("piExecutable", "");
     store.setString("lastZuzaRunManifest", "/films/a, b/run.json");
+    EXPECT_EQ(store.string("lastZuzaRunManifest"), "/films/a, b/run.json") << "kept at once";
+    store.flush();
     QSettings raw("Reelyard", "Reelyard");
     EXPECT_TRUE(raw.fileName().startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")))
         << raw.fileName().toStdString();
@@ -146,8 +150,10 @@ TEST(Settings, QSettingsStoreKeepsStringsUnderTheReelyardNames) {
 
     raw.setValue("vornlineExecutable", QStringList{"a", "b"});
     raw.sync();
-    EXPECT_EQ(store.string("vornlineExecutable"), std::nullopt) << "not a string";
+    EXPECT_EQ(QSettingsStore().string("vornlineExecutable"), std::nullopt) << "not a string";
     store.remove("lastZuzaRunManifest");
+    EXPECT_EQ(store.string("lastZuzaRunManifest"), std::nullopt);
+    store.flush();
     EXPECT_EQ(QSettingsStore().string("lastZuzaRunManifest"), std::nullopt);
     EXPECT_EQ(store.string("missing"), std::nullopt);
 }
