@@ -43,7 +43,9 @@ inline std::string describe(const QWidget* widget) {
 
 // Each problem in `root`'s visible tree, described; empty when every text can be read whole.
 inline std::vector<std::string> textMisfits(QWidget* root) {
-    constexpr qreal slack = 0.5; // a fraction of a pixel is rounding, not a cut glyph
+    // The shaper may end a line a fraction of a pixel past its width, in the last glyph's side
+    // bearing; a cut glyph is a pixel or more.
+    constexpr qreal slack = 0.75;
     std::vector<std::string> misfits;
     const auto add = [&](const QWidget* widget, const std::string& what) {
         misfits.push_back(describe(widget) + ": " + what);
