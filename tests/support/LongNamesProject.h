@@ -26,7 +26,8 @@ inline constexpr std::size_t longWordLength = 60;
 class LongWords {
 public:
     // The word for `original`: its first letters (digits spelled as letters), a counter in
-    // letters that keeps words apart, then "andmore" up to 60 letters.
+    // letters that keeps words apart, then "ANDMORE" up to 60 letters (capitals: a word as wide
+    // as 60 letters are likely to be).
     const std::string& wordFor(const std::string& original) {
         auto found = m_words.find(original);
         if (found != m_words.end()) {
@@ -46,7 +47,7 @@ public:
         std::size_t n = m_words.size();
         word += char('a' + n / 26 % 26);
         word += char('a' + n % 26);
-        static constexpr std::string_view filler = "andmore";
+        static constexpr std::string_view filler = "ANDMORE";
         for (std::size_t i = 0; word.size() < longWordLength; ++i) {
             word += filler[i % filler.size()];
         }
