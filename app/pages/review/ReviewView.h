@@ -37,6 +37,9 @@ public:
     ~ReviewView() override;
 
     void setSnapshot(const reelbase::ZuzaWorkspaceSnapshot& snapshot) override;
+    // The keyframe of the cut's first shot, which the player shows until the cut's first frame.
+    static std::optional<std::filesystem::path>
+    firstShotKeyframe(const reelbase::ZuzaWorkspaceSnapshot& snapshot);
 
     CutPlayerView* player() const { return m_player; }
     EmptyStage* emptyStage() const { return m_empty; }
