@@ -5,6 +5,7 @@
 #include "components/StudioButton.h"
 #include "components/StudioPageFrame.h"
 #include "components/StudioPanel.h"
+#include "media/ArtifactImageLoader.h"
 #include "media/CutPlayerView.h"
 #include "model/PathText.h"
 #include "model/StudioModel.h"
@@ -16,6 +17,7 @@
 #include "pages/review/ReviewRequestRow.h"
 #include "theme/StudioText.h"
 
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -155,6 +157,17 @@ ReviewView::firstShotKeyframe(const reelbase::ZuzaWorkspaceSnapshot& snapshot) {
         id = &snapshot.project.shots.front().id;
     }
     return id ? pages::shotKeyframe(snapshot, *id) : std::nullopt;
+}
+
+void ReviewView::prefetch(const reelbase::ZuzaWorkspaceSnapshot& snapshot) {
+    if (!snapshot.playableCutURL()) {
+        return;
+    }
+    if (const auto keyframe = firstShotKeyframe(snapshot)) {
+        ArtifactImageLoader::shared().load(
+            QFile::decodeName(QByteArray::fromStdString(keyframe->string())),
+            ArtifactImageLoader::thumbnailPixels, nullptr, [](const QImage&) {});
+    }
 }
 
 void ReviewView::updateEnabling() {

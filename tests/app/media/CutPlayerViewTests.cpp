@@ -4,6 +4,7 @@
 #include "media/ArtifactImageLoader.h"
 #include "media/BackgroundPlayer.h"
 #include "media/CutPlayerView.h"
+#include "media/MediaBackend.h"
 
 #include <QImage>
 #include <QKeyEvent>
@@ -13,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <set>
 
 #include <sys/stat.h>
@@ -192,6 +197,42 @@ TEST_F(CutPlayerFirstPicture, ALaterVisitShowsTheCutsFirstFrameAndLengthAtOnce) 
     CutPlayerView rerendered;
     rerendered.setCut(cut);
     EXPECT_FALSE(rerendered.hasFrame());
+}
+
+// Frames become images on the backend's conversion thread, never on the GUI thread (whose
+// first conversion sets up a graphics context) nor on the player's (whose sink then stalls).
+TEST_F(CutPlayerFirstPicture, FramesAreConvertedOnTheConversionThreadOnly) {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+    std::atomic<bool> holding{false};
+    const auto letGo = [&] {
+        {
+            std::lock_guard lock(mutex);
+            release = true;
+        }
+        released.notify_all();
+    };
+    struct Guard {
+        std::function<void()> atEnd;
+        ~Guard() { atEnd(); }
+    } guard{letGo};
+    MediaBackend::convertFrames([&] {
+        holding = true;
+        std::unique_lock lock(mutex);
+        released.wait(lock, [&] { return release; });
+    });
+    ASSERT_TRUE(waitUntil([&] { return holding.load(); }));
+
+    CutPlayerView view;
+    view.resize(480, 360);
+    view.show();
+    view.setCut(freshCut());
+    ASSERT_TRUE(waitUntil([&] { return view.duration() > 0; })) << "the player opened the cut";
+    shelltest::spinFor(300);
+    EXPECT_FALSE(view.hasFrame()) << "a frame became an image while the conversion thread was held";
+    letGo();
+    EXPECT_TRUE(waitUntil([&] { return view.hasFrame(); }));
 }
 
 TEST(CutPlayerView, SpaceTogglesPlaybackWhileFocused) {

@@ -8,6 +8,7 @@
 #include "components/StudioButton.h"
 #include "components/StudioPageFrame.h"
 #include "components/StudioPanel.h"
+#include "media/ArtifactImageLoader.h"
 #include "media/BackgroundPlayer.h"
 #include "media/CutPlayerView.h"
 #include "pages/delivery/DeliveryReceiptLine.h"
@@ -111,10 +112,15 @@ TEST_F(ActionPages, ReviewPlayerShowsTheCutsFirstShotUntilItsFirstFrame) {
     noPlan.project.shots.clear();
     EXPECT_EQ(ReviewView::firstShotKeyframe(noPlan), std::nullopt);
 
+    // Decoded ahead, the poster is there before the page's first paint.
+    ReviewView::prefetch(snapshot());
+    ArtifactImageLoader::shared().waitForDecodes();
+    QCoreApplication::processEvents();
     ReviewView page(studio());
     page.resize(1000, 900);
     page.setSnapshot(snapshot());
     EXPECT_EQ(page.player()->posterPath().toStdString(), keyframe("S01")->string());
+    EXPECT_TRUE(page.player()->hasPoster());
     reelbase::ZuzaWorkspaceSnapshot noCut = snapshot();
     noCut.project.artifacts.clear();
     page.setSnapshot(noCut);
