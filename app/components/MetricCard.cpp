@@ -20,6 +20,7 @@ MetricCard::MetricCard(const QString& label, const QString& value, const QString
     body()->addWidget(m_label);
     body()->addWidget(m_value);
     body()->addWidget(m_detail);
+    body()->addStretch(1); // a card made as tall as its row's tallest keeps its texts on top
     // As tall as its texts need at its width: a fixed height would be its hint's, which a
     // detail wrapped onto more lines outgrows.
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
