@@ -1,6 +1,7 @@
 #include "components/MetricCard.h"
 
 #include "components/RollingNumber.h"
+#include "components/WrappingLabel.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -12,14 +13,17 @@ MetricCard::MetricCard(const QString& label, const QString& value, const QString
                                          Studio::Metrics::metricValuePixelSize, QFont::DemiBold)),
                                      Studio::color(Studio::Role::Primary),
                                      Studio::spring(Studio::Durations::metricSpring), this)),
-      m_detail(
-          Studio::makeLabel(detail, Studio::TextStyle::Caption, Studio::Role::Secondary, this)) {
+      m_detail(WrappingLabel::styled(Studio::font(Studio::TextStyle::Caption),
+                                     Studio::color(Studio::Role::Secondary), this)) {
     m_value->setText(value, false);
-    m_detail->setWordWrap(true);
+    m_detail->setText(detail);
     body()->addWidget(m_label);
     body()->addWidget(m_value);
     body()->addWidget(m_detail);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    body()->addStretch(1); // a card made as tall as its row's tallest keeps its texts on top
+    // As tall as its texts need at its width: a fixed height would be its hint's, which a
+    // detail wrapped onto more lines outgrows.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
 void MetricCard::setValues(const QString& label, const QString& value, const QString& detail) {

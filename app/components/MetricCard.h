@@ -7,6 +7,7 @@
 
 class QLabel;
 class RollingNumberLabel;
+class WrappingLabel;
 
 class MetricCard : public StudioPanel {
     Q_OBJECT
@@ -22,5 +23,5 @@ public:
 private:
     QLabel* m_label;
     RollingNumberLabel* m_value;
-    QLabel* m_detail;
+    WrappingLabel* m_detail;
 };

@@ -23,14 +23,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// The newest frame, handed from the player's thread to the GUI thread: frames that arrive
-// while the GUI thread is busy replace each other rather than queue up. It is converted on
-// the GUI thread: off it, under X11, the conversion waits on the GUI thread long enough for
-// the video sink to give up and stop the stream.
+// The newest frame on its way from the player's thread through the conversion thread to the
+// GUI thread: frames that arrive while the next step is busy replace each other rather than
+// queue up. The conversion runs on neither end: on the player's thread it holds the video sink
+// past its wait (the stream stops), on the GUI thread its first frame stalls the window.
 struct BackgroundPlayer::Shared {
     std::mutex mutex;
-    QVideoFrame frame;
-    bool pending = false;
+    QVideoFrame frame;                 // not converted yet
+    bool converting = false;           // a conversion job is queued or running
+    QImage image;                      // converted, not taken by the GUI thread yet
+    bool delivering = false;           // a delivery to the GUI thread is queued
+    BackgroundPlayer* owner = nullptr; // GUI thread only; none once the player is dropped
+
+    // On the GUI thread: the image converted last, to the player if it is still there.
+    static void deliver(const std::shared_ptr<Shared>& shared) {
+        if (shared->owner) {
+            shared->owner->takeFrame();
+        }
+    }
 };
 
 namespace {
@@ -148,7 +158,6 @@ public:
     }
 
 signals:
-    void frameReady();
     void positionChanged(qint64 ms);
     void durationChanged(qint64 ms);
     void playingChanged(bool playing);
@@ -159,14 +168,47 @@ private:
         if (!frame.isValid()) {
             return;
         }
-        bool notify = false;
+        bool start = false;
         {
             std::lock_guard lock(m_shared->mutex);
             m_shared->frame = frame;
-            notify = !std::exchange(m_shared->pending, true);
+            start = !std::exchange(m_shared->converting, true);
         }
-        if (notify) {
-            emit frameReady();
+        if (start) {
+            MediaBackend::convertFrames([shared = m_shared] { convert(shared); });
+        }
+    }
+
+    // On the conversion thread: the newest frame until none is left, each handed on as an
+    // image to the GUI thread.
+    static void convert(const std::shared_ptr<BackgroundPlayer::Shared>& shared) {
+        while (true) {
+            QVideoFrame frame;
+            {
+                std::lock_guard lock(shared->mutex);
+                frame = std::exchange(shared->frame, QVideoFrame());
+                if (!frame.isValid()) {
+                    shared->converting = false;
+                    return;
+                }
+            }
+            QImage image = frame.toImage();
+            if (image.isNull()) {
+                continue;
+            }
+            bool deliver = false;
+            {
+                std::lock_guard lock(shared->mutex);
+                shared->image = std::move(image);
+                deliver = !std::exchange(shared->delivering, true);
+            }
+            if (deliver) {
+                // The application object outlives every player; the owner is looked at on
+                // the GUI thread, where it is cleared.
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [shared] { BackgroundPlayer::Shared::deliver(shared); }, Qt::QueuedConnection);
+            }
         }
     }
 
@@ -190,9 +232,9 @@ BackgroundPlayer::BackgroundPlayer(const QString& path, Options options, QObject
     auto* worker = new PlayerWorker(m_shared);
     m_worker = worker;
     teardowns().live.insert(this);
+    m_shared->owner = this;
     worker->moveToThread(m_thread);
     // Queued across the threads; dropped with this object, so nothing arrives after it.
-    connect(worker, &PlayerWorker::frameReady, this, &BackgroundPlayer::takeFrame);
     connect(worker, &PlayerWorker::positionChanged, this, [this](qint64 ms) {
         m_position = ms;
         emit positionChanged(ms);
@@ -238,6 +280,7 @@ void BackgroundPlayer::detach() {
         return;
     }
     teardowns().live.erase(this);
+    m_shared->owner = nullptr;
     disconnect(m_worker, nullptr, this, nullptr);
     // Stopping a pipeline waits for its streaming threads: that stays on the player's thread.
     QMetaObject::invokeMethod(m_worker, [worker = m_worker, thread = m_thread] {
@@ -252,18 +295,16 @@ void BackgroundPlayer::play() {
     if (!m_worker) {
         return;
     }
-    QMetaObject::invokeMethod(m_worker, [worker = static_cast<PlayerWorker*>(m_worker)] {
-        worker->play();
-    });
+    QMetaObject::invokeMethod(m_worker,
+                              [worker = static_cast<PlayerWorker*>(m_worker)] { worker->play(); });
 }
 
 void BackgroundPlayer::pause() {
     if (!m_worker) {
         return;
     }
-    QMetaObject::invokeMethod(m_worker, [worker = static_cast<PlayerWorker*>(m_worker)] {
-        worker->pause();
-    });
+    QMetaObject::invokeMethod(m_worker,
+                              [worker = static_cast<PlayerWorker*>(m_worker)] { worker->pause(); });
 }
 
 void BackgroundPlayer::setPosition(qint64 ms) {
@@ -271,19 +312,17 @@ void BackgroundPlayer::setPosition(qint64 ms) {
         return;
     }
     m_position = ms;
-    QMetaObject::invokeMethod(m_worker, [worker = static_cast<PlayerWorker*>(m_worker), ms] {
-        worker->setPosition(ms);
-    });
+    QMetaObject::invokeMethod(
+        m_worker, [worker = static_cast<PlayerWorker*>(m_worker), ms] { worker->setPosition(ms); });
 }
 
 void BackgroundPlayer::takeFrame() {
-    QVideoFrame frame;
+    QImage image;
     {
         std::lock_guard lock(m_shared->mutex);
-        frame = std::exchange(m_shared->frame, QVideoFrame());
-        m_shared->pending = false;
+        image = std::exchange(m_shared->image, QImage());
+        m_shared->delivering = false;
     }
-    QImage image = frame.isValid() ? frame.toImage() : QImage();
     if (!image.isNull()) {
         m_frame = std::move(image);
         emit frameChanged();
@@ -299,8 +338,8 @@ bool BackgroundPlayer::shutDownAll(int ms) {
     bool ended = false;
     {
         std::unique_lock lock(t.mutex);
-        ended = t.ended.wait_for(lock, std::chrono::milliseconds(ms),
-                                 [&t] { return t.running == 0; });
+        ended =
+            t.ended.wait_for(lock, std::chrono::milliseconds(ms), [&t] { return t.running == 0; });
     }
     MediaBackend::shutDown(ms);
     return ended;

@@ -2,7 +2,8 @@
 
 // A media player on a thread of its own, driven from the GUI thread by queued calls and
 // mirrored back as plain values, so that nothing on the GUI thread ever waits on the player:
-// not its opening, not its frames, not its teardown. Frames are converted on the GUI thread as they arrive.
+// not its opening, not its frames, not its teardown. Frames arrive as images, converted on the
+// media backend's conversion thread.
 // Dropping the object hands the player's teardown to its thread, which then ends.
 
 #include <QImage>

@@ -1,5 +1,6 @@
 #include "media/CutPlayerView.h"
 
+#include "media/ArtifactImageLoader.h"
 #include "media/BackgroundPlayer.h"
 #include "media/MediaPainting.h"
 #include "theme/FocusRingTracker.h"
@@ -17,6 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <deque>
 #include <system_error>
 
 namespace {
@@ -29,6 +31,41 @@ constexpr int playButtonIcon = 20;
 
 QString fileText(const std::filesystem::path& path) {
     return QFile::decodeName(QByteArray::fromStdString(path.string()));
+}
+
+// The first frame and the length of the cuts shown last: the review page is built anew on
+// each visit, and its player takes a moment to open the file again.
+struct KeptFrame {
+    CutPlayerView::CutFile file;
+    QImage frame;
+    qint64 duration = 0;
+};
+constexpr std::size_t keptFrames = 2;
+
+std::deque<KeptFrame>& keptFirstFrames() {
+    static std::deque<KeptFrame> kept; // GUI thread only, as the views are
+    return kept;
+}
+
+KeptFrame* keptFrameOf(const CutPlayerView::CutFile& file) {
+    for (KeptFrame& kept : keptFirstFrames()) {
+        if (kept.file == file) {
+            return &kept;
+        }
+    }
+    return nullptr;
+}
+
+KeptFrame& keepFrameOf(const CutPlayerView::CutFile& file) {
+    if (KeptFrame* kept = keptFrameOf(file)) {
+        return *kept;
+    }
+    auto& kept = keptFirstFrames();
+    if (kept.size() >= keptFrames) {
+        kept.pop_back();
+    }
+    kept.push_front({file, {}, 0});
+    return kept.front();
 }
 } // namespace
 
@@ -48,8 +85,9 @@ std::optional<CutPlayerView::CutFile> CutPlayerView::identify(const std::filesys
     return file;
 }
 
-CutPlayerView::CutPlayerView(QWidget* parent)
-    : QWidget(parent), m_controls(new QWidget(this)), m_play(new QToolButton(m_controls)),
+CutPlayerView::CutPlayerView(QWidget* parent, ArtifactImageLoader* loader)
+    : QWidget(parent), m_loader(loader ? loader : &ArtifactImageLoader::shared()),
+      m_controls(new QWidget(this)), m_play(new QToolButton(m_controls)),
       m_slider(new QSlider(Qt::Horizontal, m_controls)), m_time(new QLabel(m_controls)) {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setFocusPolicy(Qt::StrongFocus);
@@ -93,6 +131,7 @@ CutPlayerView::CutPlayerView(QWidget* parent)
             });
     connect(m_slider, &QSlider::valueChanged, this, [this](int value) {
         if (!m_seeking && m_player) {
+            m_seeked = true;
             m_player->setPosition(value);
         }
     });
@@ -108,6 +147,9 @@ void CutPlayerView::release() {
     // The player's teardown runs on its own thread.
     m_player.reset();
     m_image = QImage();
+    m_keptDuration = 0;
+    m_seeked = false;
+    m_keptFirstFrame = false;
 }
 
 void CutPlayerView::setCut(const std::optional<std::filesystem::path>& path) {
@@ -125,18 +167,19 @@ void CutPlayerView::setCut(const std::optional<std::filesystem::path>& path) {
                         : tr("The cut is no longer on disk.");
     }
     if (next) {
+        if (const KeptFrame* kept = keptFrameOf(*next)) {
+            m_image = kept->frame;
+            m_keptDuration = kept->duration;
+        }
         ++m_playerCount;
         m_player = std::make_unique<BackgroundPlayer>(
             fileText(next->path),
             BackgroundPlayer::Options{.loop = false, .sound = true, .play = false});
-        connect(m_player.get(), &BackgroundPlayer::frameChanged, this, [this] {
-            m_image = m_player->frame();
-            update(videoRect().toAlignedRect());
-        });
+        connect(m_player.get(), &BackgroundPlayer::frameChanged, this, &CutPlayerView::takeFrame);
         connect(m_player.get(), &BackgroundPlayer::positionChanged, this,
                 &CutPlayerView::showPosition);
         connect(m_player.get(), &BackgroundPlayer::durationChanged, this,
-                &CutPlayerView::showPosition);
+                &CutPlayerView::takeDuration);
         connect(m_player.get(), &BackgroundPlayer::playingChanged, this, &CutPlayerView::showState);
         connect(
             m_player.get(), &BackgroundPlayer::errorOccurred, this, [this](const QString& message) {
@@ -149,6 +192,51 @@ void CutPlayerView::setCut(const std::optional<std::filesystem::path>& path) {
     showPosition();
     showState();
     update();
+}
+
+void CutPlayerView::takeFrame() {
+    m_image = m_player->frame();
+    // The player opens the file paused on its first frame; the first one it hands over is that
+    // frame unless the user moved the position before.
+    if (!m_keptFirstFrame && !m_seeked && m_cut) {
+        m_keptFirstFrame = true;
+        keepFrameOf(*m_cut).frame = m_image;
+    }
+    update(videoRect().toAlignedRect());
+}
+
+void CutPlayerView::takeDuration() {
+    if (m_cut && m_player->duration() > 0) {
+        keepFrameOf(*m_cut).duration = m_player->duration();
+    }
+    showPosition();
+}
+
+qint64 CutPlayerView::duration() const {
+    if (!m_player) {
+        return 0;
+    }
+    return m_player->duration() > 0 ? m_player->duration() : m_keptDuration;
+}
+
+void CutPlayerView::setPoster(const std::optional<std::filesystem::path>& path) {
+    m_posterPath = path ? fileText(*path) : QString();
+    const quint64 ticket = ++m_posterTicket;
+    if (m_posterPath.isEmpty()) {
+        m_poster = QImage();
+        update();
+        return;
+    }
+    // The poster shown so far stays until the new one is decoded (a reload asks again, so a
+    // keyframe rewritten in place shows anew); a cached one comes back at once.
+    m_loader->load(m_posterPath, ArtifactImageLoader::thumbnailPixels, this,
+                   [this, ticket](const QImage& image) {
+                       if (ticket != m_posterTicket) {
+                           return;
+                       }
+                       m_poster = image;
+                       update(videoRect().toAlignedRect());
+                   });
 }
 
 void CutPlayerView::togglePlayback() {
@@ -168,13 +256,15 @@ bool CutPlayerView::isPlaying() const {
 
 QString CutPlayerView::timeText() const {
     const qint64 position = m_player ? m_player->position() : 0;
-    const qint64 duration = m_player ? m_player->duration() : 0;
-    return Studio::timecode(double(position) / 1000.0) + QStringLiteral(" / ") +
-           Studio::timecode(double(duration) / 1000.0);
+    const qint64 length = duration();
+    // A length not known yet is no length of zero.
+    const QString total = length > 0 || !m_player ? Studio::timecode(double(length) / 1000.0)
+                                                  : QStringLiteral("-:--.-");
+    return Studio::timecode(double(position) / 1000.0) + QStringLiteral(" / ") + total;
 }
 
 void CutPlayerView::showPosition() {
-    const qint64 duration = m_player ? m_player->duration() : 0;
+    const qint64 duration = this->duration();
     const qint64 position = m_player ? m_player->position() : 0;
     m_seeking = true;
     m_slider->setRange(0, int(std::min<qint64>(duration, std::numeric_limits<int>::max())));
@@ -223,9 +313,11 @@ void CutPlayerView::paintEvent(QPaintEvent*) {
     const QRectF video = videoRect();
     painter.save();
     painter.setClipPath(shape);
-    if (!m_image.isNull()) {
+    // The cut's frame, or until there is one the poster, fitted whole as the video is.
+    const QImage& picture = !m_image.isNull() || !m_problem.isEmpty() ? m_image : m_poster;
+    if (!picture.isNull()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(MediaPainting::fitRect(QSizeF(m_image.size()), video), m_image);
+        painter.drawImage(MediaPainting::fitRect(QSizeF(picture.size()), video), picture);
     }
     painter.fillRect(QRectF(0, video.bottom(), width(), height() - video.bottom()),
                      Studio::color(Studio::Role::Raised));
@@ -236,7 +328,7 @@ void CutPlayerView::paintEvent(QPaintEvent*) {
         painter.setFont(Studio::font(Studio::TextStyle::Callout));
         painter.drawText(video.adjusted(24, 24, -24, -24), Qt::AlignCenter | Qt::TextWordWrap,
                          m_problem);
-    } else if (m_player && !isPlaying() && m_image.isNull()) {
+    } else if (m_player && !isPlaying() && picture.isNull()) {
         const QRectF mark(video.center() - QPointF(playSymbolSize / 2.0, playSymbolSize / 2.0),
                           QSizeF(playSymbolSize, playSymbolSize));
         Studio::paintSymbol(painter, mark, QStringLiteral("play.circle.fill"),

@@ -6,6 +6,8 @@
 //
 // The player runs on a thread of its own (BackgroundPlayer) and its frames are painted here
 // (visible under any platform plugin and in grab()); paused, it shows the cut's first frame.
+// Until the player has one, the view shows the first frame it kept of the same file (a later
+// visit), or else the poster (the keyframe of the cut's first shot): never a black box.
 // The sound goes to the default audio device, and without one the cut plays silently.
 
 #include <QImage>
@@ -16,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+class ArtifactImageLoader;
 class BackgroundPlayer;
 class QLabel;
 class QSlider;
@@ -35,13 +38,17 @@ public:
     // The file at `path` as it is now; none unless a regular file is there.
     static std::optional<CutFile> identify(const std::filesystem::path& path);
 
-    explicit CutPlayerView(QWidget* parent = nullptr);
+    explicit CutPlayerView(QWidget* parent = nullptr, ArtifactImageLoader* loader = nullptr);
     ~CutPlayerView() override;
 
     // The same file keeps its player untouched (position and play state included); another
     // file gets a fresh, paused player; none releases the player.
     void setCut(const std::optional<std::filesystem::path>& path);
     const std::optional<CutFile>& cut() const { return m_cut; }
+    // The picture shown until the cut's first frame is there; decoded off the GUI thread.
+    void setPoster(const std::optional<std::filesystem::path>& path);
+    QString posterPath() const { return m_posterPath; }
+    bool hasPoster() const { return !m_poster.isNull(); }
 
     void togglePlayback();
     bool isPlaying() const;
@@ -52,6 +59,9 @@ public:
     // How many players this view has made; each new file makes one.
     int playerCount() const { return m_playerCount; }
     bool hasFrame() const { return !m_image.isNull(); }
+    // The cut's length: the player's once it knows it, before that the one kept with the first
+    // frame; 0 while neither is known.
+    qint64 duration() const;
     QString problem() const { return m_problem; }
     QToolButton* playButton() const { return m_play; }
     QSlider* positionSlider() const { return m_slider; }
@@ -68,13 +78,22 @@ protected:
 
 private:
     void release();
+    void takeFrame();
+    void takeDuration();
     void showPosition();
     void showState();
     QRectF videoRect() const;
 
+    ArtifactImageLoader* m_loader;
     std::optional<CutFile> m_cut;
     std::unique_ptr<BackgroundPlayer> m_player;
     QImage m_image;
+    qint64 m_keptDuration = 0;
+    bool m_seeked = false; // a frame after a seek is no first frame
+    bool m_keptFirstFrame = false;
+    QString m_posterPath;
+    QImage m_poster;
+    quint64 m_posterTicket = 0;
     QString m_problem;
     int m_playerCount = 0;
     bool m_seeking = false;

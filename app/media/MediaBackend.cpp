@@ -7,7 +7,10 @@
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QThread>
+#include <QVideoFrame>
+#include <QVideoFrameFormat>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -23,12 +26,30 @@ struct Backend {
     std::mutex mutex;
     std::condition_variable loaded;
     bool ready = false;
+    // The conversion thread and the object its jobs are queued on, leaked as the backend is:
+    // a job asked for as the process ends finds it still there, and is dropped.
+    QThread frames;
+    std::atomic<QObject*> converter{nullptr};
+    std::once_flag framesStarted;
+    std::atomic<bool> ended{false};
 };
 
 Backend& backend() {
     // Deliberately leaked with its thread: the backend lives until the process ends.
     static auto* instance = new Backend;
     return *instance;
+}
+
+QObject* converter() {
+    Backend& b = backend();
+    std::call_once(b.framesStarted, [&b] {
+        b.frames.setObjectName(QStringLiteral("media frames"));
+        b.frames.start();
+        auto* object = new QObject;
+        object->moveToThread(&b.frames);
+        b.converter = object;
+    });
+    return b.converter;
 }
 
 } // namespace
@@ -58,6 +79,25 @@ void MediaBackend::warmUp() {
             b.loaded.notify_all();
         },
         Qt::QueuedConnection);
+    // A tiny frame converted now sets the conversion up, so the first real frame is quick.
+    convertFrames([] {
+        QVideoFrame frame(QVideoFrameFormat(QSize(16, 16), QVideoFrameFormat::Format_YUV420P));
+        if (frame.map(QVideoFrame::WriteOnly)) {
+            for (int plane = 0; plane < frame.planeCount(); ++plane) {
+                std::fill_n(frame.bits(plane), frame.mappedBytes(plane), uchar(128));
+            }
+            frame.unmap();
+            (void)frame.toImage();
+        }
+    });
+}
+
+void MediaBackend::convertFrames(std::function<void()> job) {
+    Backend& b = backend();
+    if (b.ended) {
+        return;
+    }
+    QMetaObject::invokeMethod(converter(), std::move(job), Qt::QueuedConnection);
 }
 
 bool MediaBackend::isReady() {
@@ -86,6 +126,11 @@ void MediaBackend::shutDown(int ms) {
     }
     b.thread.quit();
     b.thread.wait(deadline);
+    b.ended = true;
+    if (b.converter.load()) {
+        b.frames.quit();
+        b.frames.wait(deadline);
+    }
 }
 
 bool MediaBackend::isRegularFile(const QString& path) {

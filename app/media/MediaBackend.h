@@ -8,16 +8,26 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace MediaBackend {
 
-// Starts loading the backend on its thread and returns at once; later calls do nothing.
+// Starts loading the backend on its thread, and readying the frame conversion on its own,
+// and returns at once; later calls do nothing.
 void warmUp();
 bool isReady();
 // Blocks until the backend has loaded (starting it if need be). Never on the GUI thread.
 void waitUntilReady();
 
-// Ends the backend's thread once it has loaded (waiting at most `ms` in all); for the exit,
-// after the last player, so that nothing of the backend runs while the process winds down.
+// Runs `job` on the thread that turns video frames into images, one for the process. Qt's
+// conversion sets up a graphics context on its thread's first frame (more than a second under
+// a software renderer): that must stall neither the window nor a player's video sink, which
+// gives up on a frame its player's thread holds too long. Jobs run in the order given.
+void convertFrames(std::function<void()> job);
+
+// Ends the backend's thread once it has loaded, and the conversion thread (waiting at most
+// `ms` in all); for the exit, after the last player, so that nothing of the backend runs while
+// the process winds down. Conversions asked for after it are dropped.
 void shutDown(int ms);
 
 // Whether `path` names a regular file (symlinks followed), without opening it: a FIFO, a

@@ -25,3 +25,7 @@ QWidget* makeStudioPage(reelyard::StudioModel& studio, reelyard::StudioSection s
     }
     return nullptr;
 }
+
+void prefetchStudioPages(const reelbase::ZuzaWorkspaceSnapshot& snapshot) {
+    ReviewView::prefetch(snapshot);
+}

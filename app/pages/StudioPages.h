@@ -11,3 +11,8 @@ class QWidget;
 
 QWidget* makeStudioPage(reelyard::StudioModel& studio, reelyard::StudioSection section,
                         QWidget* parent);
+
+// Starts decoding the pictures a page shows on its first frame, whichever section is open
+// now (the keyframe the review page's player shows until the cut's first frame), so that they
+// are there when the page is.
+void prefetchStudioPages(const reelbase::ZuzaWorkspaceSnapshot& snapshot);

@@ -30,5 +30,6 @@ StudioSlots StudioSlots::standard() {
     screens.page = &makeStudioPage;
     screens.piRoom = viewOf<PiRoom>();
     screens.inspector = viewOf<StudioInspector>();
+    screens.ahead = &prefetchStudioPages;
     return screens;
 }

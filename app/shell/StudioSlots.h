@@ -19,6 +19,7 @@ struct StudioSlots {
                                          std::function<void()> dismiss, QWidget* parent)>;
     using Page = std::function<QWidget*(reelyard::StudioModel& studio,
                                         reelyard::StudioSection section, QWidget* parent)>;
+    using Prefetch = std::function<void(const reelbase::ZuzaWorkspaceSnapshot& snapshot)>;
 
     View welcome;     // shown while no project is open
     Sheet createZuza; // the new-film sheet, while showCreateZuza is true
@@ -28,6 +29,7 @@ struct StudioSlots {
     Page page;        // workspace, middle column: the section's page
     View piRoom;      // workspace, under the page while terminalVisible
     View inspector;   // workspace, right column while inspectorVisible
+    Prefetch ahead;   // given each new snapshot: decodes what a page shows on its first frame
 
     // The application's own screens.
     static StudioSlots standard();

@@ -117,6 +117,9 @@ void StudioWorkspaceView::sync() {
         tearDown();
         return;
     }
+    if (m_slots.ahead) {
+        m_slots.ahead(*m_studio.snapshot());
+    }
     if (!m_columns) {
         build(); // hands each new view the snapshot as it builds it
     } else {

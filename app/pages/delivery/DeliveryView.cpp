@@ -25,9 +25,9 @@ constexpr qreal bodyLineSpacing = 4;
 } // namespace
 
 DeliveryView::DeliveryView(reelyard::StudioModel& studio, QWidget* parent)
-    : QWidget(parent), m_studio(studio), m_frame(new StudioPageFrame(this)), m_headline(new QLabel),
-      m_dial(new ProofDial), m_checklist(new ProofChecklist), m_buttons(new QWidget),
-      m_verify(Studio::secondaryButton(tr("Verify"), {}, m_buttons)),
+    : QWidget(parent), m_studio(studio), m_frame(new StudioPageFrame(this)),
+      m_headline(new WrappingLabel), m_dial(new ProofDial), m_checklist(new ProofChecklist),
+      m_buttons(new QWidget), m_verify(Studio::secondaryButton(tr("Verify"), {}, m_buttons)),
       m_push(Studio::primaryButton(tr("Push to Storyreel"), QStringLiteral("arrow.up.forward.app"),
                                    m_buttons)),
       m_verification(new DeliveryReceiptLine), m_import(new DeliveryReceiptLine) {
@@ -43,8 +43,8 @@ DeliveryView::DeliveryView(reelyard::StudioModel& studio, QWidget* parent)
     words->addWidget(Studio::makePanelTitle(tr("Delivery"), delivery));
     QFont headlineFont = Studio::systemFont(headlinePixelSize, QFont::DemiBold);
     headlineFont.setLetterSpacing(QFont::AbsoluteSpacing, headlineTracking);
-    Studio::style(m_headline, headlineFont, Studio::Role::Primary);
-    m_headline->setWordWrap(true);
+    m_headline->setFont(headlineFont);
+    m_headline->setColor(Studio::color(Studio::Role::Primary));
     words->addWidget(m_headline);
     auto* detail = new WrappingLabel(delivery);
     detail->setLineSpacing(bodyLineSpacing);
@@ -56,7 +56,8 @@ DeliveryView::DeliveryView(reelyard::StudioModel& studio, QWidget* parent)
     top->addLayout(words, 1);
     top->addWidget(m_dial, 0, Qt::AlignTop);
     delivery->body()->addLayout(top);
-    delivery->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // As tall as its wrapped texts at its width, never just its hint's height.
+    delivery->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_frame->addRow(delivery);
 
     auto* storyreel = new StudioPanel(nullptr, 14);

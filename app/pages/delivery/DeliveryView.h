@@ -17,7 +17,7 @@ class StudioModel;
 class DeliveryReceiptLine;
 class ProofChecklist;
 class ProofDial;
-class QLabel;
+class WrappingLabel;
 class StudioButton;
 class StudioPageFrame;
 
@@ -41,7 +41,7 @@ private:
 
     reelyard::StudioModel& m_studio;
     StudioPageFrame* m_frame;
-    QLabel* m_headline;
+    WrappingLabel* m_headline;
     ProofDial* m_dial;
     ProofChecklist* m_checklist;
     QWidget* m_buttons;

@@ -1,6 +1,7 @@
 #include "pages/development/BeatRow.h"
 
 #include "components/StudioPanel.h"
+#include "components/WrappingLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,8 +15,8 @@ BeatRow::BeatRow(QWidget* parent) : QWidget(parent) {
     // The number sits on the text's first line.
     m_number->setFixedHeight(QFontMetrics(Studio::font(Studio::TextStyle::Body)).height());
     row->addWidget(m_number, 0, Qt::AlignTop);
-    m_text = Studio::makeLabel({}, Studio::TextStyle::Body, Studio::Role::Primary, this);
-    m_text->setWordWrap(true);
+    m_text = WrappingLabel::styled(Studio::font(Studio::TextStyle::Body),
+                                   Studio::color(Studio::Role::Primary), this);
     row->addWidget(m_text, 1, Qt::AlignTop);
 }
 

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QLabel;
+class WrappingLabel;
 
 class BeatRow : public QWidget {
     Q_OBJECT
@@ -13,9 +14,9 @@ public:
 
     void setBeat(const QString& number, const QString& text);
     QLabel* numberLabel() const { return m_number; }
-    QLabel* textLabel() const { return m_text; }
+    WrappingLabel* textLabel() const { return m_text; }
 
 private:
     QLabel* m_number;
-    QLabel* m_text;
+    WrappingLabel* m_text;
 };

@@ -31,9 +31,8 @@ CanonCard::CanonCard(QWidget* parent) : QWidget(parent) {
     text->setContentsMargins(textPadding, textPadding, textPadding, textPadding);
     text->setSpacing(6);
     m_category = Studio::makeFieldLabel({}, this);
-    m_title = Studio::makeLabel({}, Studio::font(Studio::TextStyle::Title3, QFont::DemiBold),
-                                Studio::Role::Primary, this);
-    m_title->setWordWrap(true);
+    m_title = WrappingLabel::styled(Studio::font(Studio::TextStyle::Title3, QFont::DemiBold),
+                                    Studio::color(Studio::Role::Primary), this);
     m_detail = new WrappingLabel(WrappingLabel::BreakRule::Anywhere, 3, this);
     m_detail->setFont(Studio::font(Studio::TextStyle::Callout));
     m_detail->setColor(Studio::color(Studio::Role::Secondary));

@@ -37,7 +37,7 @@ public:
     bool hasBeenDrawn() const { return m_drawn; }
     ArtifactImage* image() const { return m_image; }
     QLabel* categoryLabel() const { return m_category; }
-    QLabel* titleLabel() const { return m_title; }
+    WrappingLabel* titleLabel() const { return m_title; }
     WrappingLabel* detailLabel() const { return m_detail; }
     WrappingLabel* footnoteLabel() const { return m_footnote; }
     HoverLift* hoverLift() const { return m_lift; }
@@ -49,7 +49,7 @@ protected:
 private:
     ArtifactImage* m_image;
     QLabel* m_category;
-    QLabel* m_title;
+    WrappingLabel* m_title;
     WrappingLabel* m_detail;
     WrappingLabel* m_footnote;
     HoverLift* m_lift;

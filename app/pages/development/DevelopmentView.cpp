@@ -59,8 +59,8 @@ DevelopmentView::DevelopmentView(QWidget* parent)
     m_treatment->body()->addWidget(Studio::makePanelTitle(tr("Treatment"), m_treatment));
     QFont loglineFont = Studio::systemFont(loglinePixelSize, QFont::DemiBold);
     loglineFont.setLetterSpacing(QFont::AbsoluteSpacing, loglineTracking);
-    m_logline = Studio::makeLabel({}, loglineFont, Studio::Role::Primary, m_treatment);
-    m_logline->setWordWrap(true);
+    m_logline =
+        WrappingLabel::styled(loglineFont, Studio::color(Studio::Role::Primary), m_treatment);
     m_treatment->body()->addWidget(m_logline);
     m_synopsis = new WrappingLabel(m_treatment);
     m_synopsis->setLineSpacing(synopsisLineSpacing);
@@ -93,8 +93,10 @@ void DevelopmentView::setSnapshot(const reelbase::ZuzaWorkspaceSnapshot& snapsho
     if (snapshot.treatment) {
         const auto& treatment = *snapshot.treatment;
         m_logline->setText(text(treatment.logline));
+        m_logline->setMinimumHeight(
+            treatment.logline.empty() ? QFontMetrics(m_logline->font()).lineSpacing() : 0);
         m_synopsis->setText(text(treatment.synopsis));
-        // An empty synopsis keeps its line, as an empty logline does.
+        // An empty logline or synopsis keeps its line.
         m_synopsis->setMinimumHeight(
             treatment.synopsis.empty() ? QFontMetrics(m_synopsis->font()).lineSpacing() : 0);
         const auto cards = languageCards(treatment);

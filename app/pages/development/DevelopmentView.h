@@ -19,7 +19,6 @@ class CanonGrid;
 class EmptyStage;
 class PanelDivider;
 class WrappingLabel;
-class QLabel;
 class StudioPageFrame;
 class StudioPanel;
 
@@ -52,7 +51,7 @@ public:
     StudioPanel* treatmentPanel() const { return m_treatment; }
     StudioPanel* beatsPanel() const { return m_beats; }
     CanonGrid* canonGrid() const { return m_canon; }
-    QLabel* loglineLabel() const { return m_logline; }
+    WrappingLabel* loglineLabel() const { return m_logline; }
     WrappingLabel* synopsisLabel() const { return m_synopsis; }
     LanguageCard* languageCard(int index) const { return m_languages.at(std::size_t(index)); }
     int beatCount() const { return int(m_beatRows.size()); }
@@ -65,7 +64,7 @@ private:
     StudioPageFrame* m_frame;
     EmptyStage* m_empty;
     StudioPanel* m_treatment;
-    QLabel* m_logline;
+    WrappingLabel* m_logline;
     WrappingLabel* m_synopsis;
     std::array<LanguageCard*, 3> m_languages{};
     StudioPanel* m_beats;

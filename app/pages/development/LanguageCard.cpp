@@ -2,8 +2,8 @@
 
 #include "components/ElidedLabel.h"
 #include "components/StudioPanel.h"
+#include "components/WrappingLabel.h"
 
-#include <QLabel>
 #include <QVBoxLayout>
 
 LanguageCard::LanguageCard(QWidget* parent) : QWidget(parent) {
@@ -15,9 +15,8 @@ LanguageCard::LanguageCard(QWidget* parent) : QWidget(parent) {
     m_title->setColor(Studio::color(Studio::Role::Accent));
     m_title->setElideMode(Qt::ElideRight);
     column->addWidget(m_title);
-    m_text = Studio::makeLabel({}, Studio::TextStyle::Callout, Studio::Role::Secondary, this);
-    m_text->setWordWrap(true);
-    m_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_text = WrappingLabel::styled(Studio::font(Studio::TextStyle::Callout),
+                                   Studio::color(Studio::Role::Secondary), this);
     column->addWidget(m_text);
     column->addStretch(1);
 }

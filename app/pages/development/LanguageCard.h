@@ -7,7 +7,7 @@
 #include <QWidget>
 
 class ElidedLabel;
-class QLabel;
+class WrappingLabel;
 
 class LanguageCard : public QWidget {
     Q_OBJECT
@@ -23,9 +23,9 @@ public:
 
     void setContent(const Content& content);
     ElidedLabel* titleLabel() const { return m_title; }
-    QLabel* textLabel() const { return m_text; }
+    WrappingLabel* textLabel() const { return m_text; }
 
 private:
     ElidedLabel* m_title;
-    QLabel* m_text;
+    WrappingLabel* m_text;
 };

@@ -2,25 +2,22 @@
 
 #include "components/StudioPanel.h"
 #include "components/SymbolTransition.h"
+#include "components/WrappingLabel.h"
 #include "pages/overview/IssueStrip.h"
 #include "theme/StudioText.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
-QLabel* IssueRow::makeMessageLabel(QWidget* parent) {
-    QLabel* label = Studio::makeLabel({}, Studio::TextStyle::Body, Studio::Role::Primary, parent);
-    label->setWordWrap(true);
-    return label;
+WrappingLabel* IssueRow::makeMessageLabel(QWidget* parent) {
+    return WrappingLabel::styled(Studio::font(Studio::TextStyle::Body),
+                                 Studio::color(Studio::Role::Primary), parent);
 }
 
-QLabel* IssueRow::makeCodeLabel(QWidget* parent) {
-    QLabel* label =
-        Studio::makeLabel({}, Studio::TextStyle::Caption, Studio::Role::Tertiary, parent);
-    label->setWordWrap(true);
-    return label;
+WrappingLabel* IssueRow::makeCodeLabel(QWidget* parent) {
+    return WrappingLabel::styled(Studio::font(Studio::TextStyle::Caption),
+                                 Studio::color(Studio::Role::Tertiary), parent);
 }
 
 int IssueRow::markSide() {

@@ -6,8 +6,8 @@
 
 #include <QWidget>
 
-class QLabel;
 class StudioSymbol;
+class WrappingLabel;
 
 class IssueRow : public QWidget {
     Q_OBJECT
@@ -17,19 +17,19 @@ public:
 
     explicit IssueRow(QWidget* parent = nullptr);
     // The row's labels, also used to measure a row without building it.
-    static QLabel* makeMessageLabel(QWidget* parent);
-    static QLabel* makeCodeLabel(QWidget* parent);
+    static WrappingLabel* makeMessageLabel(QWidget* parent);
+    static WrappingLabel* makeCodeLabel(QWidget* parent);
     // The mark's side: a line of the message.
     static int markSide();
     static QString codeText(const reelbase::ZuzaIssue& issue);
 
     void setIssue(const reelbase::ZuzaIssue& issue);
     StudioSymbol* mark() const { return m_mark; }
-    QLabel* messageLabel() const { return m_message; }
-    QLabel* codeLabel() const { return m_code; }
+    WrappingLabel* messageLabel() const { return m_message; }
+    WrappingLabel* codeLabel() const { return m_code; }
 
 private:
     StudioSymbol* m_mark;
-    QLabel* m_message;
-    QLabel* m_code;
+    WrappingLabel* m_message;
+    WrappingLabel* m_code;
 };

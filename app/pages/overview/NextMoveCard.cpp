@@ -2,6 +2,7 @@
 
 #include "components/StudioButton.h"
 #include "components/SymbolTransition.h"
+#include "components/WrappingLabel.h"
 #include "theme/StudioText.h"
 
 #include <reelbase/ZuzaGates.h>
@@ -53,12 +54,11 @@ NextMoveCard::NextMoveCard(reelyard::StudioModel& studio, QWidget* parent)
     body()->addWidget(Studio::makePanelTitle(tr("Next move"), this));
     m_symbol = new StudioSymbol({}, {}, symbolPixelSize, this);
     body()->addWidget(m_symbol, 0, Qt::AlignLeft);
-    m_headline = Studio::makeLabel({}, Studio::font(Studio::TextStyle::Title3, QFont::DemiBold),
-                                   Studio::Role::Primary, this);
-    m_headline->setWordWrap(true);
+    m_headline = WrappingLabel::styled(Studio::font(Studio::TextStyle::Title3, QFont::DemiBold),
+                                       Studio::color(Studio::Role::Primary), this);
     body()->addWidget(m_headline);
-    m_detail = Studio::makeLabel({}, Studio::TextStyle::Callout, Studio::Role::Secondary, this);
-    m_detail->setWordWrap(true);
+    m_detail = WrappingLabel::styled(Studio::font(Studio::TextStyle::Callout),
+                                     Studio::color(Studio::Role::Secondary), this);
     body()->addWidget(m_detail);
     // At least 4 px above the button, which sits at the foot of a taller card.
     body()->addItem(new QSpacerItem(0, 4, QSizePolicy::Minimum, QSizePolicy::Expanding));

@@ -17,9 +17,9 @@
 #include <vector>
 
 class QGraphicsOpacityEffect;
-class QLabel;
 class StudioButton;
 class StudioSymbol;
+class WrappingLabel;
 
 class NextMoveCard : public StudioPanel {
     Q_OBJECT
@@ -62,8 +62,8 @@ private:
     Move m_move;
     bool m_initialised = false;
     StudioSymbol* m_symbol;
-    QLabel* m_headline;
-    QLabel* m_detail;
+    WrappingLabel* m_headline;
+    WrappingLabel* m_detail;
     StudioButton* m_button;
     AnimatedValue m_swap{this, 1.0};
     std::vector<QGraphicsOpacityEffect*> m_fades;

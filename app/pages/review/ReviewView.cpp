@@ -5,9 +5,11 @@
 #include "components/StudioButton.h"
 #include "components/StudioPageFrame.h"
 #include "components/StudioPanel.h"
+#include "media/ArtifactImageLoader.h"
 #include "media/CutPlayerView.h"
 #include "model/PathText.h"
 #include "model/StudioModel.h"
+#include "pages/kit/ArtifactLookup.h"
 #include "pages/kit/LabelMeasure.h"
 #include "pages/kit/ProjectFileAccess.h"
 #include "pages/kit/SideBySideRow.h"
@@ -15,6 +17,7 @@
 #include "pages/review/ReviewRequestRow.h"
 #include "theme/StudioText.h"
 
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -112,6 +115,7 @@ ReviewView::ReviewView(reelyard::StudioModel& studio, QWidget* parent)
 void ReviewView::setSnapshot(const reelbase::ZuzaWorkspaceSnapshot& snapshot) {
     const std::optional<std::filesystem::path> cut = snapshot.playableCutURL();
     m_hasCut = cut.has_value();
+    m_player->setPoster(m_hasCut ? firstShotKeyframe(snapshot) : std::nullopt);
     m_player->setCut(cut);
     m_player->setVisible(m_hasCut);
     m_empty->setVisible(!m_hasCut);
@@ -141,6 +145,29 @@ void ReviewView::setSnapshot(const reelbase::ZuzaWorkspaceSnapshot& snapshot) {
     m_rerolls->setVisible(!m_rows.empty());
     m_requests->setCount(int(m_rows.size()), &changed);
     updateEnabling();
+}
+
+std::optional<std::filesystem::path>
+ReviewView::firstShotKeyframe(const reelbase::ZuzaWorkspaceSnapshot& snapshot) {
+    // The cut follows the plan's order; without a plan, the project's own list of shots.
+    const std::string* id = nullptr;
+    if (snapshot.productionPlan && !snapshot.productionPlan->shots.empty()) {
+        id = &snapshot.productionPlan->shots.front().id;
+    } else if (!snapshot.project.shots.empty()) {
+        id = &snapshot.project.shots.front().id;
+    }
+    return id ? pages::shotKeyframe(snapshot, *id) : std::nullopt;
+}
+
+void ReviewView::prefetch(const reelbase::ZuzaWorkspaceSnapshot& snapshot) {
+    if (!snapshot.playableCutURL()) {
+        return;
+    }
+    if (const auto keyframe = firstShotKeyframe(snapshot)) {
+        ArtifactImageLoader::shared().load(
+            QFile::decodeName(QByteArray::fromStdString(keyframe->string())),
+            ArtifactImageLoader::thumbnailPixels, nullptr, [](const QImage&) {});
+    }
 }
 
 void ReviewView::updateEnabling() {

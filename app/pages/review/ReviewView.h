@@ -37,6 +37,11 @@ public:
     ~ReviewView() override;
 
     void setSnapshot(const reelbase::ZuzaWorkspaceSnapshot& snapshot) override;
+    // The keyframe of the cut's first shot, which the player shows until the cut's first frame.
+    static std::optional<std::filesystem::path>
+    firstShotKeyframe(const reelbase::ZuzaWorkspaceSnapshot& snapshot);
+    // Decodes that keyframe into the shared cache, when the project has a cut.
+    static void prefetch(const reelbase::ZuzaWorkspaceSnapshot& snapshot);
 
     CutPlayerView* player() const { return m_player; }
     EmptyStage* emptyStage() const { return m_empty; }

@@ -1,8 +1,10 @@
 #include "FakeTools.h"
 #include "ShellTestHelpers.h"
 
+#include "media/ArtifactImageLoader.h"
 #include "media/BackgroundPlayer.h"
 #include "media/CutPlayerView.h"
+#include "media/MediaBackend.h"
 
 #include <QImage>
 #include <QKeyEvent>
@@ -12,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <set>
 
 #include <sys/stat.h>
@@ -88,9 +94,14 @@ TEST(CutPlayerView, NeverStartsByItselfThenPlaysFramesVisibleToGrab) {
 
 // Paused on its first frame: the cut shows before Play.
 TEST(CutPlayerView, ShowsTheFirstFrameBeforePlay) {
+    // A file no view has shown, so no first frame is kept of it yet.
+    reelyard::testing::TempDir dir;
+    const fs::path cut = dir.path() / "cut.mp4";
+    fs::copy_file(fixtureMedia("delivery/delivery-master.mp4"), cut);
     CutPlayerView view;
     view.resize(400, 300);
-    view.setCut(fixtureMedia("delivery/delivery-master.mp4"));
+    view.setCut(cut);
+    EXPECT_FALSE(view.hasFrame());
     view.show();
     EXPECT_TRUE(view.hasPlayer());
     EXPECT_TRUE(view.playButton()->isEnabled());
@@ -99,13 +110,129 @@ TEST(CutPlayerView, ShowsTheFirstFrameBeforePlay) {
     EXPECT_EQ(view.player()->position(), 0);
     const QImage shot = view.grab().toImage().convertToFormat(QImage::Format_ARGB32);
     const int controls = view.playButton()->parentWidget()->height();
-    EXPECT_GT(distinctColours(shot, QRect(20, 60, shot.width() - 40, shot.height() - controls - 120)),
-              20);
+    EXPECT_GT(
+        distinctColours(shot, QRect(20, 60, shot.width() - 40, shot.height() - controls - 120)),
+        20);
 
     view.setCut(std::nullopt);
     EXPECT_FALSE(view.hasPlayer());
     EXPECT_FALSE(view.hasFrame());
     EXPECT_FALSE(view.playButton()->isEnabled());
+}
+
+// A view as the review page makes it on a visit: a fresh player for the cut, the keyframe of
+// the cut's first shot as its poster. What it paints in the video area from its first paint on.
+class CutPlayerFirstPicture : public ::testing::Test {
+protected:
+    // The video area of the view as painted now, before the event loop turns again.
+    QImage videoArea(CutPlayerView& view) {
+        const QImage shot = view.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const int controls = view.playButton()->parentWidget()->height();
+        return shot.copy(0, 0, shot.width(), shot.height() - controls);
+    }
+    // A copy of the cut under a new name: a file no view has shown yet.
+    fs::path freshCut() {
+        const fs::path cut = dir.path() / ("cut-" + std::to_string(++cuts) + ".mp4");
+        fs::copy_file(fixtureMedia("delivery/delivery-master.mp4"), cut);
+        return cut;
+    }
+    reelyard::testing::TempDir dir;
+    int cuts = 0;
+};
+
+TEST_F(CutPlayerFirstPicture, TheFirstVisitShowsThePosterUntilTheCutsFirstFrame) {
+    const fs::path cut = freshCut();
+    const fs::path keyframe = fixtureMedia("frames/S01.png");
+    ArtifactImageLoader loader;
+    CutPlayerView view(nullptr, &loader);
+    view.resize(480, 360);
+    view.show();
+    view.setPoster(keyframe);
+    view.setCut(cut);
+    EXPECT_EQ(view.posterPath().toStdString(), keyframe.string());
+    EXPECT_NE(view.timeText(), "0:00.0 / 0:00.0") << "a length not known yet is not zero";
+
+    // Every turn of the event loop until the cut's frame is there paints the poster (the first
+    // turns may still be decoding it), never the bare dark box.
+    ASSERT_TRUE(waitUntil([&] { return view.hasPoster() || view.hasFrame(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        EXPECT_GT(distinctColours(videoArea(view), QRect(60, 40, 360, 160)), 20)
+            << (view.hasFrame() ? "the frame" : "the poster");
+        return view.hasFrame();
+    })) << "no first frame";
+    EXPECT_EQ(view.timeText(), "0:00.0 / 0:09.0");
+
+    // A poster cached already shows at the first paint, before the event loop turns.
+    CutPlayerView again(nullptr, &loader);
+    again.resize(480, 360);
+    again.show();
+    again.setPoster(keyframe);
+    again.setCut(freshCut());
+    EXPECT_TRUE(again.hasPoster());
+    EXPECT_FALSE(again.hasFrame());
+    EXPECT_GT(distinctColours(videoArea(again), QRect(60, 40, 360, 160)), 20);
+}
+
+TEST_F(CutPlayerFirstPicture, ALaterVisitShowsTheCutsFirstFrameAndLengthAtOnce) {
+    const fs::path cut = freshCut();
+    QImage first;
+    {
+        CutPlayerView view;
+        view.resize(480, 360);
+        view.show();
+        view.setCut(cut);
+        ASSERT_TRUE(waitUntil([&] { return view.hasFrame() && view.duration() > 0; }));
+        first = videoArea(view);
+    }
+    CutPlayerView later; // no poster: the kept frame is all it has
+    later.resize(480, 360);
+    later.show();
+    later.setCut(cut);
+    EXPECT_TRUE(later.hasFrame()) << "the first frame is there before the player has opened";
+    EXPECT_EQ(later.timeText(), "0:00.0 / 0:09.0");
+    EXPECT_EQ(videoArea(later), first);
+
+    // The same path rendered again is another file, whose frame is not known yet.
+    fs::copy_file(fixtureMedia("clips/S02.mp4"), cut, fs::copy_options::overwrite_existing);
+    CutPlayerView rerendered;
+    rerendered.setCut(cut);
+    EXPECT_FALSE(rerendered.hasFrame());
+}
+
+// Frames become images on the backend's conversion thread, never on the GUI thread (whose
+// first conversion sets up a graphics context) nor on the player's (whose sink then stalls).
+TEST_F(CutPlayerFirstPicture, FramesAreConvertedOnTheConversionThreadOnly) {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+    std::atomic<bool> holding{false};
+    const auto letGo = [&] {
+        {
+            std::lock_guard lock(mutex);
+            release = true;
+        }
+        released.notify_all();
+    };
+    struct Guard {
+        std::function<void()> atEnd;
+        ~Guard() { atEnd(); }
+    } guard{letGo};
+    MediaBackend::convertFrames([&] {
+        holding = true;
+        std::unique_lock lock(mutex);
+        released.wait(lock, [&] { return release; });
+    });
+    ASSERT_TRUE(waitUntil([&] { return holding.load(); }));
+
+    CutPlayerView view;
+    view.resize(480, 360);
+    view.show();
+    view.setCut(freshCut());
+    ASSERT_TRUE(waitUntil([&] { return view.duration() > 0; })) << "the player opened the cut";
+    shelltest::spinFor(300);
+    EXPECT_FALSE(view.hasFrame()) << "a frame became an image while the conversion thread was held";
+    letGo();
+    EXPECT_TRUE(waitUntil([&] { return view.hasFrame(); }));
 }
 
 TEST(CutPlayerView, SpaceTogglesPlaybackWhileFocused) {

@@ -8,10 +8,12 @@
 #include "components/StudioButton.h"
 #include "components/StudioPageFrame.h"
 #include "components/StudioPanel.h"
+#include "media/ArtifactImageLoader.h"
 #include "media/BackgroundPlayer.h"
 #include "media/CutPlayerView.h"
 #include "pages/delivery/DeliveryReceiptLine.h"
 #include "pages/delivery/DeliveryView.h"
+#include "pages/kit/ArtifactLookup.h"
 #include "pages/kit/SideBySideRow.h"
 #include "pages/kit/VirtualColumn.h"
 #include "pages/review/ReviewRequestRow.h"
@@ -93,6 +95,36 @@ TEST_F(ActionPages, ReviewRunsTheStudioReviewAndPreparesEachRequestAsStored) {
     page.setSnapshot(none);
     EXPECT_FALSE(page.rerollsPanel()->isVisibleTo(&page));
     EXPECT_EQ(page.requestRowCount(), 0);
+}
+
+TEST_F(ActionPages, ReviewPlayerShowsTheCutsFirstShotUntilItsFirstFrame) {
+    open("rich");
+    const auto keyframe = [&](const char* id) { return pages::shotKeyframe(snapshot(), id); };
+    // The plan's first shot, else the project's; none without a cut.
+    EXPECT_EQ(ReviewView::firstShotKeyframe(snapshot()), keyframe("S01"));
+    reelbase::ZuzaWorkspaceSnapshot reordered = snapshot();
+    std::swap(reordered.productionPlan->shots.front(), reordered.productionPlan->shots.back());
+    EXPECT_EQ(ReviewView::firstShotKeyframe(reordered), keyframe("S06"));
+    reelbase::ZuzaWorkspaceSnapshot noPlan = snapshot();
+    noPlan.productionPlan.reset();
+    std::swap(noPlan.project.shots.front(), noPlan.project.shots.at(2));
+    EXPECT_EQ(ReviewView::firstShotKeyframe(noPlan), keyframe("S03"));
+    noPlan.project.shots.clear();
+    EXPECT_EQ(ReviewView::firstShotKeyframe(noPlan), std::nullopt);
+
+    // Decoded ahead, the poster is there before the page's first paint.
+    ReviewView::prefetch(snapshot());
+    ArtifactImageLoader::shared().waitForDecodes();
+    QCoreApplication::processEvents();
+    ReviewView page(studio());
+    page.resize(1000, 900);
+    page.setSnapshot(snapshot());
+    EXPECT_EQ(page.player()->posterPath().toStdString(), keyframe("S01")->string());
+    EXPECT_TRUE(page.player()->hasPoster());
+    reelbase::ZuzaWorkspaceSnapshot noCut = snapshot();
+    noCut.project.artifacts.clear();
+    page.setSnapshot(noCut);
+    EXPECT_TRUE(page.player()->posterPath().isEmpty());
 }
 
 TEST_F(ActionPages, ReviewPlayerKeepsTheSameCutAcrossReloadsAndLetsGoOfAnotherOne) {
