@@ -150,7 +150,13 @@ void InputGuard::escapeByte(unsigned char c) {
         return;
     }
     if (sequence_.empty() && c == 'c')
-        marginsSet_ = false;
+        rowMarginsSet_ = columnMarginsSet_ = false;
+    if (sequence_.empty() && c == '7') {
+        unit("\0337", 2);
+        flush();
+        target_.cursorSaved();
+        return;
+    }
     std::string escape(1, static_cast<char>(kEsc));
     escape += sequence_;
     escape += static_cast<char>(c);
@@ -241,9 +247,17 @@ void InputGuard::dispatchCsi(unsigned char final) {
             return;
     }
     if (plain && final == 'r')
-        marginsSet_ = anyDigits_;
+        rowMarginsSet_ = anyDigits_;
+    if (plain && final == 's')
+        columnMarginsSet_ = anyDigits_;
     sequence_ += static_cast<char>(final);
     unit(sequence_.data(), sequence_.size());
+    // libvterm reads only the first parameter of a mode change.
+    if (leaders_ == 1 && sequence_[2] == '?' && intermediates_ == 0 && final == 'h' &&
+        (firstParameter_ == 1048 || firstParameter_ == 1049)) {
+        flush();
+        target_.cursorSaved();
+    }
 }
 
 // OSC and DCS strings go on whole in one write: libvterm loses the start of a string split

@@ -34,6 +34,9 @@ public:
         // Width of the glyph REP would repeat: the last one printed; 0 for none.
         virtual int repeatWidth() const = 0;
         virtual bool cursorOnLine() const = 0;
+        // libvterm has just saved the cursor (DECSC, or entering mode 1048 or 1049): it keeps
+        // one saved position, which a later, smaller screen may lack.
+        virtual void cursorSaved() = 0;
 
     protected:
         ~Target() = default;
@@ -49,15 +52,29 @@ public:
 
     void feed(const char* data, size_t size);
 
-    // Whether a program may have set a top and bottom margin since they were last reset.
-    bool marginsSet() const { return marginsSet_; }
-    void marginsReset() { marginsSet_ = false; }
+    // Whether a program may have set top and bottom margins (DECSTBM), or left and right ones
+    // (DECSLRM), since they were last reset.
+    bool rowMarginsSet() const { return rowMarginsSet_; }
+    bool columnMarginsSet() const { return columnMarginsSet_; }
+    void rowMarginsReset() { rowMarginsSet_ = false; }
+    void columnMarginsReset() { columnMarginsSet_ = false; }
+    // The screen changed size between two writes: the cursor may have moved, so a mark that
+    // follows joins nothing.
+    void resized() { marks_ = -1; }
 
     // Whether `c` joins the character before it: a superset of the marks libvterm combines.
     static bool isMark(char32_t c);
 
 private:
-    enum class State { Ground, Escape, CsiLeader, CsiParameters, CsiIntermediates, String, StringEscape };
+    enum class State {
+        Ground,
+        Escape,
+        CsiLeader,
+        CsiParameters,
+        CsiIntermediates,
+        String,
+        StringEscape
+    };
 
     void step(unsigned char c);
     void control(unsigned char c);
@@ -98,7 +115,8 @@ private:
 
     int marks_ = -1; // marks after the last base; -1: nothing to join
     int repeatOverride_ = -1;
-    bool marginsSet_ = false;
+    bool rowMarginsSet_ = false;
+    bool columnMarginsSet_ = false;
 };
 
 } // namespace shellglass

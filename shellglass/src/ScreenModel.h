@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <string>
 #include <vector>
 #include <vterm.h>
 
@@ -102,6 +103,11 @@ private:
     }
     int repeatWidth() const override { return glyphWidth_; }
     bool cursorOnLine() const override;
+    void cursorSaved() override;
+
+    // libvterm's answer to a request of its own, kept from the program.
+    std::string ask(const char* request);
+    void settleSavedCursor();
 
     static int onPutGlyph(VTermGlyphInfo* info, VTermPos pos, void* user);
     static int onMoveCursor(VTermPos pos, VTermPos oldpos, int visible, void* user);
@@ -168,7 +174,9 @@ private:
     int pushedLines_ = 0;
 
     InputGuard guard_{*this};
-    int glyphWidth_ = 0; // of the last glyph libvterm put
+    int glyphWidth_ = 0;            // of the last glyph libvterm put
+    std::string* answer_ = nullptr; // while asking libvterm: where its output goes
+    VTermPos savedCursor_{0, 0};    // where libvterm's saved cursor is
 
     VTermPos cursor_{0, 0};
     VTermPos reportedCursor_{0, 0}; // where the cursor was at the last takeDamage()
