@@ -32,6 +32,11 @@ void ScreenModel::Grid::straighten() {
 ScreenModel::ScreenModel(int rows, int columns, QObject* parent)
     : QObject(parent), palette_(TerminalPalette::standard()), rows_(std::max(rows, 1)),
       columns_(std::max(columns, kMinColumns)), dirty_(static_cast<size_t>(rows_), 0) {
+    clock = [since = QElapsedTimer()]() mutable {
+        if (!since.isValid())
+            since.start();
+        return since.elapsed();
+    };
     blank_ = Cell{0, 0, palette_.foreground, palette_.background, 0, 1};
     pen_ = blank_;
     for (Grid* grid : {&primary_, &alternate_}) {
@@ -94,8 +99,17 @@ ScreenModel::~ScreenModel() {
 }
 
 void ScreenModel::feed(const char* data, size_t size) {
-    if (vt_ && size != 0)
-        guard_.feed(data, size);
+    if (!vt_ || size == 0)
+        return;
+    guard_.feed(data, size);
+    if (bellRung_) {
+        bellRung_ = false;
+        const qint64 now = clock();
+        if (now - lastBell_ >= kBellGapMs) {
+            lastBell_ = now;
+            emit bell();
+        }
+    }
 }
 
 void ScreenModel::write(const char* data, size_t size) {
@@ -713,7 +727,7 @@ int ScreenModel::onTermProp(VTermProp prop, VTermValue* value, void* user) {
 }
 
 int ScreenModel::onBell(void* user) {
-    emit static_cast<ScreenModel*>(user)->bell();
+    static_cast<ScreenModel*>(user)->bellRung_ = true;
     return 1;
 }
 

@@ -5,6 +5,7 @@
 #include "Scrollback.h"
 #include "TerminalPalette.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
@@ -55,6 +56,10 @@ public:
     int mouseMode() const { return mouseMode_; } // VTERM_PROP_MOUSE_*
     bool reverseVideo() const { return reverseVideo_; }
 
+    // Steady milliseconds that pace the bell; tests set their own.
+    std::function<qint64()> clock;
+    static constexpr qint64 kBellGapMs = 100;
+
     // User input, turned into the bytes the program expects.
     std::function<void(const char*, size_t)> onInput;
     void key(VTermKey key, VTermModifier modifiers);
@@ -71,7 +76,7 @@ public:
 signals:
     void damaged(); // clean -> dirty
     void titleChanged(const QString& title);
-    void bell();
+    void bell(); // at most one per kBellGapMs: a flood of BELs rings once
 
 private:
     // One row of cells. Cells from `used` on are stale and read as the default blank, so
@@ -177,6 +182,8 @@ private:
     int glyphWidth_ = 0;            // of the last glyph libvterm put
     std::string* answer_ = nullptr; // while asking libvterm: where its output goes
     VTermPos savedCursor_{0, 0};    // where libvterm's saved cursor is
+    bool bellRung_ = false;         // during a write
+    qint64 lastBell_ = -kBellGapMs;
 
     VTermPos cursor_{0, 0};
     VTermPos reportedCursor_{0, 0}; // where the cursor was at the last takeDamage()
