@@ -3,6 +3,7 @@
 #include <QChar>
 
 #include <algorithm>
+#include <array>
 
 namespace shellglass {
 
@@ -43,10 +44,104 @@ bool InputGuard::isMark(char32_t c) {
     }
 }
 
+namespace {
+
+// Bytes the guard passes on as they are between sequences: printable ASCII (1) and the C0
+// controls that neither start nor end a sequence (2). NUL and DEL count as neither.
+constexpr std::array<uint8_t, 256> kPlain = [] {
+    std::array<uint8_t, 256> plain{};
+    for (int c = 0x01; c < 0x20; ++c)
+        plain[static_cast<size_t>(c)] = 2;
+    plain[0x18] = plain[0x1a] = plain[kEsc] = 0;
+    for (int c = 0x20; c < 0x7f; ++c)
+        plain[static_cast<size_t>(c)] = 1;
+    return plain;
+}();
+
+} // namespace
+
 void InputGuard::feed(const char* data, size_t size) {
-    for (size_t i = 0; i < size; ++i)
-        step(static_cast<unsigned char>(data[i]));
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+    size_t at = 0;
+    while (at < size) {
+        if (state_ == State::Ground && pending_ == 0) {
+            // Plain text and controls need no look: one scan for where they end.
+            size_t end = at;
+            uint8_t kinds = 0;
+            while (end < size && kPlain[bytes[end]] != 0)
+                kinds |= kPlain[bytes[end++]];
+            if (end > at) {
+                plain(data + at, end - at, kinds & 1, kPlain[bytes[end - 1]] == 1);
+                at = end;
+                continue;
+            }
+            if (const size_t csiEnd = plainCsi(bytes, at, size)) {
+                marks_ = -1;
+                unit(data + at, csiEnd - at);
+                at = csiEnd;
+                continue;
+            }
+        }
+        step(bytes[at++]);
+    }
     flush();
+}
+
+// Where a CSI starting at `at` ends, when it is whole in this write and libvterm takes it as it
+// stands: at most one '?' leader, at most sixteen parameters of at most four digits, no
+// intermediates, and a final the guard has nothing to check for. 0 otherwise.
+size_t InputGuard::plainCsi(const unsigned char* bytes, size_t at, size_t size) {
+    if (bytes[at] != kEsc || at + 2 >= size || bytes[at + 1] != '[')
+        return 0;
+    size_t i = at + 2;
+    if (bytes[i] == '?')
+        ++i;
+    int separators = 0;
+    int digits = 0;
+    for (; i < size; ++i) {
+        const unsigned char c = bytes[i];
+        if (c >= '0' && c <= '9') {
+            if (++digits > 4)
+                return 0;
+        } else if (c == ';' || c == ':') {
+            if (++separators >= kMaxParameters)
+                return 0;
+            digits = 0;
+        } else {
+            break;
+        }
+    }
+    if (i == size || bytes[i] < 0x40 || bytes[i] > 0x7e)
+        return 0;
+    switch (bytes[i]) {
+    case 'b': // REP
+    case 'g': // TBC
+    case 'r': // DECSTBM
+    case 's': // DECSLRM
+    case 'h': // a mode that may save the cursor
+        return 0;
+    default:
+        return i + 1;
+    }
+}
+
+void InputGuard::plain(const char* bytes, size_t size, bool anyLetter, bool endsInLetter) {
+    if (anyLetter)
+        repeatOverride_ = -1;
+    marks_ = endsInLetter ? 0 : -1;
+    if (size < kDirect) {
+        if (out_.size() >= kChunk)
+            flush();
+        out_.append(bytes, size);
+        return;
+    }
+    // A long run goes to libvterm from the program's own bytes, in chunks; its last letter
+    // waits for a mark that may follow it.
+    flush();
+    const size_t keep = endsInLetter ? 1 : 0;
+    for (size_t at = 0; at + keep < size; at += kChunk)
+        target_.write(bytes + at, std::min(kChunk, size - keep - at));
+    out_.assign(bytes + size - keep, keep);
 }
 
 void InputGuard::flush() {

@@ -23,6 +23,8 @@ namespace shellglass {
 // - answers a status request libvterm does not know itself (its answer passes an int where
 //   printf reads a string);
 // - cuts long writes (libvterm puts a write's code points on the stack).
+// Runs of printable ASCII and C0 controls pass with one scan and no copy of their own, and a
+// plain CSI whole in one write as it stands.
 class InputGuard {
 public:
     // What the guard writes to, and asks about the terminal behind it.
@@ -46,7 +48,8 @@ public:
     static constexpr long kMaxParameter = 65535;
     static constexpr int kMaxMarks = 5; // combining marks per base
     static constexpr size_t kMaxString = 4096;
-    static constexpr size_t kChunk = 4096; // bytes per write to libvterm
+    static constexpr size_t kChunk = 4096;  // bytes per write to libvterm
+    static constexpr size_t kDirect = 1024; // plain runs this long skip the guard's buffer
 
     explicit InputGuard(Target& target) : target_(target) {}
 
@@ -76,6 +79,9 @@ private:
         StringEscape
     };
 
+    // A run of plain text and controls, handed on as it is.
+    void plain(const char* bytes, size_t size, bool anyLetter, bool endsInLetter);
+    size_t plainCsi(const unsigned char* bytes, size_t at, size_t size);
     void step(unsigned char c);
     void control(unsigned char c);
     void escapeByte(unsigned char c);
