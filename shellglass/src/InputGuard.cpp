@@ -61,6 +61,7 @@ constexpr std::array<uint8_t, 256> kPlain = [] {
 } // namespace
 
 void InputGuard::feed(const char* data, size_t size) {
+    aligned_ = false;
     const auto* bytes = reinterpret_cast<const unsigned char*>(data);
     size_t at = 0;
     while (at < size) {
@@ -256,7 +257,12 @@ void InputGuard::escapeByte(unsigned char c) {
     escape += sequence_;
     escape += static_cast<char>(c);
     if (sequence_ == "#" && c == '8') {
-        // DECALN fills the screen with glyphs, but leaves what REP repeats as it was.
+        // DECALN puts a glyph in every cell, so a write of nothing else would take seconds:
+        // one per write fills the screen all the same.
+        if (aligned_)
+            return;
+        aligned_ = true;
+        // It leaves what REP repeats as it was.
         flush();
         const int width = repeatOverride_ >= 0 ? repeatOverride_ : target_.repeatWidth();
         unit(escape.data(), escape.size());

@@ -20,6 +20,7 @@ namespace shellglass {
 // - gives REP nothing to do unless libvterm has a glyph of some width to repeat (with width 0
 //   it never advances);
 // - sets or clears the tab stop at the cursor only with the cursor on the line;
+// - hands on one screen alignment test (DECALN) per write: each puts a glyph in every cell;
 // - answers a status request libvterm does not know itself (its answer passes an int where
 //   printf reads a string);
 // - cuts long writes (libvterm puts a write's code points on the stack).
@@ -121,6 +122,7 @@ private:
 
     int marks_ = -1; // marks after the last base; -1: nothing to join
     int repeatOverride_ = -1;
+    bool aligned_ = false; // a DECALN went on in this write
     bool rowMarginsSet_ = false;
     bool columnMarginsSet_ = false;
 };

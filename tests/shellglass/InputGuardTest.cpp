@@ -205,6 +205,18 @@ TEST(InputGuard, StringsAreCutAtFourKiB) {
     EXPECT_EQ(model.lineText(0), QStringLiteral("after"));
 }
 
+// A screen alignment test puts a glyph in every cell: a write of thousands of them would hold
+// the window for a second, so one per write goes on.
+TEST(InputGuard, OneScreenAlignmentPerWrite) {
+    ScreenModel model(2, 3);
+    const QByteArray twice = "\x1b#8\x1b[2J\x1b#8";
+    model.feed(twice.constData(), static_cast<size_t>(twice.size()));
+    EXPECT_EQ(model.lineText(0), QString());
+    model.feed("\x1b#8", 3);
+    EXPECT_EQ(model.lineText(0), QStringLiteral("EEE"));
+    EXPECT_EQ(model.lineText(1), QStringLiteral("EEE"));
+}
+
 // Only well-formed UTF-8 reaches a cell: an overlong form and a code point past U+10FFFF show
 // one replacement per byte that cannot start or go on with a character.
 TEST(InputGuard, RejectsOverlongAndOutOfRangeUtf8) {
