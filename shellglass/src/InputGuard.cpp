@@ -46,52 +46,52 @@ bool InputGuard::isMark(char32_t c) {
 
 namespace {
 
-// Bytes the guard passes on as they are between sequences: printable ASCII (1) and the C0
-// controls that neither start nor end a sequence (2). NUL and DEL count as neither.
-constexpr std::array<uint8_t, 256> kPlain = [] {
-    std::array<uint8_t, 256> plain{};
-    for (int c = 0x01; c < 0x20; ++c)
-        plain[static_cast<size_t>(c)] = 2;
-    plain[0x18] = plain[0x1a] = plain[kEsc] = 0;
-    for (int c = 0x20; c < 0x7f; ++c)
-        plain[static_cast<size_t>(c)] = 1;
-    return plain;
-}();
-
-} // namespace
-
-void InputGuard::feed(const char* data, size_t size) {
-    aligned_ = false;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
-    size_t at = 0;
-    while (at < size) {
-        if (state_ == State::Ground && pending_ == 0) {
-            // Plain text and controls need no look: one scan for where they end.
-            size_t end = at;
-            uint8_t kinds = 0;
-            while (end < size && kPlain[bytes[end]] != 0)
-                kinds |= kPlain[bytes[end++]];
-            if (end > at) {
-                plain(data + at, end - at, kinds & 1, kPlain[bytes[end - 1]] == 1);
-                at = end;
-                continue;
-            }
-            if (const size_t csiEnd = plainCsi(bytes, at, size)) {
-                marks_ = -1;
-                unit(data + at, csiEnd - at);
-                at = csiEnd;
-                continue;
-            }
-        }
-        step(bytes[at++]);
+// The length of the well-formed UTF-8 character at `p` when it is neither a C1 control nor a
+// mark, so that it goes on as it stands; 0 when the guard must look at it byte by byte.
+inline size_t plainCharacter(const unsigned char* p, size_t available) {
+    const unsigned char lead = p[0];
+    size_t length = 0;
+    char32_t c = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xbf;
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        length = 2;
+        c = lead & 0x1f;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        length = 3;
+        c = lead & 0x0f;
+        if (lead == 0xe0)
+            low = 0xa0;
+        else if (lead == 0xed)
+            high = 0x9f;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        length = 4;
+        c = lead & 0x07;
+        if (lead == 0xf0)
+            low = 0x90;
+        else if (lead == 0xf4)
+            high = 0x8f;
+    } else {
+        return 0;
     }
-    flush();
+    if (available < length)
+        return 0;
+    for (size_t i = 1; i < length; ++i) {
+        if (p[i] < low || p[i] > high)
+            return 0;
+        low = 0x80;
+        high = 0xbf;
+        c = (c << 6) | (p[i] & 0x3f);
+    }
+    if (c <= 0x9f || (c >= 0x300 && c != kReplacement && InputGuard::isMark(c)))
+        return 0;
+    return length;
 }
 
 // Where a CSI starting at `at` ends, when it is whole in this write and libvterm takes it as it
 // stands: at most one '?' leader, at most sixteen parameters of at most four digits, no
 // intermediates, and a final the guard has nothing to check for. 0 otherwise.
-size_t InputGuard::plainCsi(const unsigned char* bytes, size_t at, size_t size) {
+inline size_t plainCsi(const unsigned char* bytes, size_t at, size_t size) {
     if (bytes[at] != kEsc || at + 2 >= size || bytes[at + 1] != '[')
         return 0;
     size_t i = at + 2;
@@ -105,7 +105,7 @@ size_t InputGuard::plainCsi(const unsigned char* bytes, size_t at, size_t size) 
             if (++digits > 4)
                 return 0;
         } else if (c == ';' || c == ':') {
-            if (++separators >= kMaxParameters)
+            if (++separators >= InputGuard::kMaxParameters)
                 return 0;
             digits = 0;
         } else {
@@ -126,26 +126,87 @@ size_t InputGuard::plainCsi(const unsigned char* bytes, size_t at, size_t size) 
     }
 }
 
-void InputGuard::plain(const char* bytes, size_t size, bool anyLetter, bool endsInLetter) {
+} // namespace
+
+void InputGuard::feed(const char* data, size_t size) {
+    aligned_ = false;
+    size_t at = 0;
+    while (at < size) {
+        if (state_ == State::Ground && pending_ == 0) {
+            const size_t end = passPlain(data, at, size);
+            if (end > at) {
+                at = end;
+                continue;
+            }
+        }
+        step(static_cast<unsigned char>(data[at++]));
+    }
+    flush();
+}
+
+// Text (printable ASCII, and well-formed UTF-8 that is neither a C1 control nor a mark), the C0
+// controls that neither start nor end a sequence, and plain CSIs go on from the program's own
+// bytes, in writes that end between units: one scan, no copy.
+size_t InputGuard::passPlain(const char* data, size_t at, size_t size) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+    const bool continuing = spanSize_ != 0 && span_ + spanSize_ == data + at;
+    const char* start = continuing ? span_ : data + at;
+    bool ready = continuing; // what went before is written, or is this span
+    bool letter = false;     // the last unit is a letter, which a mark may join
+    bool anyLetter = false;
+    size_t i = at;
+    while (i < size) {
+        if (static_cast<size_t>(data + i - start) >= kChunk) {
+            if (!ready) {
+                flush();
+                ready = true;
+            }
+            target_.write(start, static_cast<size_t>(data + i - start));
+            start = data + i;
+        }
+        const unsigned char c = bytes[i];
+        if (c >= 0x20 && c < 0x7f) {
+            letter = anyLetter = true;
+            ++i;
+        } else if (c == kEsc) {
+            const size_t end = plainCsi(bytes, i, size);
+            if (end == 0)
+                break;
+            letter = false;
+            i = end;
+        } else if (c < 0x20) {
+            if (c == 0x00 || c == 0x18 || c == 0x1a)
+                break;
+            letter = false;
+            ++i;
+        } else if (const size_t length = plainCharacter(bytes + i, size - i)) {
+            letter = anyLetter = true;
+            i += length;
+        } else {
+            break;
+        }
+    }
+    if (i == at)
+        return at;
+    if (!ready)
+        flush();
+    span_ = start;
+    spanSize_ = static_cast<size_t>(data + i - start);
+    marks_ = letter ? 0 : -1;
     if (anyLetter)
         repeatOverride_ = -1;
-    marks_ = endsInLetter ? 0 : -1;
-    if (size < kDirect) {
-        if (out_.size() >= kChunk)
-            flush();
-        out_.append(bytes, size);
-        return;
+    return i;
+}
+
+void InputGuard::writeSpan() {
+    if (spanSize_ != 0) {
+        target_.write(span_, spanSize_);
+        spanSize_ = 0;
     }
-    // A long run goes to libvterm from the program's own bytes, in chunks; its last letter
-    // waits for a mark that may follow it.
-    flush();
-    const size_t keep = endsInLetter ? 1 : 0;
-    for (size_t at = 0; at + keep < size; at += kChunk)
-        target_.write(bytes + at, std::min(kChunk, size - keep - at));
-    out_.assign(bytes + size - keep, keep);
 }
 
 void InputGuard::flush() {
+    writeSpan();
     if (!out_.empty()) {
         target_.write(out_.data(), out_.size());
         out_.clear();
@@ -153,6 +214,14 @@ void InputGuard::flush() {
 }
 
 void InputGuard::unit(const char* bytes, size_t size, bool mark) {
+    if (spanSize_ != 0) {
+        // A mark goes in one write with the letter before it.
+        if (mark)
+            out_.assign(span_, spanSize_);
+        else
+            target_.write(span_, spanSize_);
+        spanSize_ = 0;
+    }
     if (!mark && out_.size() >= kChunk)
         flush();
     out_.append(bytes, size);

@@ -24,8 +24,9 @@ namespace shellglass {
 // - answers a status request libvterm does not know itself (its answer passes an int where
 //   printf reads a string);
 // - cuts long writes (libvterm puts a write's code points on the stack).
-// Runs of printable ASCII and C0 controls pass with one scan and no copy of their own, and a
-// plain CSI whole in one write as it stands.
+// Runs of text (printable ASCII, and well-formed UTF-8 that is neither a C1 control nor a
+// mark) and C0 controls, and plain CSIs whole in one write, cost one scan: libvterm reads them
+// from the program's own bytes.
 class InputGuard {
 public:
     // What the guard writes to, and asks about the terminal behind it.
@@ -49,8 +50,7 @@ public:
     static constexpr long kMaxParameter = 65535;
     static constexpr int kMaxMarks = 5; // combining marks per base
     static constexpr size_t kMaxString = 4096;
-    static constexpr size_t kChunk = 4096;  // bytes per write to libvterm
-    static constexpr size_t kDirect = 1024; // plain runs this long skip the guard's buffer
+    static constexpr size_t kChunk = 4096; // bytes per write to libvterm
 
     explicit InputGuard(Target& target) : target_(target) {}
 
@@ -80,9 +80,7 @@ private:
         StringEscape
     };
 
-    // A run of plain text and controls, handed on as it is.
-    void plain(const char* bytes, size_t size, bool anyLetter, bool endsInLetter);
-    size_t plainCsi(const unsigned char* bytes, size_t at, size_t size);
+    size_t passPlain(const char* data, size_t at, size_t size);
     void step(unsigned char c);
     void control(unsigned char c);
     void escapeByte(unsigned char c);
@@ -93,12 +91,17 @@ private:
     void utf8Byte(unsigned char c);
     void text(char32_t c);
     void badSequence();
-    // Appends one unit; a write to libvterm ends only between units, never before a mark.
+    // Appends one unit the guard rebuilt; a write to libvterm ends only between units, never
+    // before a mark.
     void unit(const char* bytes, size_t size, bool mark = false);
+    void writeSpan();
     void flush();
 
     Target& target_;
     std::string out_;
+    // Bytes of the write being fed that go on as they stand, after out_.
+    const char* span_ = nullptr;
+    size_t spanSize_ = 0;
     State state_ = State::Ground;
 
     // The sequence being collected: an escape's intermediates, or a CSI rebuilt as libvterm

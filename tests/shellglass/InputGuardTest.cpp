@@ -205,6 +205,33 @@ TEST(InputGuard, StringsAreCutAtFourKiB) {
     EXPECT_EQ(model.lineText(0), QStringLiteral("after"));
 }
 
+// A long run of text goes to libvterm in pieces that end between characters, and a mark after
+// it still joins its last letter, here in the last column (libvterm joins a mark that starts a
+// write only while the cursor is just past the letter).
+TEST(InputGuard, LongTextRunsReachTheScreenWhole) {
+    ScreenModel model(40, 100);
+    const QByteArray run = "a" + QByteArray("\xc3\xa9").repeated(2999) + "\xcc\x81";
+    model.feed(run.constData(), static_cast<size_t>(run.size()));
+    std::vector<Cell> cells;
+    int accented = 0;
+    int others = 0;
+    Cell last;
+    for (int row = 0; row < model.rows(); ++row) {
+        model.lineCells(row, cells);
+        for (const Cell& cell : cells) {
+            if (cell.ch == 0xe9) {
+                ++accented;
+                last = cell;
+            } else if (cell.ch != 0 && cell.ch != U'a') {
+                ++others;
+            }
+        }
+    }
+    EXPECT_EQ(accented, 2999);
+    EXPECT_EQ(others, 0);
+    EXPECT_EQ(last.mark, char32_t{0x301});
+}
+
 // A screen alignment test puts a glyph in every cell: a write of thousands of them would hold
 // the window for a second, so one per write goes on.
 TEST(InputGuard, OneScreenAlignmentPerWrite) {
