@@ -3,6 +3,7 @@
 #include <QChar>
 
 #include <algorithm>
+#include <array>
 
 namespace shellglass {
 
@@ -43,13 +44,169 @@ bool InputGuard::isMark(char32_t c) {
     }
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 character at `p` when it is neither a C1 control nor a
+// mark, so that it goes on as it stands; 0 when the guard must look at it byte by byte.
+inline size_t plainCharacter(const unsigned char* p, size_t available) {
+    const unsigned char lead = p[0];
+    size_t length = 0;
+    char32_t c = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xbf;
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        length = 2;
+        c = lead & 0x1f;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        length = 3;
+        c = lead & 0x0f;
+        if (lead == 0xe0)
+            low = 0xa0;
+        else if (lead == 0xed)
+            high = 0x9f;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        length = 4;
+        c = lead & 0x07;
+        if (lead == 0xf0)
+            low = 0x90;
+        else if (lead == 0xf4)
+            high = 0x8f;
+    } else {
+        return 0;
+    }
+    if (available < length)
+        return 0;
+    for (size_t i = 1; i < length; ++i) {
+        if (p[i] < low || p[i] > high)
+            return 0;
+        low = 0x80;
+        high = 0xbf;
+        c = (c << 6) | (p[i] & 0x3f);
+    }
+    if (c <= 0x9f || (c >= 0x300 && c != kReplacement && InputGuard::isMark(c)))
+        return 0;
+    return length;
+}
+
+// Where a CSI starting at `at` ends, when it is whole in this write and libvterm takes it as it
+// stands: at most one '?' leader, at most sixteen parameters of at most four digits, no
+// intermediates, and a final the guard has nothing to check for. 0 otherwise.
+inline size_t plainCsi(const unsigned char* bytes, size_t at, size_t size) {
+    if (bytes[at] != kEsc || at + 2 >= size || bytes[at + 1] != '[')
+        return 0;
+    size_t i = at + 2;
+    if (bytes[i] == '?')
+        ++i;
+    int separators = 0;
+    int digits = 0;
+    for (; i < size; ++i) {
+        const unsigned char c = bytes[i];
+        if (c >= '0' && c <= '9') {
+            if (++digits > 4)
+                return 0;
+        } else if (c == ';' || c == ':') {
+            if (++separators >= InputGuard::kMaxParameters)
+                return 0;
+            digits = 0;
+        } else {
+            break;
+        }
+    }
+    if (i == size || bytes[i] < 0x40 || bytes[i] > 0x7e)
+        return 0;
+    switch (bytes[i]) {
+    case 'b': // REP
+    case 'g': // TBC
+    case 'r': // DECSTBM
+    case 's': // DECSLRM
+    case 'h': // a mode that may save the cursor
+        return 0;
+    default:
+        return i + 1;
+    }
+}
+
+} // namespace
+
 void InputGuard::feed(const char* data, size_t size) {
-    for (size_t i = 0; i < size; ++i)
-        step(static_cast<unsigned char>(data[i]));
+    aligned_ = false;
+    size_t at = 0;
+    while (at < size) {
+        if (state_ == State::Ground && pending_ == 0) {
+            const size_t end = passPlain(data, at, size);
+            if (end > at) {
+                at = end;
+                continue;
+            }
+        }
+        step(static_cast<unsigned char>(data[at++]));
+    }
     flush();
 }
 
+// Text (printable ASCII, and well-formed UTF-8 that is neither a C1 control nor a mark), the C0
+// controls that neither start nor end a sequence, and plain CSIs go on from the program's own
+// bytes, in writes that end between units: one scan, no copy.
+size_t InputGuard::passPlain(const char* data, size_t at, size_t size) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+    const bool continuing = spanSize_ != 0 && span_ + spanSize_ == data + at;
+    const char* start = continuing ? span_ : data + at;
+    bool ready = continuing; // what went before is written, or is this span
+    bool letter = false;     // the last unit is a letter, which a mark may join
+    bool anyLetter = false;
+    size_t i = at;
+    while (i < size) {
+        if (static_cast<size_t>(data + i - start) >= kChunk) {
+            if (!ready) {
+                flush();
+                ready = true;
+            }
+            target_.write(start, static_cast<size_t>(data + i - start));
+            start = data + i;
+        }
+        const unsigned char c = bytes[i];
+        if (c >= 0x20 && c < 0x7f) {
+            letter = anyLetter = true;
+            ++i;
+        } else if (c == kEsc) {
+            const size_t end = plainCsi(bytes, i, size);
+            if (end == 0)
+                break;
+            letter = false;
+            i = end;
+        } else if (c < 0x20) {
+            if (c == 0x00 || c == 0x18 || c == 0x1a)
+                break;
+            letter = false;
+            ++i;
+        } else if (const size_t length = plainCharacter(bytes + i, size - i)) {
+            letter = anyLetter = true;
+            i += length;
+        } else {
+            break;
+        }
+    }
+    if (i == at)
+        return at;
+    if (!ready)
+        flush();
+    span_ = start;
+    spanSize_ = static_cast<size_t>(data + i - start);
+    marks_ = letter ? 0 : -1;
+    if (anyLetter)
+        repeatOverride_ = -1;
+    return i;
+}
+
+void InputGuard::writeSpan() {
+    if (spanSize_ != 0) {
+        target_.write(span_, spanSize_);
+        spanSize_ = 0;
+    }
+}
+
 void InputGuard::flush() {
+    writeSpan();
     if (!out_.empty()) {
         target_.write(out_.data(), out_.size());
         out_.clear();
@@ -57,6 +214,14 @@ void InputGuard::flush() {
 }
 
 void InputGuard::unit(const char* bytes, size_t size, bool mark) {
+    if (spanSize_ != 0) {
+        // A mark goes in one write with the letter before it.
+        if (mark)
+            out_.assign(span_, spanSize_);
+        else
+            target_.write(span_, spanSize_);
+        spanSize_ = 0;
+    }
     if (!mark && out_.size() >= kChunk)
         flush();
     out_.append(bytes, size);
@@ -150,12 +315,23 @@ void InputGuard::escapeByte(unsigned char c) {
         return;
     }
     if (sequence_.empty() && c == 'c')
-        marginsSet_ = false;
+        rowMarginsSet_ = columnMarginsSet_ = false;
+    if (sequence_.empty() && c == '7') {
+        unit("\0337", 2);
+        flush();
+        target_.cursorSaved();
+        return;
+    }
     std::string escape(1, static_cast<char>(kEsc));
     escape += sequence_;
     escape += static_cast<char>(c);
     if (sequence_ == "#" && c == '8') {
-        // DECALN fills the screen with glyphs, but leaves what REP repeats as it was.
+        // DECALN puts a glyph in every cell, so a write of nothing else would take seconds:
+        // one per write fills the screen all the same.
+        if (aligned_)
+            return;
+        aligned_ = true;
+        // It leaves what REP repeats as it was.
         flush();
         const int width = repeatOverride_ >= 0 ? repeatOverride_ : target_.repeatWidth();
         unit(escape.data(), escape.size());
@@ -241,9 +417,17 @@ void InputGuard::dispatchCsi(unsigned char final) {
             return;
     }
     if (plain && final == 'r')
-        marginsSet_ = anyDigits_;
+        rowMarginsSet_ = anyDigits_;
+    if (plain && final == 's')
+        columnMarginsSet_ = anyDigits_;
     sequence_ += static_cast<char>(final);
     unit(sequence_.data(), sequence_.size());
+    // libvterm reads only the first parameter of a mode change.
+    if (leaders_ == 1 && sequence_[2] == '?' && intermediates_ == 0 && final == 'h' &&
+        (firstParameter_ == 1048 || firstParameter_ == 1049)) {
+        flush();
+        target_.cursorSaved();
+    }
 }
 
 // OSC and DCS strings go on whole in one write: libvterm loses the start of a string split

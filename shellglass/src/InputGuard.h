@@ -20,9 +20,13 @@ namespace shellglass {
 // - gives REP nothing to do unless libvterm has a glyph of some width to repeat (with width 0
 //   it never advances);
 // - sets or clears the tab stop at the cursor only with the cursor on the line;
+// - hands on one screen alignment test (DECALN) per write: each puts a glyph in every cell;
 // - answers a status request libvterm does not know itself (its answer passes an int where
 //   printf reads a string);
 // - cuts long writes (libvterm puts a write's code points on the stack).
+// Runs of text (printable ASCII, and well-formed UTF-8 that is neither a C1 control nor a
+// mark) and C0 controls, and plain CSIs whole in one write, cost one scan: libvterm reads them
+// from the program's own bytes.
 class InputGuard {
 public:
     // What the guard writes to, and asks about the terminal behind it.
@@ -34,6 +38,9 @@ public:
         // Width of the glyph REP would repeat: the last one printed; 0 for none.
         virtual int repeatWidth() const = 0;
         virtual bool cursorOnLine() const = 0;
+        // libvterm has just saved the cursor (DECSC, or entering mode 1048 or 1049): it keeps
+        // one saved position, which a later, smaller screen may lack.
+        virtual void cursorSaved() = 0;
 
     protected:
         ~Target() = default;
@@ -49,16 +56,31 @@ public:
 
     void feed(const char* data, size_t size);
 
-    // Whether a program may have set a top and bottom margin since they were last reset.
-    bool marginsSet() const { return marginsSet_; }
-    void marginsReset() { marginsSet_ = false; }
+    // Whether a program may have set top and bottom margins (DECSTBM), or left and right ones
+    // (DECSLRM), since they were last reset.
+    bool rowMarginsSet() const { return rowMarginsSet_; }
+    bool columnMarginsSet() const { return columnMarginsSet_; }
+    void rowMarginsReset() { rowMarginsSet_ = false; }
+    void columnMarginsReset() { columnMarginsSet_ = false; }
+    // The screen changed size between two writes: the cursor may have moved, so a mark that
+    // follows joins nothing.
+    void resized() { marks_ = -1; }
 
     // Whether `c` joins the character before it: a superset of the marks libvterm combines.
     static bool isMark(char32_t c);
 
 private:
-    enum class State { Ground, Escape, CsiLeader, CsiParameters, CsiIntermediates, String, StringEscape };
+    enum class State {
+        Ground,
+        Escape,
+        CsiLeader,
+        CsiParameters,
+        CsiIntermediates,
+        String,
+        StringEscape
+    };
 
+    size_t passPlain(const char* data, size_t at, size_t size);
     void step(unsigned char c);
     void control(unsigned char c);
     void escapeByte(unsigned char c);
@@ -69,12 +91,17 @@ private:
     void utf8Byte(unsigned char c);
     void text(char32_t c);
     void badSequence();
-    // Appends one unit; a write to libvterm ends only between units, never before a mark.
+    // Appends one unit the guard rebuilt; a write to libvterm ends only between units, never
+    // before a mark.
     void unit(const char* bytes, size_t size, bool mark = false);
+    void writeSpan();
     void flush();
 
     Target& target_;
     std::string out_;
+    // Bytes of the write being fed that go on as they stand, after out_.
+    const char* span_ = nullptr;
+    size_t spanSize_ = 0;
     State state_ = State::Ground;
 
     // The sequence being collected: an escape's intermediates, or a CSI rebuilt as libvterm
@@ -98,7 +125,9 @@ private:
 
     int marks_ = -1; // marks after the last base; -1: nothing to join
     int repeatOverride_ = -1;
-    bool marginsSet_ = false;
+    bool aligned_ = false; // a DECALN went on in this write
+    bool rowMarginsSet_ = false;
+    bool columnMarginsSet_ = false;
 };
 
 } // namespace shellglass

@@ -1,7 +1,9 @@
 #include "ScreenModel.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -30,6 +32,11 @@ void ScreenModel::Grid::straighten() {
 ScreenModel::ScreenModel(int rows, int columns, QObject* parent)
     : QObject(parent), palette_(TerminalPalette::standard()), rows_(std::max(rows, 1)),
       columns_(std::max(columns, kMinColumns)), dirty_(static_cast<size_t>(rows_), 0) {
+    clock = [since = QElapsedTimer()]() mutable {
+        if (!since.isValid())
+            since.start();
+        return since.elapsed();
+    };
     blank_ = Cell{0, 0, palette_.foreground, palette_.background, 0, 1};
     pen_ = blank_;
     for (Grid* grid : {&primary_, &alternate_}) {
@@ -46,7 +53,9 @@ ScreenModel::ScreenModel(int rows, int columns, QObject* parent)
         vt_,
         [](const char* s, size_t len, void* user) {
             auto* self = static_cast<ScreenModel*>(user);
-            if (self->onInput)
+            if (self->answer_)
+                self->answer_->append(s, len);
+            else if (self->onInput)
                 self->onInput(s, len);
         },
         this);
@@ -90,8 +99,17 @@ ScreenModel::~ScreenModel() {
 }
 
 void ScreenModel::feed(const char* data, size_t size) {
-    if (vt_ && size != 0)
-        guard_.feed(data, size);
+    if (!vt_ || size == 0)
+        return;
+    guard_.feed(data, size);
+    if (bellRung_) {
+        bellRung_ = false;
+        const qint64 now = clock();
+        if (now - lastBell_ >= kBellGapMs) {
+            lastBell_ = now;
+            emit bell();
+        }
+    }
 }
 
 void ScreenModel::write(const char* data, size_t size) {
@@ -104,25 +122,107 @@ bool ScreenModel::cursorOnLine() const {
     return at.col >= 0 && at.col < columns_;
 }
 
+void ScreenModel::cursorSaved() {
+    vterm_state_get_cursorpos(state_, &savedCursor_);
+}
+
+std::string ScreenModel::ask(const char* request) {
+    std::string answer;
+    answer_ = &answer;
+    vterm_input_write(vt_, request, std::strlen(request));
+    answer_ = nullptr;
+    return answer;
+}
+
 void ScreenModel::resize(int rows, int columns) {
     rows = std::max(rows, 1);
     columns = std::max(columns, kMinColumns);
     if (!vt_ || (rows == rows_ && columns == columns_))
         return;
     const bool fewerRows = rows < rows_;
+    const bool fewerColumns = columns < columns_;
     // The state calls onResize, which reshapes the grid and says how far the cursor moves.
+    // libvterm bounds the cursor by the new size, and nothing else it keeps.
     vterm_set_size(vt_, rows, columns);
-    if (fewerRows && guard_.marginsSet()) {
-        // libvterm keeps a top margin that is now below the screen, and scrolling there writes
-        // outside its line table: a shorter screen drops the margins, as in xterm. The cursor
-        // stays where it is (libvterm's parser is between sequences after every guarded write).
+    guard_.resized();
+    const bool rowMargins = fewerRows && guard_.rowMarginsSet();
+    const bool columnMargins = fewerColumns && guard_.columnMarginsSet();
+    if (rowMargins || columnMargins) {
+        // libvterm keeps a top (or left) margin that may now be off the screen, and scrolling
+        // there writes outside its line table: a smaller screen drops the margins, as in xterm.
+        // The cursor stays where it is (libvterm's parser is between sequences after every
+        // guarded write).
         VTermPos at{0, 0};
         vterm_state_get_cursorpos(state_, &at);
-        const std::string reset = "\x1b[r\x1b[" + std::to_string(at.row + 1) + "d\x1b[" +
-                                  std::to_string(at.col + 1) + "G";
+        std::string reset = rowMargins ? "\x1b[r" : "";
+        if (columnMargins)
+            reset += "\x1b[s";
+        reset += "\x1b[" + std::to_string(at.row + 1) + "d\x1b[" + std::to_string(at.col + 1) + "G";
         vterm_input_write(vt_, reset.data(), reset.size());
-        guard_.marginsReset();
+        if (rowMargins)
+            guard_.rowMarginsReset();
+        if (columnMargins)
+            guard_.columnMarginsReset();
     }
+    if (savedCursor_.row >= rows_ || savedCursor_.col >= columns_)
+        settleSavedCursor();
+}
+
+// libvterm restores its saved cursor unclamped, and from a spot off the screen reads and writes
+// its line and tab-stop records past their ends. The only way at the saved position is
+// through the program's own sequences: restore it, let a CSI that does nothing clamp it (libvterm
+// bounds the cursor after every CSI), save it again, then put back the cursor, pen and cursor
+// style that were in use. Only a cursor waiting at the margin to wrap is lost.
+void ScreenModel::settleSavedCursor() {
+    VTermPos at{0, 0};
+    vterm_state_get_cursorpos(state_, &at);
+    // The reports libvterm gives of them, answers or not in 8-bit controls (S8C1T).
+    const auto report = [](const std::string& answer, const char* final) {
+        const size_t from = answer.find("1$r");
+        const size_t to = answer.rfind(final);
+        return from == std::string::npos || to == std::string::npos || to < from + 3
+                   ? std::string()
+                   : answer.substr(from + 3, to - from - 3);
+    };
+    const std::string pen = report(ask("\x1bP$qm\x1b\\"), "m");
+    const std::string style = report(ask("\x1bP$q q\x1b\\"), " q");
+    const bool origin = ask("\x1b[?6$p").find(";1$y") != std::string::npos;
+    int top = 0;
+    int left = 0;
+    if (origin) {
+        // In origin mode a cursor address counts from the margins.
+        int bottom = 0;
+        int right = 0;
+        std::sscanf(report(ask("\x1bP$qr\x1b\\"), "r").c_str(), "%d;%d", &top, &bottom);
+        std::sscanf(report(ask("\x1bP$qs\x1b\\"), "s").c_str(), "%d;%d", &left, &right);
+        top = std::max(top - 1, 0);
+        left = std::max(left - 1, 0);
+    }
+
+    const bool visible = ask("\x1b[?25$p").find(";1$y") != std::string::npos;
+
+    // DSR 0 is ignored, and then the cursor bounded.
+    const std::string settle = std::string(origin ? "\x1b[?6l" : "") + "\0338\x1b[0n\0337";
+    vterm_input_write(vt_, settle.data(), settle.size());
+    vterm_state_get_cursorpos(state_, &savedCursor_);
+
+    // One SGR per attribute: a colour takes five of the sixteen parameters libvterm keeps.
+    std::string back = "\x1b[0m";
+    for (size_t from = 0; from < pen.size();) {
+        size_t to = pen.find(';', from);
+        if (to == std::string::npos)
+            to = pen.size();
+        back += "\x1b[" + pen.substr(from, to - from) + "m";
+        from = to + 1;
+    }
+    if (!style.empty())
+        back += "\x1b[" + style + " q";
+    back += visible ? "\x1b[?25h" : "\x1b[?25l";
+    if (origin)
+        back += "\x1b[?6h";
+    back +=
+        "\x1b[" + std::to_string(at.row - top + 1) + ";" + std::to_string(at.col - left + 1) + "H";
+    vterm_input_write(vt_, back.data(), back.size());
 }
 
 QRgb ScreenModel::resolve(const VTermColor& color, bool foreground) const {
@@ -627,7 +727,7 @@ int ScreenModel::onTermProp(VTermProp prop, VTermValue* value, void* user) {
 }
 
 int ScreenModel::onBell(void* user) {
-    emit static_cast<ScreenModel*>(user)->bell();
+    static_cast<ScreenModel*>(user)->bellRung_ = true;
     return 1;
 }
 

@@ -5,11 +5,13 @@
 #include "Scrollback.h"
 #include "TerminalPalette.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
 #include <array>
 #include <functional>
+#include <string>
 #include <vector>
 #include <vterm.h>
 
@@ -54,6 +56,10 @@ public:
     int mouseMode() const { return mouseMode_; } // VTERM_PROP_MOUSE_*
     bool reverseVideo() const { return reverseVideo_; }
 
+    // Steady milliseconds that pace the bell; tests set their own.
+    std::function<qint64()> clock;
+    static constexpr qint64 kBellGapMs = 100;
+
     // User input, turned into the bytes the program expects.
     std::function<void(const char*, size_t)> onInput;
     void key(VTermKey key, VTermModifier modifiers);
@@ -70,7 +76,7 @@ public:
 signals:
     void damaged(); // clean -> dirty
     void titleChanged(const QString& title);
-    void bell();
+    void bell(); // at most one per kBellGapMs: a flood of BELs rings once
 
 private:
     // One row of cells. Cells from `used` on are stale and read as the default blank, so
@@ -102,6 +108,11 @@ private:
     }
     int repeatWidth() const override { return glyphWidth_; }
     bool cursorOnLine() const override;
+    void cursorSaved() override;
+
+    // libvterm's answer to a request of its own, kept from the program.
+    std::string ask(const char* request);
+    void settleSavedCursor();
 
     static int onPutGlyph(VTermGlyphInfo* info, VTermPos pos, void* user);
     static int onMoveCursor(VTermPos pos, VTermPos oldpos, int visible, void* user);
@@ -168,7 +179,11 @@ private:
     int pushedLines_ = 0;
 
     InputGuard guard_{*this};
-    int glyphWidth_ = 0; // of the last glyph libvterm put
+    int glyphWidth_ = 0;            // of the last glyph libvterm put
+    std::string* answer_ = nullptr; // while asking libvterm: where its output goes
+    VTermPos savedCursor_{0, 0};    // where libvterm's saved cursor is
+    bool bellRung_ = false;         // during a write
+    qint64 lastBell_ = -kBellGapMs;
 
     VTermPos cursor_{0, 0};
     VTermPos reportedCursor_{0, 0}; // where the cursor was at the last takeDamage()

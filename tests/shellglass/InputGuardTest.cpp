@@ -191,6 +191,92 @@ TEST(InputGuard, OutputSplitAcrossWritesReadsAsWhole) {
     }
 }
 
+// A string is cut at 4 KiB: a 100,000-byte title reaches the header as its first 4 KiB.
+TEST(InputGuard, StringsAreCutAtFourKiB) {
+    ScreenModel model(3, 20);
+    QString title;
+    QObject::connect(&model, &ScreenModel::titleChanged,
+                     [&](const QString& text) { title = text; });
+    const QByteArray output = "\x1b]2;" + QByteArray(100000, 't') + "\x1b\\after";
+    model.feed(output.constData(), static_cast<size_t>(output.size()));
+    EXPECT_GT(title.size(), 4000);
+    EXPECT_LE(title.size(), 4096);
+    EXPECT_EQ(title.count(QLatin1Char('t')), title.size());
+    EXPECT_EQ(model.lineText(0), QStringLiteral("after"));
+}
+
+// A long run of text goes to libvterm in pieces that end between characters, and a mark after
+// it still joins its last letter, here in the last column (libvterm joins a mark that starts a
+// write only while the cursor is just past the letter).
+TEST(InputGuard, LongTextRunsReachTheScreenWhole) {
+    ScreenModel model(40, 100);
+    const QByteArray run = "a" + QByteArray("\xc3\xa9").repeated(2999) + "\xcc\x81";
+    model.feed(run.constData(), static_cast<size_t>(run.size()));
+    std::vector<Cell> cells;
+    int accented = 0;
+    int others = 0;
+    Cell last;
+    for (int row = 0; row < model.rows(); ++row) {
+        model.lineCells(row, cells);
+        for (const Cell& cell : cells) {
+            if (cell.ch == 0xe9) {
+                ++accented;
+                last = cell;
+            } else if (cell.ch != 0 && cell.ch != U'a') {
+                ++others;
+            }
+        }
+    }
+    EXPECT_EQ(accented, 2999);
+    EXPECT_EQ(others, 0);
+    EXPECT_EQ(last.mark, char32_t{0x301});
+}
+
+// A screen alignment test puts a glyph in every cell: a write of thousands of them would hold
+// the window for a second, so one per write goes on.
+TEST(InputGuard, OneScreenAlignmentPerWrite) {
+    ScreenModel model(2, 3);
+    const QByteArray twice = "\x1b#8\x1b[2J\x1b#8";
+    model.feed(twice.constData(), static_cast<size_t>(twice.size()));
+    EXPECT_EQ(model.lineText(0), QString());
+    model.feed("\x1b#8", 3);
+    EXPECT_EQ(model.lineText(0), QStringLiteral("EEE"));
+    EXPECT_EQ(model.lineText(1), QStringLiteral("EEE"));
+}
+
+// Only well-formed UTF-8 reaches a cell: an overlong form and a code point past U+10FFFF show
+// one replacement per byte that cannot start or go on with a character.
+TEST(InputGuard, RejectsOverlongAndOutOfRangeUtf8) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        std::vector<char32_t> cells;
+    };
+    constexpr char32_t r = 0xfffd;
+    const Case cases[] = {
+        {"overlong slash E0 80 AF",
+         QByteArray("a\xe0\x80\xaf"
+                    "b"),
+         {U'a', r, r, r, U'b'}},
+        {"U+110000 as F4 90 80 80",
+         QByteArray("a\xf4\x90\x80\x80"
+                    "b"),
+         {U'a', r, r, r, r, U'b'}},
+        {"the edges still pass", QByteArray("\xe0\xa0\x80\xf4\x8f\xbf\xbf"), {0x800, 0x10ffff}},
+    };
+    for (const Case& c : cases) {
+        ScreenModel model(1, 20);
+        model.feed(c.bytes.constData(), static_cast<size_t>(c.bytes.size()));
+        std::vector<Cell> cells;
+        model.lineCells(0, cells);
+        std::vector<char32_t> shown;
+        for (const Cell& cell : cells)
+            if (cell.ch != 0)
+                shown.push_back(cell.ch);
+        EXPECT_EQ(shown, c.cells) << c.name;
+    }
+}
+
 // Every code point libvterm joins to the letter before it is one the guard knows as a mark,
 // so no stray one gets past it: a letter followed by each code point, read back from the cells.
 TEST(InputGuard, KnowsEveryMarkLibvtermCombines) {

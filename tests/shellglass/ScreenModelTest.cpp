@@ -323,5 +323,27 @@ TEST(ScreenModel, DamageNamesOnlyTheRowsThatChanged) {
     }
 }
 
+// A flood of BELs rings once; the next rings once the gap has passed, by the model's clock.
+TEST(ScreenModel, BellFloodRingsOncePerGap) {
+    ScreenModel model(3, 10);
+    qint64 now = 5000;
+    model.clock = [&] { return now; };
+    int rings = 0;
+    QObject::connect(&model, &ScreenModel::bell, [&] { ++rings; });
+    const QByteArray flood(1000, '\a');
+    model.feed(flood.constData(), static_cast<size_t>(flood.size()));
+    EXPECT_EQ(rings, 1);
+    for (int i = 0; i < 20; ++i) {
+        now += ScreenModel::kBellGapMs / 10;
+        model.feed(flood.constData(), static_cast<size_t>(flood.size()));
+    }
+    EXPECT_EQ(rings, 3);
+    now += ScreenModel::kBellGapMs;
+    model.feed("no bell", 7);
+    EXPECT_EQ(rings, 3);
+    model.feed("\a", 1);
+    EXPECT_EQ(rings, 4);
+}
+
 } // namespace
 } // namespace shellglass

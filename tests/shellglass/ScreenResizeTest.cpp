@@ -1,0 +1,166 @@
+// Positions libvterm keeps across writes (the cursor, its one saved cursor, the margins) and a
+// screen that gets smaller between two writes: no position may point off the new screen, or
+// libvterm reads and writes its per-line and tab-stop records past their ends.
+#include "ScreenModel.h"
+
+#include <gtest/gtest.h>
+
+#include <variant>
+
+namespace shellglass {
+namespace {
+
+struct Resize {
+    int rows;
+    int columns;
+};
+using Step = std::variant<QByteArray, Resize>;
+
+::testing::AssertionResult cursorOnScreen(const ScreenModel& model) {
+    const VTermPos at = model.cursor();
+    if (at.row >= 0 && at.row < model.rows() && at.col >= 0 && at.col < model.columns())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "cursor at row " << at.row << ", column " << at.col
+                                         << " of " << model.rows() << "x" << model.columns();
+}
+
+// A cursor saved on a row or column the screen then loses, restored, then each operation that
+// indexes libvterm's records by the cursor. Run under AddressSanitizer too.
+TEST(ScreenResize, NoSavedCursorLandsOffASmallerScreen) {
+    struct Case {
+        const char* name;
+        int rows;
+        int columns;
+        std::vector<Step> steps;
+    };
+    // Saved on row 55 of 60, the screen cut to 43 rows, restored.
+    const auto row = [](const char* then) {
+        return std::vector<Step>{QByteArray("a\x1b[55;1H\0337"), Resize{43, 80},
+                                 QByteArray("\0338"), QByteArray(then)};
+    };
+    // Saved on column 191 of 200, the screen cut to 40 columns, restored.
+    const auto column = [](const char* then) {
+        return std::vector<Step>{QByteArray("a\x1b[1;191H\0337"), Resize{60, 40},
+                                 QByteArray("\0338"), QByteArray(then)};
+    };
+    const Case cases[] = {
+        {"row: text", 60, 80, row("X")},
+        {"row: double-height line", 60, 80, row("\x1b#3X")},
+        {"row: double-width line", 60, 80, row("\x1b#6X")},
+        {"row: screen alignment", 60, 80, row("\x1b#8X")},
+        {"row: line feed", 60, 80, row("\n\nX")},
+        {"row: reverse index", 60, 80, row("\x1bMX")},
+        {"row: erase in line", 60, 80, row("\x1b[1K\x1b[K")},
+        {"row: erase above", 60, 80, row("\x1b[1J")},
+        {"row: insert and delete lines", 60, 80, row("\x1b[L\x1b[M")},
+        {"row: insert, delete and erase characters", 60, 80, row("\x1b[@\x1b[P\x1b[X")},
+        {"row: repeat", 60, 80, row("\x1b[5b")},
+        {"column: tab", 60, 200, column("\tX")},
+        {"column: tab forward and back", 60, 200, column("\x1b[I\x1b[Z\x1b[3Z")},
+        {"column: set a tab stop", 60, 200, column("\x1bH\r\t")},
+        {"column: clear a tab stop", 60, 200, column("\x1b[g\x1b[0g")},
+        {"column: text", 60, 200, column("XY")},
+        {"column: backspace", 60, 200, column("\b\bX")},
+        {"saved on the alternate screen",
+         60,
+         80,
+         {QByteArray("\x1b[?1049h\x1b[55;1H\0337"), Resize{43, 80},
+          QByteArray("\0338\x1b[1J\x1b#6X")}},
+        {"saved by entering the alternate screen",
+         60,
+         80,
+         {QByteArray("\x1b[55;1H\x1b[?1049h"), Resize{43, 80}, QByteArray("\x1b[?1049l\x1b[1JX")}},
+        {"saved by entering the alternate screen, columns",
+         60,
+         200,
+         {QByteArray("\x1b[1;191H\x1b[?1049h"), Resize{60, 40},
+          QByteArray("\x1b[?1049l\x1bH\x1b[Z")}},
+        {"saved with 1048, rows",
+         60,
+         80,
+         {QByteArray("\x1b[55;1H\x1b[?1048h"), Resize{43, 80}, QByteArray("\x1b[?1048l\x1b[1J")}},
+        {"saved with 1048, columns",
+         60,
+         200,
+         {QByteArray("\x1b[1;191H\x1b[?1048h"), Resize{60, 40},
+          QByteArray("\x1b[?1048l\x1b[g\x1b[Z\t")}},
+        {"saved in the far corner, both cut to 2x2",
+         60,
+         200,
+         {QByteArray("\x1b[60;200H\0337"), Resize{2, 2}, QByteArray("\0338\x1b#6XY\x1b[1J\x1bH")}},
+    };
+    static_assert(std::size(cases) == 23);
+    for (const Case& c : cases) {
+        ScreenModel model(c.rows, c.columns);
+        model.onInput = [](const char*, size_t) {};
+        int step = 0;
+        for (const Step& s : c.steps) {
+            if (const auto* bytes = std::get_if<QByteArray>(&s))
+                model.feed(bytes->constData(), static_cast<size_t>(bytes->size()));
+            else
+                model.resize(std::get<Resize>(s).rows, std::get<Resize>(s).columns);
+            EXPECT_TRUE(cursorOnScreen(model)) << c.name << ", step " << step;
+            ++step;
+        }
+        model.feed("\x1b[H\x1b#5\x1b[2KOK", 12);
+        EXPECT_EQ(model.lineText(0), QStringLiteral("OK")) << c.name;
+    }
+}
+
+// Putting the saved cursor back on the screen changes nothing else: the cursor in use, its pen
+// and style stay, and the restore still brings back what was saved, on the nearest cell.
+TEST(ScreenResize, ASmallerScreenKeepsCursorPenAndWhatWasSaved) {
+    struct Case {
+        const char* name;
+        const char* save; // sets the pen, then saves the cursor
+        const char* then; // what the program goes on with before the resize
+        Resize to;
+        VTermPos restored;
+    };
+    const Case cases[] = {
+        {"absolute", "\x1b[1;31m\x1b[55;191H\0337", "\x1b[6;6H", {43, 40}, {42, 39}},
+        // The margins stay with as many rows, so the cursor goes back relative to them.
+        {"origin mode inside margins",
+         "\x1b[1;31m\x1b[20;191H\0337",
+         "\x1b[5;30r\x1b[?6h\x1b[6;6H",
+         {60, 40},
+         {19, 39}},
+    };
+    for (const Case& c : cases) {
+        ScreenModel model(60, 200);
+        model.onInput = [](const char*, size_t) {};
+        const QByteArray before =
+            QByteArray(c.save) + c.then + "\x1b[0;4;38;2;1;2;3;48;5;200m\x1b[6 q\x1b[?25l";
+        model.feed(before.constData(), static_cast<size_t>(before.size()));
+        const VTermPos at = model.cursor();
+        model.resize(c.to.rows, c.to.columns);
+        EXPECT_EQ(model.cursor().row, at.row) << c.name;
+        EXPECT_EQ(model.cursor().col, at.col) << c.name;
+        EXPECT_FALSE(model.cursorVisible()) << c.name;
+        EXPECT_FALSE(model.cursorBlinks()) << c.name;
+        EXPECT_EQ(model.cursorShape(), ScreenModel::CursorShape::Bar) << c.name;
+
+        model.feed("x", 1);
+        std::vector<Cell> cells;
+        model.lineCells(at.row, cells);
+        const Cell& x = cells[static_cast<size_t>(at.col)];
+        EXPECT_EQ(x.ch, U'x') << c.name;
+        EXPECT_EQ(x.fg, qRgb(1, 2, 3)) << c.name;
+        EXPECT_NE(x.attrs & CellUnderlineMask, 0) << c.name;
+        EXPECT_FALSE(x.attrs & CellBold) << c.name;
+
+        model.feed("\0338y", 3);
+        model.lineCells(c.restored.row, cells);
+        const Cell& y = cells[static_cast<size_t>(c.restored.col)];
+        EXPECT_EQ(y.ch, U'y') << c.name;
+        EXPECT_TRUE(y.attrs & CellBold) << c.name;
+        EXPECT_FALSE(y.attrs & CellUnderlineMask) << c.name;
+        EXPECT_EQ(y.fg, model.palette().ansi[1]) << c.name;
+        EXPECT_TRUE(model.cursorVisible()) << c.name;
+        EXPECT_TRUE(model.cursorBlinks()) << c.name;
+        EXPECT_EQ(model.cursorShape(), ScreenModel::CursorShape::Block) << c.name;
+    }
+}
+
+} // namespace
+} // namespace shellglass
