@@ -302,9 +302,10 @@ TEST_F(KeyboardWindow, ACardShowsFocusApartFromSelection) {
     ASSERT_NE(card, nullptr);
     startFromNothing();
     press(Qt::Key_Tab); // rings show once the keyboard is in use
-    // Just outside the card's edge, in the room the lift leaves, and on the edge itself.
-    const QPoint outside(1, card->height() / 2);
-    const QPoint edge(ShotCard::liftMargin, card->height() / 2);
+    // Just outside the card's edge, in the room the lift leaves, and on the edge itself, beside
+    // the text block: the keyframe covers the edge beside the slate once it has been decoded.
+    const QPoint outside(1, card->height() * 3 / 4);
+    const QPoint edge(ShotCard::liftMargin, card->height() * 3 / 4);
     const QImage plain = card->grab().toImage();
 
     card->setFocus(Qt::TabFocusReason);
