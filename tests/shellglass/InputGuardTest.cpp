@@ -4,28 +4,21 @@
 #include "InputGuard.h"
 #include "ScreenModel.h"
 
+#include "ScreenSteps.h"
 #include "TerminalTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <variant>
 
 namespace shellglass {
 namespace {
 
-struct Resize {
-    int rows;
-    int columns;
-};
-using Step = std::variant<QByteArray, Resize>;
+using testing::Resize;
+using testing::Step;
 
 void run(ScreenModel& model, const std::vector<Step>& steps) {
-    for (const Step& step : steps) {
-        if (const auto* bytes = std::get_if<QByteArray>(&step))
-            model.feed(bytes->constData(), static_cast<size_t>(bytes->size()));
-        else
-            model.resize(std::get<Resize>(step).rows, std::get<Resize>(step).columns);
-    }
+    for (const Step& step : steps)
+        testing::apply(model, step);
 }
 
 QStringList screenOf(const ScreenModel& model) {

@@ -2,19 +2,16 @@
 // screen that gets smaller between two writes: no position may point off the new screen, or
 // libvterm reads and writes its per-line and tab-stop records past their ends.
 #include "ScreenModel.h"
+#include "ScreenSteps.h"
 
 #include <gtest/gtest.h>
 
-#include <variant>
 
 namespace shellglass {
 namespace {
 
-struct Resize {
-    int rows;
-    int columns;
-};
-using Step = std::variant<QByteArray, Resize>;
+using testing::Resize;
+using testing::Step;
 
 ::testing::AssertionResult cursorOnScreen(const ScreenModel& model) {
     const VTermPos at = model.cursor();
@@ -95,10 +92,7 @@ TEST(ScreenResize, NoSavedCursorLandsOffASmallerScreen) {
         model.onInput = [](const char*, size_t) {};
         int step = 0;
         for (const Step& s : c.steps) {
-            if (const auto* bytes = std::get_if<QByteArray>(&s))
-                model.feed(bytes->constData(), static_cast<size_t>(bytes->size()));
-            else
-                model.resize(std::get<Resize>(s).rows, std::get<Resize>(s).columns);
+            testing::apply(model, s);
             EXPECT_TRUE(cursorOnScreen(model)) << c.name << ", step " << step;
             ++step;
         }
