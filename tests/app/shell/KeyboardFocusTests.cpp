@@ -316,19 +316,28 @@ TEST_F(KeyboardWindow, ACardShowsFocusApartFromSelection) {
 
     startFromNothing();
     model.setSelectedShotId(card->content().id);
+    // The border at rest: its fade-in has ended once two frames in a row show the same colour.
     QImage selected;
     EXPECT_TRUE(waitUntil([&] {
-        selected = card->grab().toImage();
-        return selected.pixelColor(edge) != plain.pixelColor(edge);
+        const QImage now = card->grab().toImage();
+        const bool rests = !selected.isNull() && now.pixelColor(edge) == selected.pixelColor(edge);
+        selected = now;
+        return rests && now.pixelColor(edge) != plain.pixelColor(edge);
     })) << "the selection border";
     EXPECT_EQ(selected.pixelColor(outside), plain.pixelColor(outside));
     // Not the selection's colour either.
-    const QColor ring = focused.pixelColor(outside), border = selected.pixelColor(edge);
+    // As they cover what lies behind: an edge drawn over the card's translucent fill is in part
+    // transparent.
+    const auto covering = [](const QImage& image, QPoint at) {
+        return QColor::fromRgba(
+            image.convertToFormat(QImage::Format_ARGB32_Premultiplied).pixel(at));
+    };
+    const QColor ring = covering(focused, outside), border = covering(selected, edge);
     const int apart = std::abs(ring.red() - border.red()) +
                       std::abs(ring.green() - border.green()) +
                       std::abs(ring.blue() - border.blue());
-    EXPECT_GT(apart, 120) << ring.name().toStdString() << " against "
-                          << border.name().toStdString();
+    EXPECT_GT(apart, 120) << ring.name(QColor::HexArgb).toStdString() << " against "
+                          << border.name(QColor::HexArgb).toStdString();
 }
 
 TEST_F(KeyboardWindow, TheTerminalKeepsTabAndCtrlLettersAndCtrlTabOrASectionKeyLeavesIt) {
