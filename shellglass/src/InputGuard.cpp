@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <iterator>
 
 namespace shellglass {
 
@@ -88,6 +90,43 @@ inline size_t plainCharacter(const unsigned char* p, size_t available) {
     return length;
 }
 
+// How passPlain takes each byte: as part of a letter run, a C0 control with nothing to check,
+// a locking shift, an escape, the lead byte of a UTF-8 character, or the end of the plain span
+// (NUL, CAN and SUB, DEL, and bytes no UTF-8 character starts with).
+enum class Plain : uint8_t { Stop, Letter, Control, Shift, Escape, Lead };
+constexpr std::array<Plain, 256> kPlainClass = [] {
+    std::array<Plain, 256> classes{};
+    for (int c = 0x00; c < 0x20; ++c)
+        classes[c] = Plain::Control;
+    for (int c = 0x20; c < 0x7f; ++c)
+        classes[c] = Plain::Letter;
+    for (int c = 0xc2; c <= 0xf4; ++c)
+        classes[c] = Plain::Lead;
+    classes[0x00] = classes[0x18] = classes[0x1a] = Plain::Stop;
+    classes[0x0e] = classes[0x0f] = Plain::Shift;
+    classes[kEsc] = Plain::Escape;
+    return classes;
+}();
+
+// Where the run of printable ASCII from `at` ends, at `limit` at the latest: eight bytes a step.
+inline size_t printableEnd(const unsigned char* bytes, size_t at, size_t limit) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    while (at + 8 <= limit) {
+        uint64_t word;
+        std::memcpy(&word, bytes + at, 8);
+        // A byte below 0x20, or from 0x7f on, sets its top bit in one of the two.
+        const uint64_t below = (word - kOnes * 0x20) & ~word;
+        const uint64_t above = (word + kOnes * 0x01) | word;
+        if ((below | above) & kHigh)
+            break;
+        at += 8;
+    }
+    while (at < limit && bytes[at] >= 0x20 && bytes[at] < 0x7f)
+        ++at;
+    return at;
+}
+
 // Where a CSI starting at `at` ends, when it is whole in this write and libvterm takes it as it
 // stands: at most one '?' leader, at most sixteen parameters of at most four digits, no
 // intermediates, and a final the guard has nothing to check for. 0 otherwise.
@@ -120,6 +159,7 @@ inline size_t plainCsi(const unsigned char* bytes, size_t at, size_t size) {
     case 'r': // DECSTBM
     case 's': // DECSLRM
     case 'h': // a mode that may save the cursor
+    case 'l': // or that changes how text is printed
         return 0;
     default:
         return i + 1;
@@ -164,28 +204,70 @@ size_t InputGuard::passPlain(const char* data, size_t at, size_t size) {
             target_.write(start, static_cast<size_t>(data + i - start));
             start = data + i;
         }
-        const unsigned char c = bytes[i];
-        if (c >= 0x20 && c < 0x7f) {
+        const size_t limit = std::min(size, static_cast<size_t>(start - data) + kChunk);
+        switch (kPlainClass[bytes[i]]) {
+        case Plain::Letter: {
+            size_t end = i + 1;
+            if (end < limit && kPlainClass[bytes[end]] == Plain::Letter)
+                end = printableEnd(bytes, end + 1, limit);
             letter = anyLetter = true;
-            ++i;
-        } else if (c == kEsc) {
-            const size_t end = plainCsi(bytes, i, size);
-            if (end == 0)
+            if (end - i <= kTypedRun || !typesLetters || !lettersAsTheyStand()) {
+                i = end;
                 break;
-            letter = false;
+            }
+            // libvterm prints the first letter, which settles a pending wrap; the screen then
+            // types the rest but the last, which libvterm prints to keep what REP repeats and
+            // a mark joins. At the right edge two letters go through libvterm to wrap.
+            if (!ready) {
+                flush();
+                ready = true;
+            }
+            size_t from = i + 1;
+            target_.write(start, static_cast<size_t>(data + from - start));
+            for (int misses = 0; end - from > kTypedRun && misses < 3;) {
+                if (const size_t typed = target_.type(data + from, end - from - 1)) {
+                    from += typed;
+                    misses = 0;
+                } else if (++misses < 3) {
+                    target_.write(data + from, 1);
+                    ++from;
+                }
+            }
+            start = data + from;
             i = end;
-        } else if (c < 0x20) {
-            if (c == 0x00 || c == 0x18 || c == 0x1a)
-                break;
-            letter = false;
-            ++i;
-        } else if (const size_t length = plainCharacter(bytes + i, size - i)) {
-            letter = anyLetter = true;
-            i += length;
-        } else {
             break;
         }
+        case Plain::Control:
+            letter = false;
+            do
+                ++i;
+            while (i < limit && kPlainClass[bytes[i]] == Plain::Control);
+            break;
+        case Plain::Shift:
+            shift_ = bytes[i] == 0x0e ? 1 : 0; // LS1, LS0
+            letter = false;
+            ++i;
+            break;
+        case Plain::Escape: {
+            const size_t end = plainCsi(bytes, i, size);
+            if (end == 0)
+                goto done;
+            letter = false;
+            i = end;
+            break;
+        }
+        case Plain::Lead:
+            if (const size_t length = plainCharacter(bytes + i, size - i)) {
+                letter = anyLetter = true;
+                i += length;
+                break;
+            }
+            goto done;
+        case Plain::Stop:
+            goto done;
+        }
     }
+done:
     if (i == at)
         return at;
     if (!ready)
@@ -196,6 +278,12 @@ size_t InputGuard::passPlain(const char* data, size_t at, size_t size) {
     if (anyLetter)
         repeatOverride_ = -1;
     return i;
+}
+
+void InputGuard::resetTextModes() {
+    std::fill(std::begin(charsets_), std::end(charsets_), 'u');
+    shift_ = 0;
+    insertMode_ = originMode_ = false;
 }
 
 void InputGuard::writeSpan() {
@@ -275,6 +363,8 @@ void InputGuard::control(unsigned char c) {
         }
         return;
     }
+    if (c == 0x0e || c == 0x0f)
+        shift_ = c == 0x0e ? 1 : 0;
     // In the middle of a sequence libvterm runs the control at once and goes on with the
     // sequence: handing it on first does the same.
     const char byte = static_cast<char>(c);
@@ -314,8 +404,16 @@ void InputGuard::escapeByte(unsigned char c) {
             unit("\x1bH", 2);
         return;
     }
-    if (sequence_.empty() && c == 'c')
+    if (sequence_.empty() && c == 'c') {
         rowMarginsSet_ = columnMarginsSet_ = false;
+        resetTextModes();
+    }
+    if (sequence_.empty() && (c == 'n' || c == 'o'))
+        shift_ = c == 'n' ? 2 : 3; // LS2, LS3
+    // SCS: libvterm knows these sets and leaves the designation as it was for any other.
+    if (sequence_.size() == 1 && sequence_[0] >= '(' && sequence_[0] <= '+' &&
+        (c == '0' || c == 'A' || c == 'B'))
+        charsets_[static_cast<size_t>(sequence_[0] - '(')] = static_cast<char>(c);
     if (sequence_.empty() && c == '7') {
         unit("\0337", 2);
         flush();
@@ -416,13 +514,18 @@ void InputGuard::dispatchCsi(unsigned char final) {
         if (!target_.cursorOnLine())
             return;
     }
+    // libvterm reads only the first parameter of a mode change.
+    if (plain && (final == 'h' || final == 'l') && firstParameter_ == 4)
+        insertMode_ = final == 'h'; // IRM
+    if (leaders_ == 1 && sequence_[2] == '?' && intermediates_ == 0 &&
+        (final == 'h' || final == 'l') && firstParameter_ == 6)
+        originMode_ = final == 'h'; // DECOM
     if (plain && final == 'r')
         rowMarginsSet_ = anyDigits_;
     if (plain && final == 's')
         columnMarginsSet_ = anyDigits_;
     sequence_ += static_cast<char>(final);
     unit(sequence_.data(), sequence_.size());
-    // libvterm reads only the first parameter of a mode change.
     if (leaders_ == 1 && sequence_[2] == '?' && intermediates_ == 0 && final == 'h' &&
         (firstParameter_ == 1048 || firstParameter_ == 1049)) {
         flush();

@@ -26,7 +26,9 @@ namespace shellglass {
 // - cuts long writes (libvterm puts a write's code points on the stack).
 // Runs of text (printable ASCII, and well-formed UTF-8 that is neither a C1 control nor a
 // mark) and C0 controls, and plain CSIs whole in one write, cost one scan: libvterm reads them
-// from the program's own bytes.
+// from the program's own bytes. A long run of printable ASCII goes to the screen through
+// Target::type() while libvterm would print it as it stands: in no insert or origin mode, and
+// with a character set that leaves ASCII as it is.
 class InputGuard {
 public:
     // What the guard writes to, and asks about the terminal behind it.
@@ -41,6 +43,10 @@ public:
         // libvterm has just saved the cursor (DECSC, or entering mode 1048 or 1049): it keeps
         // one saved position, which a later, smaller screen may lack.
         virtual void cursorSaved() = 0;
+        // Printable ASCII that comes straight after the letter just written, to put on the
+        // screen as libvterm would, without its work per glyph, as far as that needs no wrap.
+        // Returns how many letters it put, and tells libvterm where the cursor is now.
+        virtual size_t type(const char* letters, size_t size) = 0;
 
     protected:
         ~Target() = default;
@@ -51,8 +57,13 @@ public:
     static constexpr int kMaxMarks = 5; // combining marks per base
     static constexpr size_t kMaxString = 4096;
     static constexpr size_t kChunk = 4096; // bytes per write to libvterm
+    // Letters a run needs before the guard types them: fewer cost more than libvterm's way.
+    static constexpr size_t kTypedRun = 6;
 
     explicit InputGuard(Target& target) : target_(target) {}
+
+    // Off: every letter goes to libvterm, in the writes it would get without typing.
+    bool typesLetters = true;
 
     void feed(const char* data, size_t size);
 
@@ -96,6 +107,14 @@ private:
     void unit(const char* bytes, size_t size, bool mark = false);
     void writeSpan();
     void flush();
+    // Whether libvterm would print printable ASCII as it stands, one cell each, at the cursor.
+    bool lettersAsTheyStand() const {
+        return (charsets_[static_cast<size_t>(shift_)] == 'u' ||
+                charsets_[static_cast<size_t>(shift_)] == 'B') &&
+               !insertMode_ && !originMode_;
+    }
+    // What libvterm reads from text, as far as printing letters goes.
+    void resetTextModes();
 
     Target& target_;
     std::string out_;
@@ -128,6 +147,12 @@ private:
     bool aligned_ = false; // a DECALN went on in this write
     bool rowMarginsSet_ = false;
     bool columnMarginsSet_ = false;
+    // G0..G3 as libvterm designates them ('u' UTF-8, 'B' ASCII, '0' line drawing, 'A' UK), the
+    // one shifted in, and the modes that move text.
+    char charsets_[4] = {'u', 'u', 'u', 'u'};
+    int shift_ = 0;
+    bool insertMode_ = false;
+    bool originMode_ = false;
 };
 
 } // namespace shellglass

@@ -424,6 +424,39 @@ void ScreenModel::putGlyph(const VTermGlyphInfo& info, VTermPos pos) {
         healWide(line, pos.col + width);
     }
     markRow(pos.row);
+    if (width == 1 && info.width == 1 && !info.dwl)
+        typedFrom_ = pos;
+}
+
+// Letters that follow a narrow glyph libvterm has just put and moved past go into the cells
+// after it with its pen and protection, short of the last column (where libvterm would wait to
+// wrap); then libvterm moves its cursor as far (CUF, exact outside origin mode).
+size_t ScreenModel::type(const char* letters, size_t size) {
+    const VTermPos from = typedFrom_;
+    typedFrom_ = VTermPos{-1, -1};
+    if (from.row < 0 || cursor_.row != from.row || cursor_.col != from.col + 1)
+        return 0;
+    const int start = cursor_.col;
+    const size_t count = std::min(size, static_cast<size_t>(std::max(columns_ - 1 - start, 0)));
+    if (count == 0)
+        return 0;
+    const int end = start + static_cast<int>(count);
+    Line& line = grid_->at(from.row);
+    materialize(line, start);
+    Cell* cells = line.cells.data();
+    Cell cell = cells[from.col];
+    cell.mark = 0;
+    for (int col = start; col < end; ++col) {
+        cell.ch = static_cast<unsigned char>(letters[col - start]);
+        cells[col] = cell;
+    }
+    line.used = std::max(line.used, end);
+    healWide(line, end);
+    markRow(from.row);
+    char move[24];
+    const int length = std::snprintf(move, sizeof move, "\x1b[%dC", static_cast<int>(count));
+    vterm_input_write(vt_, move, static_cast<size_t>(length));
+    return count;
 }
 
 void ScreenModel::erase(VTermRect rect, bool selective) {
@@ -633,6 +666,7 @@ int ScreenModel::onMoveCursor(VTermPos pos, VTermPos, int visible, void* user) {
 
 int ScreenModel::onScrollRect(VTermRect rect, int downward, int rightward, void* user) {
     auto* self = static_cast<ScreenModel*>(user);
+    self->typedFrom_ = VTermPos{-1, -1};
     rect.start_row = std::max(rect.start_row, 0);
     rect.end_row = std::min(rect.end_row, self->rows_);
     rect.start_col = std::max(rect.start_col, 0);
@@ -645,12 +679,15 @@ int ScreenModel::onScrollRect(VTermRect rect, int downward, int rightward, void*
 }
 
 int ScreenModel::onErase(VTermRect rect, int selective, void* user) {
-    static_cast<ScreenModel*>(user)->erase(rect, selective != 0);
+    auto* self = static_cast<ScreenModel*>(user);
+    self->typedFrom_ = VTermPos{-1, -1};
+    self->erase(rect, selective != 0);
     return 1;
 }
 
 int ScreenModel::onSetPenAttr(VTermAttr attr, VTermValue* value, void* user) {
     auto* self = static_cast<ScreenModel*>(user);
+    self->typedFrom_ = VTermPos{-1, -1};
     Cell& pen = self->pen_;
     auto flag = [&](uint8_t bit) {
         pen.attrs = static_cast<uint8_t>(value->boolean ? pen.attrs | bit : pen.attrs & ~bit);
@@ -686,6 +723,7 @@ int ScreenModel::onSetPenAttr(VTermAttr attr, VTermValue* value, void* user) {
 
 int ScreenModel::onTermProp(VTermProp prop, VTermValue* value, void* user) {
     auto* self = static_cast<ScreenModel*>(user);
+    self->typedFrom_ = VTermPos{-1, -1};
     switch (prop) {
     case VTERM_PROP_TITLE: {
         const QString title = QString::fromUtf8(value->string ? value->string : "");
@@ -732,6 +770,7 @@ int ScreenModel::onBell(void* user) {
 }
 
 int ScreenModel::onResize(int rows, int columns, VTermPos* delta, void* user) {
+    static_cast<ScreenModel*>(user)->typedFrom_ = VTermPos{-1, -1};
     static_cast<ScreenModel*>(user)->resizeGrid(std::max(rows, 1), std::max(columns, 1), *delta);
     return 1;
 }
@@ -740,6 +779,7 @@ int ScreenModel::onResize(int rows, int columns, VTermPos* delta, void* user) {
 int ScreenModel::onSetLineInfo(int row, const VTermLineInfo* now, const VTermLineInfo* before,
                                void* user) {
     auto* self = static_cast<ScreenModel*>(user);
+    self->typedFrom_ = VTermPos{-1, -1};
     if (row < 0 || row >= self->rows_)
         return 1;
     if (now->doublewidth && !before->doublewidth)

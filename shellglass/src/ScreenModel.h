@@ -56,6 +56,10 @@ public:
     int mouseMode() const { return mouseMode_; } // VTERM_PROP_MOUSE_*
     bool reverseVideo() const { return reverseVideo_; }
 
+    // Whether long runs of printable ASCII skip libvterm's work per glyph (see type()); tests
+    // compare with it off.
+    void setTypesText(bool on) { guard_.typesLetters = on; }
+
     // Steady milliseconds that pace the bell; tests set their own.
     std::function<qint64()> clock;
     static constexpr qint64 kBellGapMs = 100;
@@ -109,6 +113,7 @@ private:
     int repeatWidth() const override { return glyphWidth_; }
     bool cursorOnLine() const override;
     void cursorSaved() override;
+    size_t type(const char* letters, size_t size) override;
 
     // libvterm's answer to a request of its own, kept from the program.
     std::string ask(const char* request);
@@ -180,6 +185,9 @@ private:
 
     InputGuard guard_{*this};
     int glyphWidth_ = 0;            // of the last glyph libvterm put
+    // Where libvterm put a narrow glyph on a line of normal width, while nothing but the
+    // cursor has changed since: text may go on from there.
+    VTermPos typedFrom_{-1, -1};
     std::string* answer_ = nullptr; // while asking libvterm: where its output goes
     VTermPos savedCursor_{0, 0};    // where libvterm's saved cursor is
     bool bellRung_ = false;         // during a write

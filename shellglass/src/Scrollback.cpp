@@ -26,38 +26,44 @@ Scrollback::Block& Scrollback::blockFor(size_t words) {
 void Scrollback::push(const Cell* cells, size_t count) {
     if (count_ == ring_.size())
         dropOldest();
-    runs_.clear();
-    marks_.clear();
+    // Written straight into the block, with room for the most runs a line can have.
+    Block* block = &blockFor(5 * count);
+    uint32_t* first = block->words.get() + block->size;
+    uint32_t* run = first + count;
+    uint32_t marks = 0;
     for (size_t i = 0; i < count; ++i) {
         const Cell& c = cells[i];
-        if (runs_.empty() || c.fg != runs_.back().fg || c.bg != runs_.back().bg ||
-            c.attrs != runs_.back().attrs)
-            runs_.push_back(Run{static_cast<uint32_t>(i), c.fg, c.bg, c.attrs});
-        if (c.mark != 0)
-            marks_.emplace_back(static_cast<uint32_t>(i), c.mark);
+        first[i] = c.width == 0 ? kContinuation : c.ch;
+        if (i == 0 || c.fg != run[-3] || c.bg != run[-2] || c.attrs != run[-1]) {
+            run[0] = static_cast<uint32_t>(i);
+            run[1] = c.fg;
+            run[2] = c.bg;
+            run[3] = c.attrs;
+            run += 4;
+        }
+        marks += c.mark != 0;
     }
-    const Record record{0, 0, static_cast<uint32_t>(count), static_cast<uint32_t>(runs_.size()),
-                        static_cast<uint32_t>(marks_.size())};
-    Block& block = blockFor(record.words());
-    const size_t offset = block.size;
-    block.size += record.words();
-    uint32_t* out = block.words.get() + offset;
-    for (size_t i = 0; i < count; ++i)
-        *out++ = cells[i].width == 0 ? kContinuation : cells[i].ch;
-    for (const Run& run : runs_) {
-        *out++ = run.start;
-        *out++ = run.fg;
-        *out++ = run.bg;
-        *out++ = run.attrs;
+    Record record{0, 0, static_cast<uint32_t>(count),
+                  static_cast<uint32_t>((run - first - count) / 4), marks};
+    if (marks != 0) {
+        // Marks go after the runs: in this block if it has room, or the line moves on.
+        Block* roomy = &blockFor(record.words());
+        if (roomy != block) {
+            run = std::copy(first, run, roomy->words.get() + roomy->size);
+            block = roomy;
+        }
+        for (size_t i = 0; i < count; ++i) {
+            if (cells[i].mark != 0) {
+                run[0] = static_cast<uint32_t>(i);
+                run[1] = cells[i].mark;
+                run += 2;
+            }
+        }
     }
-    for (const auto& [column, mark] : marks_) {
-        *out++ = column;
-        *out++ = mark;
-    }
-    Record& stored = ring_[next_];
-    stored = record;
-    stored.block = firstBlock_ + blocks_.size() - 1;
-    stored.offset = static_cast<uint32_t>(offset);
+    record.block = firstBlock_ + blocks_.size() - 1;
+    record.offset = static_cast<uint32_t>(block->size);
+    block->size += record.words();
+    ring_[next_] = record;
     if (++next_ == ring_.size())
         next_ = 0;
     ++count_;

@@ -43,13 +43,6 @@ private:
         uint32_t marks;  // of 2 words: column, combining character
         size_t words() const { return length + 4 * size_t{runs} + 2 * size_t{marks}; }
     };
-    struct Run {
-        uint32_t start;
-        QRgb fg;
-        QRgb bg;
-        uint32_t attrs;
-    };
-
     // Words are written in place up to the capacity: no zero fill first.
     struct Block {
         std::unique_ptr<uint32_t[]> words;
@@ -58,7 +51,9 @@ private:
     };
 
     size_t slot(size_t fromNewest) const {
-        return (next_ + ring_.size() - 1 - fromNewest) % ring_.size();
+        // fromNewest < count_ <= ring_.size(): at most one turn back.
+        const size_t at = next_ + ring_.size() - 1 - fromNewest;
+        return at >= ring_.size() ? at - ring_.size() : at;
     }
     Block& blockFor(size_t words);
     void dropOldest();
@@ -70,8 +65,6 @@ private:
     std::deque<Block> blocks_;
     uint64_t firstBlock_ = 0; // sequence number of blocks_.front()
     std::vector<Block> spare_;
-    std::vector<Run> runs_; // scratch for push()
-    std::vector<std::pair<uint32_t, char32_t>> marks_;
 };
 
 } // namespace shellglass
