@@ -444,11 +444,18 @@ size_t ScreenModel::type(const char* letters, size_t size) {
     Line& line = grid_->at(from.row);
     materialize(line, start);
     Cell* cells = line.cells.data();
-    Cell cell = cells[from.col];
-    cell.mark = 0;
+    // Field by field: a whole cell built and copied per letter stalls on its own store.
+    const QRgb fg = cells[from.col].fg;
+    const QRgb bg = cells[from.col].bg;
+    const uint8_t attrs = cells[from.col].attrs;
     for (int col = start; col < end; ++col) {
+        Cell& cell = cells[col];
         cell.ch = static_cast<unsigned char>(letters[col - start]);
-        cells[col] = cell;
+        cell.mark = 0;
+        cell.fg = fg;
+        cell.bg = bg;
+        cell.attrs = attrs;
+        cell.width = 1;
     }
     line.used = std::max(line.used, end);
     healWide(line, end);
