@@ -195,16 +195,20 @@ size_t InputGuard::passPlain(const char* data, size_t at, size_t size) {
     bool letter = false;     // the last unit is a letter, which a mark may join
     bool anyLetter = false;
     size_t i = at;
+    // Where the write from `start` reaches kChunk, and where a scan stops.
+    size_t chunkEnd = static_cast<size_t>(start - data) + kChunk;
+    size_t limit = std::min(size, chunkEnd);
     while (i < size) {
-        if (static_cast<size_t>(data + i - start) >= kChunk) {
+        if (i >= chunkEnd) {
             if (!ready) {
                 flush();
                 ready = true;
             }
             target_.write(start, static_cast<size_t>(data + i - start));
             start = data + i;
+            chunkEnd = i + kChunk;
+            limit = std::min(size, chunkEnd);
         }
-        const size_t limit = std::min(size, static_cast<size_t>(start - data) + kChunk);
         switch (kPlainClass[bytes[i]]) {
         case Plain::Letter: {
             size_t end = i + 1;
@@ -234,6 +238,8 @@ size_t InputGuard::passPlain(const char* data, size_t at, size_t size) {
                 }
             }
             start = data + from;
+            chunkEnd = from + kChunk;
+            limit = std::min(size, chunkEnd);
             i = end;
             break;
         }

@@ -7,19 +7,17 @@ namespace shellglass {
 
 Scrollback::Scrollback(size_t capacity) : ring_(capacity == 0 ? 1 : capacity) {}
 
-Scrollback::Block& Scrollback::blockFor(size_t words) {
-    if (blocks_.empty() || blocks_.back().size + words > blocks_.back().capacity) {
-        Block block;
-        if (!spare_.empty() && spare_.back().capacity >= words) {
-            block = std::move(spare_.back());
-            spare_.pop_back();
-        } else {
-            block.capacity = std::max(kBlockWords, words);
-            block.words = std::make_unique_for_overwrite<uint32_t[]>(block.capacity);
-        }
-        block.size = 0;
-        blocks_.push_back(std::move(block));
+Scrollback::Block& Scrollback::newBlock(size_t words) {
+    Block block;
+    if (!spare_.empty() && spare_.back().capacity >= words) {
+        block = std::move(spare_.back());
+        spare_.pop_back();
+    } else {
+        block.capacity = std::max(kBlockWords, words);
+        block.words = std::make_unique_for_overwrite<uint32_t[]>(block.capacity);
     }
+    block.size = 0;
+    blocks_.push_back(std::move(block));
     return blocks_.back();
 }
 
@@ -69,13 +67,7 @@ void Scrollback::push(const Cell* cells, size_t count) {
     ++count_;
 }
 
-void Scrollback::dropOldest() {
-    if (count_ == 0)
-        return;
-    --count_;
-    // Blocks before the one that holds the new oldest line are no longer used.
-    const uint64_t keep =
-        count_ == 0 ? firstBlock_ + blocks_.size() : ring_[slot(count_ - 1)].block;
+void Scrollback::dropBlocksBefore(uint64_t keep) {
     while (firstBlock_ < keep) {
         retire(std::move(blocks_.front()));
         blocks_.pop_front();

@@ -55,8 +55,24 @@ private:
         const size_t at = next_ + ring_.size() - 1 - fromNewest;
         return at >= ring_.size() ? at - ring_.size() : at;
     }
-    Block& blockFor(size_t words);
-    void dropOldest();
+    // The newest block, or a new one when it lacks room for `words`.
+    Block& blockFor(size_t words) {
+        if (!blocks_.empty() && blocks_.back().size + words <= blocks_.back().capacity)
+            return blocks_.back();
+        return newBlock(words);
+    }
+    Block& newBlock(size_t words);
+    void dropOldest() {
+        if (count_ == 0)
+            return;
+        --count_;
+        // Blocks before the one that holds the new oldest line are no longer used.
+        const uint64_t keep =
+            count_ == 0 ? firstBlock_ + blocks_.size() : ring_[slot(count_ - 1)].block;
+        if (firstBlock_ < keep)
+            dropBlocksBefore(keep);
+    }
+    void dropBlocksBefore(uint64_t keep);
     void retire(Block&& block);
 
     std::vector<Record> ring_;
