@@ -424,7 +424,7 @@ void ScreenModel::putGlyph(const VTermGlyphInfo& info, VTermPos pos) {
         healWide(line, pos.col + width);
     }
     markRow(pos.row);
-    if (width == 1 && info.width == 1 && !info.dwl)
+    if (info.width == 1 && !info.dwl)
         typedFrom_ = pos;
 }
 
