@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -460,9 +461,15 @@ size_t ScreenModel::type(const char* letters, size_t size) {
     line.used = std::max(line.used, end);
     healWide(line, end);
     markRow(from.row);
-    char move[24];
-    const int length = std::snprintf(move, sizeof move, "\x1b[%dC", static_cast<int>(count));
-    vterm_input_write(vt_, move, static_cast<size_t>(length));
+    // CUF count, written out by hand: snprintf would cost more than the letters it saves.
+    char move[16];
+    char* at = std::end(move);
+    *--at = 'C';
+    for (size_t n = count; n != 0; n /= 10)
+        *--at = static_cast<char>('0' + n % 10);
+    *--at = '[';
+    *--at = '\x1b';
+    vterm_input_write(vt_, at, static_cast<size_t>(std::end(move) - at));
     return count;
 }
 
