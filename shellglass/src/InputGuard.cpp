@@ -48,36 +48,45 @@ bool InputGuard::isMark(char32_t c) {
 
 namespace {
 
+// What a UTF-8 lead byte starts (RFC 3629: no overlong forms, surrogates or code points past
+// U+10FFFF, which libvterm partly lets through): how many bytes follow, the code point's bits
+// so far, and the range the first of them must be in (the rest are 80..BF). None: 0 follow.
+struct Utf8Lead {
+    int following = 0;
+    char32_t bits = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xbf;
+};
+
+constexpr Utf8Lead utf8Lead(unsigned char lead) {
+    if (lead >= 0xc2 && lead <= 0xdf)
+        return {1, static_cast<char32_t>(lead & 0x1f)};
+    if (lead >= 0xe0 && lead <= 0xef)
+        return {2, static_cast<char32_t>(lead & 0x0f),
+                static_cast<unsigned char>(lead == 0xe0 ? 0xa0 : 0x80),
+                static_cast<unsigned char>(lead == 0xed ? 0x9f : 0xbf)};
+    if (lead >= 0xf0 && lead <= 0xf4)
+        return {3, static_cast<char32_t>(lead & 0x07),
+                static_cast<unsigned char>(lead == 0xf0 ? 0x90 : 0x80),
+                static_cast<unsigned char>(lead == 0xf4 ? 0x8f : 0xbf)};
+    return {};
+}
+
+// Whether `c` is a mark libvterm would join to the character before it.
+bool joins(char32_t c) {
+    return c >= 0x300 && c != kReplacement && InputGuard::isMark(c);
+}
+
 // The length of the well-formed UTF-8 character at `p` when it is neither a C1 control nor a
 // mark, so that it goes on as it stands; 0 when the guard must look at it byte by byte.
 inline size_t plainCharacter(const unsigned char* p, size_t available) {
-    const unsigned char lead = p[0];
-    size_t length = 0;
-    char32_t c = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xbf;
-    if (lead >= 0xc2 && lead <= 0xdf) {
-        length = 2;
-        c = lead & 0x1f;
-    } else if (lead >= 0xe0 && lead <= 0xef) {
-        length = 3;
-        c = lead & 0x0f;
-        if (lead == 0xe0)
-            low = 0xa0;
-        else if (lead == 0xed)
-            high = 0x9f;
-    } else if (lead >= 0xf0 && lead <= 0xf4) {
-        length = 4;
-        c = lead & 0x07;
-        if (lead == 0xf0)
-            low = 0x90;
-        else if (lead == 0xf4)
-            high = 0x8f;
-    } else {
+    const Utf8Lead lead = utf8Lead(p[0]);
+    const auto length = static_cast<size_t>(lead.following) + 1;
+    if (lead.following == 0 || available < length)
         return 0;
-    }
-    if (available < length)
-        return 0;
+    char32_t c = lead.bits;
+    unsigned char low = lead.low;
+    unsigned char high = lead.high;
     for (size_t i = 1; i < length; ++i) {
         if (p[i] < low || p[i] > high)
             return 0;
@@ -85,7 +94,7 @@ inline size_t plainCharacter(const unsigned char* p, size_t available) {
         high = 0xbf;
         c = (c << 6) | (p[i] & 0x3f);
     }
-    if (c <= 0x9f || (c >= 0x300 && c != kReplacement && InputGuard::isMark(c)))
+    if (c <= 0x9f || joins(c))
         return 0;
     return length;
 }
@@ -579,30 +588,17 @@ void InputGuard::utf8Byte(unsigned char c) {
             text(codePoint_);
         return;
     }
-    // Well-formed UTF-8 only (RFC 3629): no overlong forms, surrogates or code points past
-    // U+10FFFF, which libvterm partly lets through.
-    low_ = 0x80;
-    high_ = 0xbf;
-    if (c >= 0xc2 && c <= 0xdf) {
-        pending_ = 1;
-        codePoint_ = c & 0x1f;
-    } else if (c >= 0xe0 && c <= 0xef) {
-        pending_ = 2;
-        codePoint_ = c & 0x0f;
-        if (c == 0xe0)
-            low_ = 0xa0;
-        else if (c == 0xed)
-            high_ = 0x9f;
-    } else if (c >= 0xf0 && c <= 0xf4) {
-        pending_ = 3;
-        codePoint_ = c & 0x07;
-        if (c == 0xf0)
-            low_ = 0x90;
-        else if (c == 0xf4)
-            high_ = 0x8f;
-    } else {
+    const Utf8Lead lead = utf8Lead(c);
+    if (lead.following == 0) {
+        low_ = 0x80;
+        high_ = 0xbf;
         text(kReplacement);
+        return;
     }
+    pending_ = lead.following;
+    codePoint_ = lead.bits;
+    low_ = lead.low;
+    high_ = lead.high;
 }
 
 void InputGuard::badSequence() {
@@ -617,7 +613,7 @@ void InputGuard::text(char32_t c) {
     // C1 controls as text: libvterm neither runs them nor can place them.
     if (c >= 0x80 && c <= 0x9f)
         return;
-    const bool mark = c >= 0x300 && c != kReplacement && isMark(c);
+    const bool mark = joins(c);
     if (mark) {
         if (marks_ < 0 || marks_ >= kMaxMarks)
             return;
