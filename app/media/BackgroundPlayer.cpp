@@ -243,13 +243,21 @@ BackgroundPlayer::BackgroundPlayer(const QString& path, Options options, QObject
         m_duration = ms;
         emit durationChanged(ms);
     });
+    // A player that failed plays no more: some backends go on "playing" a source they cannot
+    // decode, at 0:00, and a report of playing may cross the failure on its way here.
     connect(worker, &PlayerWorker::playingChanged, this, [this](bool playing) {
-        m_playing = playing;
-        emit playingChanged(playing);
+        if (m_error.isEmpty()) {
+            m_playing = playing;
+            emit playingChanged(playing);
+        }
     });
     connect(worker, &PlayerWorker::failed, this, [this](const QString& message) {
         m_error = message;
+        const bool wasPlaying = std::exchange(m_playing, false);
         emit errorOccurred(message);
+        if (wasPlaying) {
+            emit playingChanged(false);
+        }
     });
     {
         std::lock_guard lock(teardowns().mutex);
@@ -292,7 +300,7 @@ void BackgroundPlayer::detach() {
 }
 
 void BackgroundPlayer::play() {
-    if (!m_worker) {
+    if (!m_worker || !m_error.isEmpty()) {
         return;
     }
     QMetaObject::invokeMethod(m_worker,

@@ -28,6 +28,7 @@ public:
     BackgroundPlayer(const QString& path, Options options, QObject* parent = nullptr);
     ~BackgroundPlayer() override;
 
+    // Once the player has failed, play() does nothing and it reports no playing.
     void play();
     void pause();
     void setPosition(qint64 ms);

@@ -10,10 +10,8 @@
 #include <shellglass/TerminalModel.h>
 #include <shellglass/TerminalView.h>
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QToolButton>
@@ -122,7 +120,6 @@ PiRoom::PiRoom(reelyard::StudioModel& studio, QWidget* parent)
         m_film = Film{snapshot->runManifest, snapshot->root};
     }
     sync();
-    qApp->installEventFilter(this);
 }
 
 PiRoom::~PiRoom() = default;
@@ -142,19 +139,6 @@ void PiRoom::showEvent(QShowEvent* event) {
         m_terminal->setFocus(Qt::OtherFocusReason);
     }
     m_focusWhenShown = false;
-}
-
-bool PiRoom::eventFilter(QObject* watched, QEvent* event) {
-    // A click anywhere else in the window takes the keyboard away from the terminal, also on
-    // widgets that would not take the focus themselves (page, inspector, toolbar).
-    if (event->type() == QEvent::MouseButtonPress && m_terminal && m_terminal->hasFocus()) {
-        auto* target = qobject_cast<QWidget*>(watched);
-        if (target && target != m_terminal && !m_terminal->isAncestorOf(target) &&
-            target->window() == m_terminal->window()) {
-            m_terminal->clearFocus();
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void PiRoom::setSnapshot(const reelbase::ZuzaWorkspaceSnapshot& snapshot) {

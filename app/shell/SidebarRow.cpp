@@ -9,7 +9,7 @@ SidebarRow::SidebarRow(reelyard::StudioSection section, QWidget* parent)
     : QAbstractButton(parent), m_section(section), m_hover(this, 0.0) {
     setText(reelyard::title(section));
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::TabFocus); // a click switches the page and leaves the keyboard where it was
+    setFocusPolicy(Qt::TabFocus); // a click hands the keyboard to the page it opens
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 

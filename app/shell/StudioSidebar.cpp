@@ -40,8 +40,10 @@ StudioSidebar::StudioSidebar(reelyard::StudioModel& studio, QWidget* parent)
         auto* row = new SidebarRow(section);
         m_rows[int(section)] = row;
         rows->addWidget(row);
-        connect(row, &QAbstractButton::clicked, this,
-                [this, section] { m_studio.setSection(section); });
+        connect(row, &QAbstractButton::clicked, this, [this, section] {
+            m_studio.setSection(section);
+            emit sectionChosen();
+        });
     }
     column->addLayout(rows);
     auto* gates = new QVBoxLayout;

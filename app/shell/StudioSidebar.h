@@ -29,6 +29,10 @@ public:
     GateRail* gateRail() const { return m_gates; }
     SidebarHealthRow* healthRow() const { return m_health; }
 
+signals:
+    // A row was clicked; its section is the model's now.
+    void sectionChosen();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

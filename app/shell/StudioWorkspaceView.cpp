@@ -2,6 +2,7 @@
 
 #include "components/StudioSplitter.h"
 #include "shell/StudioPageStack.h"
+#include "shell/StudioSidebar.h"
 #include "theme/StudioText.h"
 
 #include <reelbase/ZuzaProjectLoader.h>
@@ -143,6 +144,10 @@ void StudioWorkspaceView::build() {
     if (m_slots.sidebar) {
         m_sidebar->setContent(m_slots.sidebar(m_studio, m_sidebar));
         pushSnapshot(m_sidebar->content());
+        // As a section key does: the keyboard follows the user to the page they opened.
+        if (auto* rows = qobject_cast<StudioSidebar*>(m_sidebar->content())) {
+            connect(rows, &StudioSidebar::sectionChosen, this, &StudioWorkspaceView::focusPage);
+        }
     }
     m_middle = new StudioSplitter(Qt::Vertical, m_columns);
     m_middle->installEventFilter(this);

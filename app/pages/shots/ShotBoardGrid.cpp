@@ -132,15 +132,34 @@ void ShotBoardGrid::syncCards() {
         }
     }
     if (built) {
-        // A card made later joins the focus chain at its end: Tab still goes in plan order.
-        QWidget* previous = nullptr;
-        for (const auto& [index, card] : m_cards) {
-            if (previous) {
-                QWidget::setTabOrder(previous, card);
-            }
-            previous = card;
-        }
+        orderTabs();
     }
+}
+
+void ShotBoardGrid::orderTabs() {
+    // A card made later joins the focus chain at its end: Tab still goes in plan order.
+    QWidget* previous = nullptr;
+    for (const auto& [index, card] : m_cards) {
+        if (previous) {
+            QWidget::setTabOrder(previous, card);
+        }
+        previous = card;
+    }
+}
+
+void ShotBoardGrid::step(int from, pages::BoardStep step) {
+    const int to = pages::boardStepTarget(from, step, columnCount(width()), m_count);
+    if (to == from || to < 0 || to >= m_count) {
+        return;
+    }
+    // The focused card may have scrolled far from the band, and its neighbour with it.
+    ShotCard* target = card(to);
+    if (!target) {
+        target = m_cards.emplace(to, build(to)).first->second;
+        orderTabs();
+    }
+    target->setFocus(Qt::TabFocusReason);
+    emit cardStepped(to);
 }
 
 ShotCard* ShotBoardGrid::build(int index) {
@@ -154,6 +173,10 @@ ShotCard* ShotBoardGrid::build(int index) {
     connect(card, &QAbstractButton::clicked, this, [this, index] { emit cardClicked(index); });
     connect(card, &ShotCard::menuRequested, this,
             [this, index](const QPoint& at) { emit cardMenuRequested(index, at); });
+    // Queued: the step may drop the card that asked for it, which is still handling its key.
+    connect(
+        card, &ShotCard::stepRequested, this,
+        [this, index](pages::BoardStep to) { step(index, to); }, Qt::QueuedConnection);
     card->show();
     return card;
 }

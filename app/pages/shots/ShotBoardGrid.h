@@ -49,6 +49,8 @@ public:
 signals:
     void cardClicked(int index);
     void cardMenuRequested(int index, const QPoint& globalPos);
+    // An arrow key moved the keyboard to the card of cell `index`.
+    void cardStepped(int index);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -56,6 +58,8 @@ protected:
 private:
     void syncCards();
     ShotCard* build(int index);
+    void orderTabs();
+    void step(int from, pages::BoardStep step);
     bool isSelected(const ShotCardContent& content) const;
 
     ArtifactImageLoader* m_loader;

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace pages {
 
 QString shotNumberText(int index) {
@@ -42,6 +44,23 @@ QString shotMenuText(ShotMenuItem item) {
         return tr("Reroll\u2026");
     }
     return {};
+}
+
+int boardStepTarget(int index, BoardStep step, int columns, int count) {
+    switch (step) {
+    case BoardStep::left:
+        return std::max(0, index - 1);
+    case BoardStep::right:
+        return std::min(count - 1, index + 1);
+    case BoardStep::up:
+        return index >= columns ? index - columns : index;
+    case BoardStep::down:
+        if (index + columns < count) {
+            return index + columns;
+        }
+        return index / columns < (count - 1) / columns ? count - 1 : index;
+    }
+    return index;
 }
 
 } // namespace pages

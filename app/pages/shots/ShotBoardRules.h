@@ -18,4 +18,11 @@ enum class ShotMenuItem { openClip, showKeyframe, copyPrompt, divider, reroll };
 std::vector<ShotMenuItem> shotMenuItems(bool hasClip, bool hasKeyframe);
 QString shotMenuText(ShotMenuItem item);
 
+// Where an arrow key takes the keyboard from card `index` of `count`, laid out in `columns`:
+// Left and Right to the card before and after in plan order, Up and Down to the card above and
+// below; Down to a shorter last row with nothing below ends on its last card. At the board's
+// edge the card stays.
+enum class BoardStep { left, right, up, down };
+int boardStepTarget(int index, BoardStep step, int columns, int count);
+
 } // namespace pages

@@ -97,10 +97,13 @@ ShotBoardView::ShotBoardView(reelyard::StudioModel& studio, QWidget* parent,
     layout->addWidget(m_scroll);
     m_scroll->hide();
 
-    connect(m_grid, &ShotBoardGrid::cardClicked, this, [this](int index) {
-        if (index < int(m_cells.size())) {
-            m_studio.setSelectedShotId(QString::fromStdString(m_cells[index].id));
+    connect(m_grid, &ShotBoardGrid::cardClicked, this, &ShotBoardView::selectCell);
+    // The selection follows the keyboard, as it follows a click, and the card comes into view.
+    connect(m_grid, &ShotBoardGrid::cardStepped, this, [this](int index) {
+        if (ShotCard* card = m_grid->card(index)) {
+            m_scroll->ensureWidgetVisible(card, 0, ShotBoardGrid::padding);
         }
+        selectCell(index);
     });
     connect(m_grid, &ShotBoardGrid::cardMenuRequested, this, [this](int index, const QPoint& at) {
         if (QMenu* menu = makeMenu(index)) {
@@ -110,6 +113,12 @@ ShotBoardView::ShotBoardView(reelyard::StudioModel& studio, QWidget* parent,
     connect(&studio, &reelyard::StudioModel::selectedShotIdChanged, this,
             [this] { m_grid->setSelectedId(m_studio.selectedShotId()); });
     m_grid->setSelectedId(studio.selectedShotId());
+}
+
+void ShotBoardView::selectCell(int index) {
+    if (index >= 0 && index < int(m_cells.size())) {
+        m_studio.setSelectedShotId(QString::fromStdString(m_cells[std::size_t(index)].id));
+    }
 }
 
 bool ShotBoardView::isShowingEmptyState() const {

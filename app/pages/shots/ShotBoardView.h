@@ -2,9 +2,10 @@
 
 // The page of the shots section: the plan's shots as a grid of cards in plan order, or "No shot
 // plan yet" while there is no plan or it has no shots. A click selects the shot in the studio
-// model; each card's menu opens its clip, shows its keyframe in the file manager, copies its
-// motion prompt or goes to a reroll. A new snapshot updates the page in place: the cards keep
-// their hover and a playing preview, the scroll position stays.
+// model, and so do the arrow keys, which move by row and column; each card's menu opens its clip,
+// shows its keyframe in the file manager, copies its motion prompt or goes to a reroll. A new
+// snapshot updates the page in place: the cards keep their hover and a playing preview, the scroll
+// position stays.
 
 #include "components/StudioSnapshotView.h"
 #include "model/StudioModel.h"
@@ -56,6 +57,7 @@ private:
     // How the keyframe and clip records moved since the last snapshot.
     enum class MediaChange { none, appended, replaced };
 
+    void selectCell(int index);
     void updateCells(const std::vector<reelbase::ZuzaProductionShot>& shots);
     MediaChange updateMedia(const reelbase::ZuzaWorkspaceSnapshot& snapshot);
     ShotCardContent content(int index, const ShotCardContent* shown) const;

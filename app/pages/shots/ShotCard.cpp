@@ -255,6 +255,22 @@ void ShotCard::keyPressEvent(QKeyEvent* event) {
         click();
         return;
     }
+    // The button's own arrows go through the focus chain, in plan order whatever the key.
+    static const std::pair<int, pages::BoardStep> arrows[] = {
+        {Qt::Key_Left, pages::BoardStep::left},
+        {Qt::Key_Right, pages::BoardStep::right},
+        {Qt::Key_Up, pages::BoardStep::up},
+        {Qt::Key_Down, pages::BoardStep::down},
+    };
+    if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        for (const auto& [key, step] : arrows) {
+            if (event->key() == key) {
+                event->accept();
+                emit stepRequested(step);
+                return;
+            }
+        }
+    }
     QAbstractButton::keyPressEvent(event);
 }
 

@@ -7,6 +7,7 @@
 // more brightly, and a hovered card lifts slightly. Every card has the same height.
 
 #include "media/LoopingClipView.h"
+#include "pages/shots/ShotBoardRules.h"
 #include "theme/StudioMotion.h"
 
 #include <QAbstractButton>
@@ -61,6 +62,8 @@ public:
 signals:
     // A secondary click, the Menu key or Shift+F10; `globalPos` is where the menu opens.
     void menuRequested(const QPoint& globalPos);
+    // A plain arrow key: the board moves the keyboard and the selection on.
+    void stepRequested(pages::BoardStep step);
 
 protected:
     bool event(QEvent* event) override;

@@ -287,9 +287,20 @@ TEST(CutPlayerView, AnUnplayableFileSaysSoAndAVanishedOneToo) {
     view.resize(400, 300);
     view.show();
     view.setCut(broken);
-    view.togglePlayback();
+    view.togglePlayback(); // asked before the player knows, and it reports playing first
     EXPECT_TRUE(waitUntil([&] { return !view.problem().isEmpty(); }));
     EXPECT_FALSE(view.hasFrame());
+    // Nothing plays, so the button stays Play, and neither Space nor a click changes that.
+    const auto stays = [&](const char* after) {
+        EXPECT_FALSE(view.isPlaying()) << after;
+        EXPECT_EQ(view.playButton()->text(), "Play") << after;
+    };
+    stays("the failure");
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_Space);
+    stays("Space");
+    QTest::mouseClick(view.playButton(), Qt::LeftButton);
+    stays("a click on Play");
 
     view.setCut(dir.path() / "gone.mp4");
     EXPECT_EQ(view.player(), nullptr);

@@ -83,4 +83,38 @@ TEST(ShotBoardRules, MenuItemsFollowTheLookups) {
     EXPECT_EQ(pages::shotMenuText(Item::reroll), QString::fromUtf8("Reroll\u2026"));
 }
 
+// 3 columns of 8 cards: a last row of two.
+//   0 1 2
+//   3 4 5
+//   6 7
+TEST(ShotBoardRules, ArrowsMoveByColumnAndRow) {
+    using pages::BoardStep;
+    struct Case {
+        int from;
+        BoardStep step;
+        int to;
+    };
+    const Case cases[] = {
+        {4, BoardStep::left, 3},
+        {4, BoardStep::right, 5},
+        {4, BoardStep::up, 1},
+        {4, BoardStep::down, 7},
+        {3, BoardStep::left, 2},
+        {2, BoardStep::right, 3},
+        {0, BoardStep::left, 0},
+        {7, BoardStep::right, 7},
+        {1, BoardStep::up, 1},
+        {6, BoardStep::down, 6},
+        {7, BoardStep::down, 7},
+        {5, BoardStep::down, 7}, // nothing below: the last card, a row down
+        {7, BoardStep::up, 4},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pages::boardStepTarget(c.from, c.step, 3, 8), c.to)
+            << c.from << " by " << int(c.step);
+    }
+    EXPECT_EQ(pages::boardStepTarget(0, BoardStep::down, 1, 3), 1) << "one column";
+    EXPECT_EQ(pages::boardStepTarget(2, BoardStep::down, 4, 3), 2) << "one row";
+}
+
 } // namespace

@@ -129,6 +129,38 @@ TEST_F(ShotBoard, TheKeyboardGoesWithAClickFromTheCardThatHadIt) {
     EXPECT_TRUE(card(2)->hasFocus());
 }
 
+// Three columns of the six shots: S01 S02 S03 over S04 S05 S06, the second row below the view.
+TEST_F(ShotBoard, ArrowsMoveTheKeyboardByRowAndColumnAndTheSelectionFollows) {
+    board.resize(1000, ShotCard::cardHeight() + 2 * ShotBoardGrid::padding);
+    settle();
+    QApplication::setActiveWindow(&board);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&board, shelltest::kHangGuardMs));
+    ASSERT_EQ(board.grid()->columnCount(board.grid()->width()), 3);
+    QTest::mouseClick(card(0), Qt::LeftButton, {}, QPoint(40, 40));
+    ASSERT_TRUE(card(0)->hasFocus());
+    const struct {
+        Qt::Key key;
+        int lands;
+    } steps[] = {
+        {Qt::Key_Right, 1}, {Qt::Key_Down, 4}, {Qt::Key_Left, 3},  {Qt::Key_Left, 2},
+        {Qt::Key_Up, 2},    {Qt::Key_Down, 5}, {Qt::Key_Right, 5}, {Qt::Key_Up, 2},
+    };
+    const char* const ids[] = {"S01", "S02", "S03", "S04", "S05", "S06"};
+    for (const auto& step : steps) {
+        const QString name = QKeySequence(step.key).toString() + " to " + ids[step.lands];
+        QTest::keyClick(QApplication::focusWidget(), step.key);
+        settle();
+        ASSERT_NE(card(step.lands), nullptr) << name.toStdString();
+        EXPECT_TRUE(card(step.lands)->hasFocus()) << name.toStdString();
+        EXPECT_EQ(model().selectedShotId(), QString::fromLatin1(ids[step.lands]))
+            << name.toStdString();
+        QWidget* viewport = board.scrollArea()->viewport();
+        const QRect shown(card(step.lands)->mapTo(viewport, QPoint(0, 0)),
+                          card(step.lands)->size());
+        EXPECT_TRUE(viewport->rect().contains(shown)) << name.toStdString() << " is in view";
+    }
+}
+
 TEST_F(ShotBoard, CardsShowTheNewestKeyframeAndClipOfTheirShot) {
     EXPECT_EQ(card(0)->content().keyframe,
               QString::fromStdString((root() / "media/frames/S01.png").string()));
@@ -516,6 +548,33 @@ TEST(ShotBoardGrid, TheFocusedCardStaysBuiltScrolledFarAwayUntilTheFocusLeavesIt
     grid.card(1999)->setFocus(Qt::TabFocusReason);
     grid.setVisibleBand(grid.height() - 800, 800);
     EXPECT_EQ(focused, nullptr) << "dropped once the focus left it";
+}
+
+TEST(ShotBoardGrid, AnArrowFromACardFarFromTheBandBuildsTheCardItMovesTo) {
+    ShotBoardGrid grid;
+    grid.setCells(2000, [](int index, const ShotCardContent*) {
+        ShotCardContent content;
+        content.index = index;
+        content.id = QString::number(index);
+        return content;
+    });
+    grid.resize(1000, grid.heightForWidth(1000));
+    grid.setVisibleBand(0, 800);
+    grid.show();
+    QApplication::setActiveWindow(&grid);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid, shelltest::kHangGuardMs));
+    grid.card(1)->setFocus(Qt::TabFocusReason);
+    grid.setVisibleBand(grid.height() - 800, 800);
+    ASSERT_EQ(grid.card(4), nullptr);
+    QSignalSpy stepped(&grid, &ShotBoardGrid::cardStepped);
+    QTest::keyClick(grid.card(1), Qt::Key_Down);
+    settle();
+    ASSERT_NE(grid.card(4), nullptr);
+    EXPECT_TRUE(grid.card(4)->hasFocus());
+    EXPECT_EQ(stepped.size(), 1);
+    EXPECT_EQ(stepped.value(0).value(0).toInt(), 4);
+    // Back into the chain in plan order, after the card before it.
+    EXPECT_EQ(grid.card(1)->nextInFocusChain(), grid.card(4));
 }
 
 } // namespace

@@ -109,18 +109,27 @@ protected:
         model.setZuzaToolExecutable(q(fakeProgram("vorn-film-tools")));
         model.setVornlineExecutable(q(fakeProgram("vornline")));
         model.setPiExecutable(q(fakeProgram("pi")));
-        model.openProject(q(dir.path() / "film/run.json"), true);
     }
     void SetUp() override {
-        ASSERT_TRUE(shelltest::waitLoaded(model));
-        ASSERT_TRUE(model.snapshot().has_value());
+        if (!windowFirst) {
+            openFilm();
+        }
         window = std::make_unique<StudioMainWindow>(model, StudioSlots::standard());
         window->show();
         QApplication::setActiveWindow(window.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        if (windowFirst) {
+            openFilm();
+        }
+        ASSERT_TRUE(model.snapshot().has_value());
         ASSERT_TRUE(waitUntil([&] { return terminal() != nullptr; }))
             << model.terminalUnavailableReason().toStdString();
         settle();
+    }
+    void checkAnActionKeepsTheKeyboardAndGivesItBack();
+    void openFilm() {
+        model.openProject(q(dir.path() / "film/run.json"), true);
+        ASSERT_TRUE(shelltest::waitLoaded(model));
     }
     void settle() {
         for (int i = 0; i < 5; ++i) {
@@ -195,6 +204,8 @@ protected:
         ASSERT_EQ(focus(), nullptr);
     }
 
+    // The window and all it connects exist before the film's views are built.
+    bool windowFirst = false;
     TempDir dir;
     ScopedEnv spec, status;
     StudioModel model{
@@ -568,7 +579,7 @@ TEST_F(KeyboardWindow, TheSettingsWindowClosesWithEscapeAndCtrlW) {
 
 // The control that starts an action is disabled while it runs: the keyboard must not pass to a
 // stop where a later Space or Return acts, and the control has it back when the action ends.
-TEST_F(KeyboardWindow, AnActionKeepsTheKeyboardFromOtherStopsAndGivesItBackWhenItEnds) {
+void KeyboardWindow::checkAnActionKeepsTheKeyboardAndGivesItBack() {
     const std::filesystem::path release = dir.path() / "release";
     ScopedEnv hold("FAKE_VORN_FILM_TOOLS_WAIT_FOR", release.string());
     const struct {
@@ -616,6 +627,122 @@ TEST_F(KeyboardWindow, AnActionKeepsTheKeyboardFromOtherStopsAndGivesItBackWhenI
         }
         EXPECT_EQ(focus(), test.byMouse ? nullptr : control.data()) << stop(focus()).toStdString();
         std::filesystem::remove(release);
+    }
+}
+
+TEST_F(KeyboardWindow, AnActionKeepsTheKeyboardFromOtherStopsAndGivesItBackWhenItEnds) {
+    checkAnActionKeepsTheKeyboardAndGivesItBack();
+}
+
+// Its pages made after the window: each control enables itself on the idle studio before the
+// keyboard is handed back to it, whoever listened first.
+class KeyboardWindowBuiltFirst : public KeyboardWindow {
+protected:
+    KeyboardWindowBuiltFirst() { windowFirst = true; }
+};
+
+TEST_F(KeyboardWindowBuiltFirst, AnActionGivesTheKeyboardBackToAControlMadeAfterTheWindow) {
+    checkAnActionKeepsTheKeyboardAndGivesItBack();
+}
+
+// From the terminal or a card, a click on a button that takes no focus, on a bare label or on
+// a background leaves the keyboard where it was, also once what the click started has ended.
+TEST_F(KeyboardWindow, AClickOnWhatTakesNoFocusLeavesTheKeyboardWhereItWas) {
+    const std::filesystem::path release = dir.path() / "release";
+    ScopedEnv hold("FAKE_VORN_FILM_TOOLS_WAIT_FOR", release.string());
+    auto* bar = qobject_cast<WorkspaceToolbar*>(workspace()->toolbar());
+    ASSERT_NE(bar, nullptr);
+    const auto label = [](QWidget* in, const char* text) -> QWidget* {
+        for (QLabel* candidate : in ? in->findChildren<QLabel*>() : QList<QLabel*>()) {
+            if (candidate->text().compare(QLatin1String(text), Qt::CaseInsensitive) == 0) {
+                return candidate;
+            }
+        }
+        return nullptr;
+    };
+    const struct {
+        const char* name;
+        std::function<QWidget*()> spot;
+        bool onOverview; // shown there only
+    } clicks[] = {
+        {"Refresh", [&] { return bar->refreshButton(); }, false},
+        {"the inspector toggle, hiding", [&] { return bar->inspectorButton(); }, false},
+        {"the inspector toggle, showing", [&] { return bar->inspectorButton(); }, false},
+        {"the toolbar's middle", [&] { return workspace()->toolbar(); }, false},
+        {"the GATES label", [&] { return label(workspace()->sidebar(), "Gates"); }, false},
+        {"the Pi room's caption", [&] { return label(room(), "Pi room"); }, false},
+        {"the page's background", [&] { return workspace()->page(); }, false},
+        {"the inspector's background", [&] { return workspace()->inspectorPlace(); }, false},
+        {"Approve", [&] { return window->findChild<NextMoveCard*>()->button(); }, true},
+    };
+    const struct {
+        const char* name;
+        StudioSection section;
+        std::function<QWidget*()> owner;
+    } owners[] = {
+        {"the terminal", StudioSection::overview, [&] { return terminal(); }},
+        {"a card", StudioSection::shots, [&] { return window->findChild<ShotCard*>(); }},
+    };
+    for (const auto& owner : owners) {
+        model.setSection(owner.section);
+        settle();
+        for (const auto& click : clicks) {
+            if (click.onOverview && owner.section != StudioSection::overview) {
+                continue;
+            }
+            SCOPED_TRACE(std::string(owner.name) + ", a click on " + click.name);
+            QPointer<QWidget> keys = owner.owner();
+            ASSERT_TRUE(keys);
+            QTest::mouseClick(keys, Qt::LeftButton, {}, QPoint(40, 40));
+            ASSERT_EQ(focus(), keys.data()) << "a click gives it the keyboard";
+            QWidget* spot = click.spot();
+            ASSERT_NE(spot, nullptr);
+            QTest::mouseClick(spot, Qt::LeftButton);
+            EXPECT_EQ(focus(), keys.data()) << stop(focus()).toStdString();
+            if (model.isBusy()) {
+                std::ofstream{release};
+                ASSERT_TRUE(waitUntil([&] { return !model.isBusy(); }));
+                std::filesystem::remove(release);
+            }
+            ASSERT_TRUE(shelltest::waitLoaded(model));
+            settle();
+            EXPECT_EQ(focus(), keys.data()) << "after, " << stop(focus()).toStdString();
+        }
+    }
+}
+
+// A click on a sidebar row opens its page and hands it the keyboard, wherever the keyboard was.
+TEST_F(KeyboardWindow, AClickOnASidebarRowTakesTheKeyboardToThePageItOpens) {
+    model.setSelectedShotId(QStringLiteral("S02"));
+    const struct {
+        const char* name;
+        StudioSection from;
+        std::function<QWidget*()> owner;
+        StudioSection to;
+    } cases[] = {
+        {"the terminal", StudioSection::overview, [&] { return terminal(); }, StudioSection::shots},
+        {"a card", StudioSection::shots, [&] { return window->findChild<ShotCard*>(); },
+         StudioSection::sound},
+        {"the note", StudioSection::shots,
+         [&]() -> QWidget* { return shotInspector()->noteEditor()->editor(); },
+         StudioSection::overview},
+        {"the terminal, to the page open already", StudioSection::review,
+         [&] { return terminal(); }, StudioSection::review},
+    };
+    auto* sidebar = window->findChild<StudioSidebar*>();
+    ASSERT_NE(sidebar, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        model.setSection(c.from);
+        settle();
+        QWidget* keys = c.owner();
+        ASSERT_NE(keys, nullptr);
+        QTest::mouseClick(keys, Qt::LeftButton, {}, QPoint(20, 20));
+        ASSERT_EQ(focus(), keys);
+        QTest::mouseClick(sidebar->row(c.to), Qt::LeftButton);
+        settle();
+        EXPECT_EQ(model.section(), c.to);
+        EXPECT_EQ(placeOf(focus()).toStdString(), "page") << stop(focus()).toStdString();
     }
 }
 

@@ -341,21 +341,27 @@ TEST_F(OpenFilmWindow, TerminalTakesTheKeyboardOnlyWhenTheUserAsks) {
 
     QTest::mouseClick(terminal(), Qt::LeftButton);
     EXPECT_TRUE(terminalHasFocus()) << "a click";
-    // A click on the page, which takes no focus itself, still takes it from the terminal.
+    // A click on the page, which takes no focus itself, leaves the keyboard with the terminal.
     QWidget* page = window->rootView()->workspace()->page();
     ASSERT_NE(page, nullptr);
     QTest::mouseClick(page, Qt::LeftButton);
-    EXPECT_FALSE(terminalHasFocus());
+    EXPECT_TRUE(terminalHasFocus());
+    const auto elsewhere = [&] {
+        auto* toolbar = window->findChild<WorkspaceToolbar*>();
+        toolbar->refreshButton()->setFocus(Qt::TabFocusReason);
+        ASSERT_FALSE(terminalHasFocus());
+    };
+    elsewhere();
 
     showPiRoomAgain();
     EXPECT_TRUE(terminalHasFocus()) << "showing the Pi room";
-    QTest::mouseClick(page, Qt::LeftButton);
+    elsewhere();
     room()->restartButton()->click();
     ASSERT_NE(terminal(), nullptr);
     EXPECT_TRUE(waitUntil([&] { return terminalHasFocus(); })) << "its restart button";
 
     // Under the alert or the sheet, neither showing nor restarting takes the keyboard.
-    QTest::mouseClick(page, Qt::LeftButton);
+    elsewhere();
     studio.model.setErrorMessage(QStringLiteral("Something failed."));
     showPiRoomAgain();
     EXPECT_FALSE(terminalHasFocus());
