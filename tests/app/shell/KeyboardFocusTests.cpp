@@ -280,6 +280,7 @@ TEST_F(KeyboardWindow, TabWalksEveryPageInReadingOrderAndShiftTabWalksItBack) {
     }
     // Places made again, after the others: a reload, the inspector shown again, a new Pi room.
     model.refresh();
+    ASSERT_TRUE(shelltest::waitLoaded(model)); // its controls are disabled while it loads
     model.setInspectorVisible(false);
     model.setInspectorVisible(true);
     model.restartTerminalSession();
