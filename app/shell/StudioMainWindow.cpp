@@ -35,8 +35,8 @@ void StudioMainWindow::showSettings() {
     if (!m_settings) {
         m_settings = new StudioSettingsWindow(m_studio, m_slots.settings, this);
         m_settings->setAttribute(Qt::WA_DeleteOnClose);
+        m_settings->addAction(m_menus->quit()); // Ctrl+Q quits from there too
     }
-    m_settings->addAction(m_menus->quit()); // Ctrl+Q quits from there too
     m_settings->show();
     m_settings->raise();
     m_settings->activateWindow();
