@@ -4,6 +4,7 @@
 #include "components/EmptyStage.h"
 #include "components/FocusRing.h"
 #include "components/StudioPanel.h"
+#include "shell/StudioKeys.h"
 #include "theme/StudioIcons.h"
 
 #include <shellglass/Availability.h>
@@ -162,6 +163,7 @@ void PiRoom::sync() {
         // The keyboard comes only by a click or by the user's own request (the workspace's
         // walk, showing or restarting the room), never by a session that starts on its own.
         m_terminal->setFocusPolicy(Qt::ClickFocus);
+        m_terminal->setWindowKeys(StudioKeys::takenFromTerminal());
         FocusRing::attach(m_terminal, 6); // the workspace walks into it
         setFocusProxy(m_terminal);
         static_cast<QVBoxLayout*>(layout())->insertWidget(1, m_terminal, 1);

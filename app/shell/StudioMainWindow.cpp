@@ -35,10 +35,20 @@ void StudioMainWindow::showSettings() {
     if (!m_settings) {
         m_settings = new StudioSettingsWindow(m_studio, m_slots.settings, this);
         m_settings->setAttribute(Qt::WA_DeleteOnClose);
+        m_settings->addAction(m_menus->quit()); // Ctrl+Q quits from there too
     }
     m_settings->show();
     m_settings->raise();
     m_settings->activateWindow();
+}
+
+void StudioMainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // A film open before the window shows: the keyboard starts on its page, not on the first
+    // control the window would find by itself.
+    if (!focusWidget() && m_root->isShowingWorkspace()) {
+        m_root->workspace()->focusPageArea();
+    }
 }
 
 bool StudioMainWindow::focusNextPrevChild(bool next) {

@@ -28,6 +28,7 @@ public:
 
 protected:
     bool focusNextPrevChild(bool next) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     reelyard::StudioModel& m_studio;

@@ -1,5 +1,6 @@
 #include "shell/StudioMenus.h"
 
+#include "shell/StudioKeys.h"
 #include "theme/StudioTheme.h"
 
 #include <QAction>
@@ -45,10 +46,10 @@ StudioMenus::StudioMenus(StudioModel& studio, QMenuBar* bar, QWidget* window)
     m_newZuza = add(file, tr("New Zuza\u2026"), {ctrl(Qt::Key_N)});
     m_openZuza = add(file, tr("Open Zuza\u2026"), {ctrl(Qt::Key_O)});
     file->addSeparator();
-    m_settings = add(file, tr("Settings\u2026"), {ctrl(Qt::Key_Comma)});
+    m_settings = add(file, tr("Settings\u2026"), {StudioKeys::settings()});
     m_settings->setMenuRole(QAction::PreferencesRole);
     file->addSeparator();
-    m_quit = add(file, tr("Quit"), {QKeySequence::Quit});
+    m_quit = add(file, tr("Quit"), {ctrl(Qt::Key_Q)});
     m_quit->setMenuRole(QAction::QuitRole);
 
     QMenu* production = menu(tr("&Production"));
@@ -64,15 +65,13 @@ StudioMenus::StudioMenus(StudioModel& studio, QMenuBar* bar, QWidget* window)
     m_verify = add(production, tr("Verify Storyreel Handoff"), {});
     m_push = add(production, tr("Push to Storyreel"), {});
     production->addSeparator();
-    m_piRoom =
-        add(production, tr("Hide Pi Room"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_J)});
-    m_inspector =
-        add(production, tr("Hide Inspector"), {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I)});
+    m_piRoom = add(production, tr("Hide Pi Room"), {StudioKeys::piRoom()});
+    m_inspector = add(production, tr("Hide Inspector"), {StudioKeys::inspector()});
 
     QMenu* go = menu(tr("&Go"));
     for (std::size_t i = 0; i < reelyard::allStudioSections.size(); ++i) {
         const reelyard::StudioSection section = reelyard::allStudioSections[i];
-        m_go[i] = add(go, reelyard::title(section), {ctrl(Qt::Key_1 + int(i))});
+        m_go[i] = add(go, reelyard::title(section), {StudioKeys::section(int(i))});
         connect(m_go[i], &QAction::triggered, this, [this, section] {
             if (m_state.go) {
                 m_studio.setSection(section);

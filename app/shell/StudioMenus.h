@@ -36,6 +36,7 @@ public:
     QAction* newZuza() const { return m_newZuza; }
     QAction* openZuza() const { return m_openZuza; }
     QAction* settings() const { return m_settings; }
+    QAction* quit() const { return m_quit; }
     QAction* refresh() const { return m_refresh; }
     QAction* approve() const { return m_approve; }
     QAction* advance() const { return m_advance; }

@@ -50,11 +50,16 @@ void StudioRootView::buildWelcome() {
 
 void StudioRootView::syncContent() {
     const bool open = m_studio.snapshot().has_value();
+    const bool opening = open && !isShowingWorkspace();
     if (!open && isShowingWorkspace()) {
         // A fresh welcome screen each time it comes back, so its entrance plays again.
         buildWelcome();
     }
     m_stack->setCurrentWidget(open ? static_cast<QWidget*>(m_workspace) : m_welcome.data());
+    if (opening && isVisible()) {
+        // The switch hands the keyboard to the first control it finds (the toolbar's Refresh).
+        m_workspace->focusPageArea();
+    }
     if (!open && window() != this) {
         window()->setWindowTitle(QStringLiteral("Reelyard"));
     } else if (open && window() != this) {

@@ -1,6 +1,8 @@
 #include "shell/StudioWorkspaceView.h"
 
 #include "components/StudioSplitter.h"
+#include "shell/KeyboardInView.h"
+#include "shell/StudioKeys.h"
 #include "shell/StudioPageStack.h"
 #include "shell/StudioSidebar.h"
 #include "theme/StudioText.h"
@@ -13,6 +15,8 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -53,6 +57,7 @@ StudioWorkspaceView::StudioWorkspaceView(reelyard::StudioModel& studio, StudioSl
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
     setAttribute(Qt::WA_TranslucentBackground);
+    new KeyboardInView(this);
 
     using M = reelyard::StudioModel;
     connect(&studio, &M::snapshotChanged, this, &StudioWorkspaceView::sync);
@@ -75,8 +80,8 @@ StudioWorkspaceView::StudioWorkspaceView(reelyard::StudioModel& studio, StudioSl
     // and on every platform through its Backtab fallback; a Ctrl+Shift+Backtab sequence
     // would match only where the key is taken as it comes.
     const std::pair<QKeySequence, bool> areaKeys[] = {
-        {QKeySequence(Qt::CTRL | Qt::Key_Tab), true},
-        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), false},
+        {StudioKeys::nextArea(), true},
+        {StudioKeys::previousArea(), false},
     };
     for (const auto& [keys, next] : areaKeys) {
         // Also while nothing has the keyboard yet; never under the sheet or the alert.
@@ -149,6 +154,7 @@ void StudioWorkspaceView::build() {
             connect(rows, &StudioSidebar::sectionChosen, this, &StudioWorkspaceView::focusPage);
         }
     }
+    m_columns->installEventFilter(this);
     m_middle = new StudioSplitter(Qt::Vertical, m_columns);
     m_middle->installEventFilter(this);
     m_pages = new StudioPageStack(m_middle);
@@ -218,9 +224,11 @@ bool StudioWorkspaceView::syncPiRoom(bool newSession) {
         }
         m_middle->addWidget(m_piRoom);
         m_middle->setStretchFactor(1, 0);
+        shareMinimums();
         givePiRoomIdealHeight();
         return true;
     }
+    shareMinimums();
     return false;
 }
 
@@ -241,12 +249,60 @@ void StudioWorkspaceView::setPiRoomHeight(int total, int height) {
 }
 
 bool StudioWorkspaceView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && (watched == m_middle || watched == m_columns)) {
+        // Before the splitter lays out its places for the new size.
+        shareMinimums();
+    }
     if (watched == m_middle && event->type() == QEvent::Resize && m_piRoom && m_piRoomWantsIdeal &&
         m_middle->height() >= pageMinHeight + piRoomHeight.minimum) {
         m_piRoomWantsIdeal = false;
         setPiRoomHeight(m_middle->height() - m_middle->handleWidth(), piRoomHeight.ideal);
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void StudioWorkspaceView::shareMinimums() {
+    // Where the window is smaller than the places ask for together (a window manager or a
+    // small screen need not honour the window's minimum), their minimums give way in
+    // proportion: the places share what there is instead of one being drawn over the next.
+    struct Wanted {
+        QWidget* place;
+        int minimum;
+    };
+    const auto share = [](StudioSplitter* splitter, std::initializer_list<Wanted> all) {
+        const bool across = splitter->orientation() == Qt::Horizontal;
+        int asked = 0;
+        int shown = 0;
+        for (const Wanted& w : all) {
+            if (w.place && !w.place->isHidden()) {
+                asked += w.minimum;
+                ++shown;
+            }
+        }
+        const int space = (across ? splitter->width() : splitter->height()) -
+                          std::max(0, shown - 1) * splitter->handleWidth();
+        for (const Wanted& w : all) {
+            if (!w.place) {
+                continue;
+            }
+            // Never 0: the splitter would take the place's own hint for its minimum.
+            const int minimum =
+                asked <= space ? w.minimum : std::max(1, int(qint64(w.minimum) * space / asked));
+            if (across) {
+                w.place->setMinimumWidth(minimum);
+            } else {
+                w.place->setMinimumHeight(minimum);
+            }
+        }
+    };
+    if (!m_columns) {
+        return;
+    }
+    // The page's own minimum width is the middle column's.
+    share(m_columns, {{m_sidebar, sidebarWidth.minimum},
+                      {m_pages, pageMinWidth},
+                      {m_inspector, inspectorWidth.minimum}});
+    share(m_middle, {{m_pages, pageMinHeight}, {m_piRoom, piRoomHeight.minimum}});
 }
 
 void StudioWorkspaceView::focusPiRoom() {
@@ -288,6 +344,7 @@ void StudioWorkspaceView::syncInspector() {
                 {side, total - side - inspectorWidth.ideal - 2, inspectorWidth.ideal});
         }
     }
+    shareMinimums();
 }
 
 void StudioWorkspaceView::pushSnapshot(QWidget* view) {
@@ -398,13 +455,7 @@ QList<QWidget*> StudioWorkspaceView::tabStops() const {
 }
 
 void StudioWorkspaceView::giveFocus(QWidget* stop, Qt::FocusReason reason) {
-    stop->setFocus(reason);
-    // Bring it into view in every scroll area around it, innermost first.
-    for (QWidget* up = stop->parentWidget(); up && up != this; up = up->parentWidget()) {
-        if (auto* area = qobject_cast<QScrollArea*>(up); area && area != stop) {
-            area->ensureWidgetVisible(stop, 24, 24);
-        }
-    }
+    stop->setFocus(reason); // which brings it into view
 }
 
 bool StudioWorkspaceView::walkFocus(bool next) {
@@ -476,15 +527,25 @@ bool StudioWorkspaceView::walkPlaces(bool next) {
 }
 
 void StudioWorkspaceView::focusPage() {
+    givePageTheKeyboard(true);
+}
+
+void StudioWorkspaceView::focusPageArea() {
+    givePageTheKeyboard(false);
+}
+
+void StudioWorkspaceView::givePageTheKeyboard(bool firstControl) {
     if (!m_pages || m_studio.showCreateZuza() || m_studio.errorMessage()) {
         return;
     }
     const auto byPlace = stopsByPlace();
     const QList<QWidget*>& stops = byPlace[std::size_t(Place::page)];
-    if (!stops.isEmpty()) {
-        // Not brought into view: the page opens at its top, its headline first, even where
-        // its first control lies further down.
+    // The page opens at its top, its headline first: its first control takes the keyboard only
+    // where the top shows it whole, else the page itself does and Tab goes on into it.
+    if (firstControl && !stops.isEmpty() && KeyboardInView::isInView(stops.first())) {
         stops.first()->setFocus(Qt::OtherFocusReason);
+    } else if (QScrollArea* area = scrollAreaOf(page())) {
+        area->setFocus(Qt::OtherFocusReason);
     } else {
         m_pages->setFocus(Qt::OtherFocusReason); // a page with nothing to take the keys
     }

@@ -53,9 +53,11 @@ public:
     bool walkFocus(bool next);
     // Moves the focus to the first stop of the next or previous place that has one.
     bool walkPlaces(bool next);
-    // Gives the keyboard to the page: its first stop, else the page area itself, and leaves
-    // the page at its top. Never under the new-film sheet or the alert.
+    // Gives the keyboard to the page and leaves it at its top: to its first stop where the top
+    // shows it whole, else to the page area itself. Never under the new-film sheet or the alert.
     void focusPage();
+    // Gives the keyboard to the page area itself, where no key acts (a film just opened).
+    void focusPageArea();
 
 signals:
     void titlesChanged(const QString& title, const QString& subtitle);
@@ -70,6 +72,7 @@ private:
     int placeOf(const QWidget* widget) const; // -1 outside every place
     QWidget* piRoomTerminal() const;          // none while the room runs no terminal
     void giveFocus(QWidget* stop, Qt::FocusReason reason);
+    void givePageTheKeyboard(bool firstControl);
     void sync();
     void build();
     void tearDown();
@@ -78,6 +81,7 @@ private:
     bool syncPiRoom(bool newSession);
     void givePiRoomIdealHeight();
     void setPiRoomHeight(int total, int height);
+    void shareMinimums();
     void focusPiRoom();
     void syncInspector();
     void pushSnapshot();

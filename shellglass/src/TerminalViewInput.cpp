@@ -243,8 +243,35 @@ void TerminalView::Private::pasteClipboard() {
     typed();
 }
 
+namespace {
+
+// Whether a key is one of `keys`. Ctrl+Shift+Tab comes as Backtab with Shift on X11.
+bool isOneOf(const QKeyEvent* key, const QList<QKeySequence>& keys) {
+    Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    int k = key->key();
+    if (k == Qt::Key_Backtab) {
+        k = Qt::Key_Tab;
+        mods |= Qt::ShiftModifier;
+    }
+    const QKeySequence pressed(QKeyCombination(mods, Qt::Key(k)));
+    return std::any_of(keys.begin(), keys.end(), [&](const QKeySequence& sequence) {
+        return sequence.matches(pressed) == QKeySequence::ExactMatch;
+    });
+}
+
+} // namespace
+
+void TerminalView::setWindowKeys(QList<QKeySequence> keys) {
+    d->windowKeys = std::move(keys);
+}
+
 bool TerminalView::event(QEvent* event) {
-    if (event->type() == QEvent::ShortcutOverride) {
+    if (event->type() == QEvent::ShortcutOverride && d->windowKeys) {
+        if (!isOneOf(static_cast<QKeyEvent*>(event), *d->windowKeys)) {
+            event->accept();
+            return true;
+        }
+    } else if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
         const int k = key->key();

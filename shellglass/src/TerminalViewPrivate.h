@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <optional>
+
 namespace shellglass {
 
 // A stretch of text between two cell boundaries; lines as ScreenModel numbers them.
@@ -53,6 +55,7 @@ struct TerminalView::Private {
     bool selecting = false;
     QString preedit;
     int wheelRemainder = 0;
+    std::optional<QList<QKeySequence>> windowKeys;
 
     void start();
     void finish();

@@ -58,6 +58,8 @@ TEST(TerminalInput, KeysReachTheProgramAsTerminalBytes) {
         {"Left", "", [](TerminalView& v) { key(v, Qt::Key_Left); }, "\x1b[D"},
         {"Up in application cursor mode", "\\033[?1h", [](TerminalView& v) { key(v, Qt::Key_Up); },
          "\x1bOA"},
+        {"Ctrl+Return", "", [](TerminalView& v) { key(v, Qt::Key_Return, Qt::ControlModifier); },
+         "\x1b[13;5u"},
         {"Ctrl+Right", "", [](TerminalView& v) { key(v, Qt::Key_Right, Qt::ControlModifier); },
          "\x1b[1;5C"},
         {"Shift+Up", "", [](TerminalView& v) { key(v, Qt::Key_Up, Qt::ShiftModifier); },
@@ -130,6 +132,40 @@ TEST(TerminalInput, TakesPlainControlKeysAndLeavesMenuShortcuts) {
         {Qt::Key_A, Qt::NoModifier, true},
         {Qt::Key_Return, Qt::NoModifier, true},
         {Qt::Key_PageUp, Qt::ShiftModifier, true}, // scrollback
+    };
+    for (const Case& c : cases) {
+        QKeyEvent event(QEvent::ShortcutOverride, c.key, c.modifiers);
+        event.ignore();
+        QApplication::sendEvent(session.view.get(), &event);
+        EXPECT_EQ(event.isAccepted(), c.taken)
+            << QKeySequence(c.key | c.modifiers).toString().toStdString();
+    }
+}
+
+TEST(TerminalInput, GivenTheWindowsKeysTakesEveryOtherKeyForTheProgram) {
+    Session session(QStringLiteral("exec sleep 30"));
+    session.view->setWindowKeys({QKeySequence(Qt::CTRL | Qt::Key_3),
+                                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+                                 QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I)});
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool taken;
+    };
+    const Case cases[] = {
+        {Qt::Key_3, Qt::ControlModifier, false},
+        {Qt::Key_3, Qt::ControlModifier | Qt::KeypadModifier, false},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, false}, // as X11 sends it
+        {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, false},
+        {Qt::Key_I, Qt::ControlModifier | Qt::AltModifier, false},
+        // Chords the view would otherwise leave to any shortcut of the window.
+        {Qt::Key_Return, Qt::ControlModifier, true},
+        {Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier, true},
+        {Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier, true},
+        {Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier, true},
+        {Qt::Key_4, Qt::ControlModifier, true},
+        {Qt::Key_Tab, Qt::ControlModifier, true},
+        {Qt::Key_R, Qt::ControlModifier, true},
     };
     for (const Case& c : cases) {
         QKeyEvent event(QEvent::ShortcutOverride, c.key, c.modifiers);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QKeySequence>
+#include <QList>
 #include <QMap>
 #include <QSize>
 #include <QString>
@@ -26,6 +28,11 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+    // The keys the window's own shortcuts take while the view has the keyboard. Once given,
+    // every other key is the program's; before, the view keeps plain keys and Ctrl+letters and
+    // leaves other chords to the window's shortcuts first.
+    void setWindowKeys(QList<QKeySequence> keys);
 
     // For tests, tools and benchmarks.
     QSize terminalSize() const;     // columns x rows

@@ -2,6 +2,7 @@
 // the terminal is left, and the keys of the alert and the settings window.
 
 #include "FakeTools.h"
+#include "LongNamesProject.h"
 #include "ShellTestHelpers.h"
 
 #include "components/StudioButton.h"
@@ -18,6 +19,7 @@
 #include "shell/SidebarRow.h"
 #include "shell/StudioAlert.h"
 #include "shell/StudioMainWindow.h"
+#include "shell/StudioMenus.h"
 #include "shell/StudioPageStack.h"
 #include "shell/StudioRootView.h"
 #include "shell/StudioSheetHost.h"
@@ -30,6 +32,7 @@
 #include <shellglass/TerminalView.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -197,6 +200,30 @@ protected:
         }
         return stops;
     }
+    QScrollArea* pageArea() const {
+        auto* area = qobject_cast<QScrollArea*>(workspace()->page());
+        return area ? area : workspace()->page()->findChild<QScrollArea*>();
+    }
+    // Whether `w` shows whole in the window and in the place that holds it.
+    bool shownWhole(QWidget* w) const {
+        const auto rectOf = [&](const QWidget* of) {
+            return QRect(of->mapTo(window.get(), QPoint(0, 0)), of->size());
+        };
+        const std::pair<QWidget*, QWidget*> places[] = {
+            {workspace()->pageStack(), pageArea()},
+            {workspace()->inspectorPlace(), workspace()->inspectorPlace()}};
+        QRect view = window->rect();
+        for (const auto& [place, content] : places) {
+            if (place && place->isAncestorOf(w)) {
+                view &= rectOf(place);
+                // Inside a scroll area, its viewport.
+                if (auto* area = qobject_cast<QScrollArea*>(content); area && area != w) {
+                    view &= rectOf(area->viewport());
+                }
+            }
+        }
+        return w->isVisible() && view.contains(rectOf(w));
+    }
     void startFromNothing() {
         if (focus()) {
             focus()->clearFocus();
@@ -264,6 +291,7 @@ TEST_F(KeyboardWindow, TabWalksEveryPageInReadingOrderAndShiftTabWalksItBack) {
     }
     // Places made again, after the others: a reload, the inspector shown again, a new Pi room.
     model.refresh();
+    ASSERT_TRUE(shelltest::waitLoaded(model)); // its controls are disabled while it loads
     model.setInspectorVisible(false);
     model.setInspectorVisible(true);
     model.restartTerminalSession();
@@ -464,12 +492,199 @@ TEST_F(KeyboardWindow, ASectionKeyOpensItsPageAtItsTopWhateverTakesTheKeyboard) 
             << reelyard::rawValue(section).toStdString();
         EXPECT_EQ(scrolledBy(), 0) << reelyard::rawValue(section).toStdString();
     }
-    // Where the keyboard went is out of view: the page stayed at its top for it.
-    ASSERT_EQ(stop(focus()), QStringLiteral("page: Approve picture lock"));
-    auto* page = workspace()->page();
-    const QRect shown = QRect(QPoint(0, 0), page->size());
-    EXPECT_FALSE(shown.contains(QRect(focus()->mapTo(page, QPoint(0, 0)), focus()->size())))
-        << "the window is too large to show the fault";
+    // The page's first control lies out of view at its top: the page itself has the keyboard,
+    // Space acts on nothing, and Tab goes on into the page, bringing that control into view.
+    QWidget* approve = window->findChild<NextMoveCard*>()->button();
+    ASSERT_FALSE(shownWhole(approve)) << "the window is too large to show the fault";
+    EXPECT_EQ(stop(focus()), QStringLiteral("page: scroll"));
+    press(Qt::Key_Space);
+    EXPECT_FALSE(model.isBusy()) << "Space approved the gate";
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focus(), approve);
+    EXPECT_TRUE(shownWhole(approve));
+    pageArea()->setFocus(Qt::OtherFocusReason);
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(stop(focus()), QStringLiteral("toolbar: More")) << "Shift+Tab back out of the page";
+}
+
+TEST_F(KeyboardWindow, AControlOutOfViewTakesNoKeyTillTheKeyboardBringsItBack) {
+    window->resize(StudioMainWindow::minimumWindowSize);
+    model.setSection(StudioSection::overview);
+    settle();
+    QWidget* approve = window->findChild<NextMoveCard*>()->button();
+    startFromNothing();
+    approve->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(shownWhole(approve)) << "the focus brings it into view";
+    // The user scrolls back up with the wheel: the control leaves the view, the keyboard stays.
+    QScrollArea* area = pageArea();
+    ASSERT_NE(area, nullptr);
+    area->verticalScrollBar()->setValue(0);
+    settle();
+    ASSERT_FALSE(shownWhole(approve));
+    press(Qt::Key_Space);
+    EXPECT_FALSE(model.isBusy()) << "a key aimed at nothing in view approved the gate";
+    EXPECT_TRUE(shownWhole(approve)) << "it shows where the keyboard is instead";
+    press(Qt::Key_Space);
+    EXPECT_TRUE(model.isBusy()) << "in view, it acts";
+    ASSERT_TRUE(waitUntil([&] { return !model.isBusy(); }));
+}
+
+TEST_F(KeyboardWindow, InTheTerminalTheFilmActionsKeysGoToTheProgramAndTheWindowsMovesAct) {
+    QTest::mouseClick(terminal(), Qt::LeftButton);
+    ASSERT_TRUE(terminal()->hasFocus());
+    KeyCounter program(terminal());
+    struct Key {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    // Approve, advance, review, a new film, refresh: each one a shortcut of the menus.
+    const Key film[] = {
+        {Qt::Key_Return, Qt::ControlModifier},
+        {Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier},
+        {Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier},
+        {Qt::Key_Enter, Qt::ControlModifier | Qt::ShiftModifier | Qt::KeypadModifier},
+        {Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier},
+        {Qt::Key_N, Qt::ControlModifier},
+        {Qt::Key_R, Qt::ControlModifier},
+    };
+    for (const Key& k : film) {
+        const std::string name = QKeySequence(k.key | k.modifiers).toString().toStdString();
+        const int before = program.presses;
+        press(k.key, k.modifiers);
+        EXPECT_FALSE(model.isBusy()) << name;
+        EXPECT_FALSE(model.isLoading()) << name;
+        EXPECT_FALSE(model.showCreateZuza()) << name;
+        EXPECT_EQ(program.presses, before + 1) << name << " reaches the program";
+        EXPECT_TRUE(terminal()->hasFocus()) << name;
+    }
+    // The window's own moves still act from there.
+    press(Qt::Key_I, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_FALSE(model.inspectorVisible());
+    press(Qt::Key_Comma, Qt::ControlModifier);
+    ASSERT_NE(window->settingsWindow(), nullptr);
+    EXPECT_TRUE(window->settingsWindow()->isVisible());
+    window->settingsWindow()->close();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    terminal()->setFocus(Qt::MouseFocusReason);
+    press(Qt::Key_J, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(model.terminalVisible());
+    // Outside the terminal the same keys run the actions, as the menus show them.
+    EXPECT_EQ(window->menus()->approve()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Return));
+    window->findChild<StudioSidebar*>()->row(StudioSection::overview)->setFocus();
+    press(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(model.isBusy()) << "approve from outside the terminal";
+    ASSERT_TRUE(waitUntil([&] { return !model.isBusy(); }));
+}
+
+TEST_F(KeyboardWindow, ASectionKeyLeavesTheKeyboardOnlyOnWhatShowsWhole) {
+    window->resize(StudioMainWindow::minimumWindowSize);
+    settle();
+    const auto film = [&](const std::filesystem::path& manifest) {
+        model.openProject(q(manifest), true);
+        ASSERT_TRUE(shelltest::waitLoaded(model));
+        ASSERT_EQ(model.errorMessage(), std::nullopt);
+        ASSERT_TRUE(waitUntil([&] { return terminal() != nullptr; }));
+        settle();
+    };
+    const std::pair<const char*, std::function<void()>> films[] = {
+        {"rich", [] {}},
+        {"long names",
+         [&] {
+             film(reelyard::testing::makeLongNamesProject(dir.path() / "long",
+                                                          REELYARD_FIXTURES_DIR "/projects/rich"));
+         }},
+    };
+    for (const auto& [name, open] : films) {
+        open();
+        for (std::size_t i = 0; i < reelyard::allStudioSections.size(); ++i) {
+            QTest::mouseClick(terminal(), Qt::LeftButton);
+            press(Qt::Key(Qt::Key_1 + int(i)), Qt::ControlModifier);
+            settle();
+            const std::string what =
+                std::string(name) + " " + reelyard::rawValue(model.section()).toStdString();
+            ASSERT_NE(focus(), nullptr) << what;
+            EXPECT_EQ(placeOf(focus()), QStringLiteral("page")) << what;
+            EXPECT_TRUE(shownWhole(focus())) << what << ": " << stop(focus()).toStdString();
+        }
+    }
+}
+
+TEST_F(KeyboardWindow, BelowTheSizeThePlacesAskForTheyShareItNoneDrawnOverAnother) {
+    // As a window manager or a small screen that does not honour the window's minimum.
+    window->setMinimumSize(1, 1);
+    const std::pair<const char*, std::function<QWidget*()>> places[] = {
+        {"toolbar", [&] { return workspace()->toolbar(); }},
+        {"sidebar", [&] { return workspace()->sidebar(); }},
+        {"page", [&]() -> QWidget* { return workspace()->pageStack(); }},
+        {"inspector", [&] { return workspace()->inspectorPlace(); }},
+        {"pi room", [&] { return workspace()->piRoomPlace(); }},
+    };
+    for (const QSize size : {QSize(1520, 560), QSize(1520, 420), QSize(1000, 560), QSize(700, 300),
+                             StudioMainWindow::defaultWindowSize}) {
+        window->resize(size);
+        settle();
+        const std::string at = std::to_string(size.width()) + "x" + std::to_string(size.height());
+        ASSERT_EQ(window->size(), size);
+        QList<std::pair<const char*, QRect>> shown;
+        for (const auto& [name, place] : places) {
+            QWidget* w = place();
+            ASSERT_NE(w, nullptr) << name;
+            const QRect r(w->mapTo(window.get(), QPoint(0, 0)), w->size());
+            EXPECT_TRUE(window->rect().contains(r)) << at << " " << name << " leaves the window";
+            for (const auto& [other, o] : shown) {
+                EXPECT_FALSE(r.intersects(o)) << at << " " << name << " over " << other;
+            }
+            shown.append({name, r});
+        }
+    }
+    // With the room back, the places have their own minimums again.
+    EXPECT_GE(workspace()->pageStack()->height(), 420);
+    EXPECT_GE(workspace()->piRoomPlace()->height(), 190);
+}
+
+TEST_F(KeyboardWindow, CtrlQQuitsFromTheSettingsWindowToo) {
+    window->showSettings();
+    QPointer<StudioSettingsWindow> settings = window->settingsWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+    auto* field = settings->findChild<QLineEdit*>();
+    field->setFocus();
+    QTest::keySequence(field, QKeySequence(Qt::CTRL | Qt::Key_Q));
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST(StartUp, TheKeyboardStartsOnThePageWhereSpaceDoesNothing) {
+    for (const bool openFirst : {true, false}) {
+        SCOPED_TRACE(openFirst ? "film open before the window" : "film opened into the window");
+        TempDir dir;
+        std::filesystem::copy(REELYARD_FIXTURES_DIR "/projects/rich", dir.path() / "film",
+                              std::filesystem::copy_options::recursive);
+        StudioModel model{reelyard::StudioServices{
+            {}, std::make_shared<reelyard::MemorySettingsStore>(), {}, {}}};
+        const auto open = [&] {
+            model.openProject(q(dir.path() / "film/run.json"), true);
+            ASSERT_TRUE(shelltest::waitLoaded(model));
+        };
+        if (openFirst) {
+            open();
+        }
+        StudioMainWindow window(model, StudioSlots::standard());
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, shelltest::kHangGuardMs));
+        if (!openFirst) {
+            open();
+        }
+        ASSERT_TRUE(waitUntil([&] {
+            return window.rootView()->isShowingWorkspace() && QApplication::focusWidget();
+        }));
+        QWidget* focus = QApplication::focusWidget();
+        QWidget* page = window.rootView()->workspace()->pageStack();
+        EXPECT_TRUE(focus == page || page->isAncestorOf(focus)) << focus->metaObject()->className();
+        QTest::keyClick(focus, Qt::Key_Space);
+        EXPECT_FALSE(model.isLoading()) << "Space reloaded the film";
+        EXPECT_FALSE(model.isBusy());
+    }
 }
 
 // Whether `w` looks different with the focus than without it, there and in the few pixels
@@ -512,7 +727,9 @@ TEST(FocusRings, ShowOnceTheKeyboardIsUsedNeverAtStartUpNorAfterAClickAlone) {
     QTest::keyClick(opened, Qt::Key_Tab);
     QWidget* stop = focus();
     ASSERT_NE(stop, opened);
-    EXPECT_TRUE(looksFocused(&window, stop)) << "once the keyboard is used";
+    // The page's first control, which may still be fading in with its card.
+    EXPECT_TRUE(waitUntil([&] { return looksFocused(&window, stop); }))
+        << "once the keyboard is used";
     model.setSection(StudioSection::shots);
     ASSERT_TRUE(
         waitUntil([&] { return !window.rootView()->workspace()->pageStack()->isFading(); }));
