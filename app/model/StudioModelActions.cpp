@@ -31,28 +31,24 @@ void StudioModel::perform(const QString& busyText,
     assertGuiThread();
     if (isBusy_)
         return;
-    state_->action = busyText;
+    state_->action = State::Action{busyText};
     updateBusy();
     setErrorMessage(std::nullopt);
-    state_->actionFailure.reset();
+    state_->loads->actionStarted();
     if (state_->commandTask)
         state_->commandTask->cancel();
     CancelToken token;
     state_->commandTask = token;
     runInBackground(this, token, std::move(operation), [this](TaskOutcome<Applier> outcome) {
         if (outcome.succeeded()) {
-            if ((*outcome.value)(*this))
-                reload(*state_->action);
-            if (state_->opening) {
+            const bool read = (*outcome.value)(*this);
+            if (state_->loads->readAfterAction(read, state_->action->busyText)) {
                 // Busy, with its own text, until what it wrote is shown.
-                state_->actionReading = true;
+                state_->action->reading = true;
                 return;
             }
         } else if (outcome.failed()) {
-            // The program has ended: every change it made is queued by now, and counts as its own.
-            if (state_->watcher)
-                state_->watcher->readPending();
-            state_->actionFailure = State::ActionFailure{outcome.error, state_->changesSeen};
+            state_->loads->actionFailed(outcome.error);
             setErrorMessage(outcome.error);
         }
         state_->action.reset();
@@ -181,7 +177,9 @@ void StudioModel::createZuza(const QString& idea, const QString& title, int dura
                     model.setShowCreateZuza(false);
                     // The open reads the new folder as it is now; a follow-up
                     // reload would only read it again.
-                    model.startOpen(runManifestFor(created), true, *model.state_->action);
+                    model.state_->loads->open(runManifestFor(created), true,
+                                              model.state_->action->busyText,
+                                              FilmLoads::Cause::newFilm);
                     return false;
                 };
             });

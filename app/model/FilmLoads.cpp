@@ -1,0 +1,310 @@
+#include "model/FilmLoads.h"
+
+#include "model/BackgroundTask.h"
+#include "model/PathText.h"
+
+#include <QFile>
+
+#include <string>
+#include <system_error>
+#include <utility>
+
+namespace reelyard {
+
+// The watch one background load begins on its own thread, before it reads the
+// folder, unless the watcher still follows that folder. A watch nobody takes is
+// closed off the GUI thread.
+class FilmLoads::LoadWatch {
+public:
+    LoadWatch(std::filesystem::path manifest, std::optional<WatchedFolder> followed)
+        : manifest_(std::move(manifest)), followed_(std::move(followed)) {}
+    ~LoadWatch() {
+        if (watch_)
+            releaseInBackground(std::move(*watch_));
+    }
+    LoadWatch(const LoadWatch&) = delete;
+    LoadWatch& operator=(const LoadWatch&) = delete;
+
+    // On the load's thread, before it reads.
+    void begin() {
+        // The folder the loader reads: the manifest's, made absolute.
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(manifest_, error);
+        const QString folder = QFile::decodeName(QByteArray::fromStdString(
+            (error ? manifest_ : absolute).lexically_normal().parent_path().string()));
+        if (!followed_ || !followed_->isAt(folder))
+            watch_ = FolderWatch::begin(folder, true);
+    }
+    // On the GUI thread, once the load's result is in.
+    std::optional<FolderWatch> take() { return std::exchange(watch_, std::nullopt); }
+
+private:
+    std::filesystem::path manifest_;
+    std::optional<WatchedFolder> followed_;
+    std::optional<FolderWatch> watch_;
+};
+
+// While a load's result is handled, the watch the load began is where
+// watchFolder looks for it; one left over is closed off the GUI thread.
+class FilmLoads::WatchHandover {
+public:
+    WatchHandover(FilmLoads& loads, LoadWatch& watch) : loads_(loads) {
+        loads_.loadedWatch_ = watch.take();
+    }
+    ~WatchHandover() {
+        if (std::optional<FolderWatch> left = std::exchange(loads_.loadedWatch_, std::nullopt))
+            releaseInBackground(std::move(*left));
+    }
+    WatchHandover(const WatchHandover&) = delete;
+    WatchHandover& operator=(const WatchHandover&) = delete;
+
+private:
+    FilmLoads& loads_;
+};
+
+FilmLoads::FilmLoads(Host& host, QObject& context, Loader loader, std::shared_ptr<GraceTimer> grace)
+    : host_(host), context_(context), loader_(std::move(loader)), grace_(std::move(grace)) {}
+
+FilmLoads::~FilmLoads() {
+    grace_->stop();
+}
+
+void FilmLoads::open(std::filesystem::path manifest, bool reportErrors, const QString& activity,
+                     Cause cause) {
+    // This load reads the folder after every event seen so far: a load still
+    // running read it earlier, and one that is due is not needed.
+    const Load load{cause, std::move(manifest), reportErrors, activity, ++generation_, changesSeen_,
+                    0};
+    reloadDue_ = false;
+    heldFailure_.reset();
+    opening_ = load;
+    host_.loadsChanged();
+    run(load);
+}
+
+void FilmLoads::refresh(const QString& activity, Cause cause) {
+    if (opening_)
+        open(opening_->manifest, true, activity, cause);
+    else if (const reelbase::ZuzaWorkspaceSnapshot* shown = host_.shownFilm())
+        open(shown->runManifest, true, activity, cause);
+}
+
+void FilmLoads::close() {
+    replaceWatcher(nullptr);
+    ++generation_;
+    reloadDue_ = false;
+    opening_.reset();
+    heldFailure_.reset();
+    // Nothing an action wrote is shown any more; one still running goes on.
+    endActionRead();
+}
+
+bool FilmLoads::readAfterAction(bool read, const QString& activity) {
+    if (read)
+        refresh(activity, Cause::actionReload);
+    if (opening_) {
+        actionRead_ = ActionRead::ownLoad;
+        return true;
+    }
+    return false;
+}
+
+void FilmLoads::actionFailed(const QString& error) {
+    // The program has ended: every change it made is queued by now, and counts as its own.
+    if (watcher_)
+        watcher_->readPending();
+    actionFailure_ = ActionFailure{error, changesSeen_};
+}
+
+void FilmLoads::run(const Load& load) {
+    std::optional<WatchedFolder> followed;
+    if (watcher_)
+        followed = watcher_->followed();
+    const auto watch = std::make_shared<LoadWatch>(load.manifest, std::move(followed));
+    runInBackground(
+        &context_, CancelToken(),
+        [loader = loader_, manifest = load.manifest, watch](const CancelToken&) {
+            watch->begin();
+            return loader(manifest);
+        },
+        [this, load, watch](TaskOutcome<reelbase::ZuzaWorkspaceSnapshot> outcome) {
+            const WatchHandover handover(*this, *watch);
+            std::optional<reelbase::ZuzaWorkspaceSnapshot> loaded;
+            if (outcome.succeeded())
+                loaded = std::move(*outcome.value);
+            if (load.cause == Cause::folderChange)
+                reloadEnded(load, std::move(loaded), outcome.error);
+            else
+                openEnded(load, std::move(loaded), outcome.error);
+        });
+}
+
+void FilmLoads::openEnded(const Load& load, std::optional<reelbase::ZuzaWorkspaceSnapshot> loaded,
+                          const QString& error) {
+    if (load.generation != generation_)
+        return; // a newer open or a close took over
+    opening_.reset();
+    host_.inBatch([&] {
+        if (loaded)
+            publish(load, std::move(*loaded));
+        else if (load.reportErrors)
+            host_.setError(error);
+        actionLoadEnded(loaded.has_value());
+        host_.loadsChanged();
+    });
+    startDueReload();
+}
+
+void FilmLoads::reloadEnded(const Load& load, std::optional<reelbase::ZuzaWorkspaceSnapshot> loaded,
+                            const QString& error) {
+    // Changes already on disk count before this result is judged: a
+    // writer may have finished the file this load read half of.
+    if (watcher_)
+        watcher_->readPending();
+    reloadRunning_ = false;
+    const bool current = load.generation == generation_ && readsShownFilm(load);
+    if (current && loaded)
+        publish(load, std::move(*loaded));
+    else if (current && !loaded && !reloadDue_)
+        readFailed(error);
+    if (actionRead_ == ActionRead::laterReads && load.number >= actionLastReload_)
+        endActionRead();
+    startDueReload();
+}
+
+void FilmLoads::publish(const Load& load, reelbase::ZuzaWorkspaceSnapshot loaded) {
+    heldFailure_.reset();
+    const reelbase::ZuzaWorkspaceSnapshot* shown = host_.shownFilm();
+    const bool changed = !shown || shown->runManifest != loaded.runManifest;
+    // Events of the folder left behind mean nothing now.
+    if (changed)
+        reloadDue_ = false;
+    const std::filesystem::path root = loaded.root;
+    host_.inBatch([&] {
+        host_.show(std::move(loaded));
+        watchFolder(root);
+        host_.shown(changed);
+        // A load begun before any change that followed a failed action shows only what that
+        // action wrote itself: its failure still stands.
+        if (!changed && actionFailure_ && host_.error() == actionFailure_->text &&
+            load.changesBefore <= actionFailure_->changesSeen)
+            return;
+        actionFailure_.reset();
+        host_.setError(std::nullopt);
+    });
+}
+
+bool FilmLoads::readsShownFilm(const Load& load) const {
+    const reelbase::ZuzaWorkspaceSnapshot* shown = host_.shownFilm();
+    return shown && shown->runManifest == load.manifest;
+}
+
+void FilmLoads::readFailed(const QString& error) {
+    // A file rewritten in place is half written for a while, and its writer's
+    // close starts the next load: show the failure only once the folder is quiet.
+    heldFailure_ = error;
+    if (!grace_->isActive())
+        settleHeld();
+}
+
+void FilmLoads::settleHeld() {
+    if (!heldFailure_ || reloadRunning_ || reloadDue_ || opening_ || !host_.shownFilm())
+        return;
+    host_.setError(*std::exchange(heldFailure_, std::nullopt));
+}
+
+void FilmLoads::actionLoadEnded(bool loaded) {
+    if (actionRead_ == ActionRead::none)
+        return;
+    const std::uint64_t started = reloadsStarted_;
+    // Writes that landed while the load ran are read now, not after the busy state has ended.
+    if (loaded && watcher_)
+        watcher_->readPending();
+    if (loaded && reloadsStarted_ > started) {
+        actionLastReload_ = reloadsStarted_;
+    } else if (loaded && reloadDue_) {
+        actionLastReload_ = reloadsStarted_ + 1;
+    } else {
+        endActionRead();
+        return;
+    }
+    actionRead_ = ActionRead::laterReads;
+}
+
+void FilmLoads::endActionRead() {
+    if (actionRead_ == ActionRead::none)
+        return;
+    actionRead_ = ActionRead::none;
+    actionLastReload_ = 0;
+    host_.loadsChanged();
+}
+
+void FilmLoads::watchFolder(const std::filesystem::path& root) {
+    // The load began a watch of its own when the watcher did not follow its
+    // folder; otherwise the watcher is kept: its unread events are exactly the
+    // changes this load may have missed.
+    if (loadedWatch_)
+        adoptWatch(*std::exchange(loadedWatch_, std::nullopt));
+    else if (watcher_ && watcher_->folder() != toText(root))
+        replaceWatcher(nullptr); // a folder that cannot be watched
+}
+
+void FilmLoads::adoptWatch(FolderWatch watch) {
+    replaceWatcher(ZuzaWorkspaceWatcher::adopt(
+        std::move(watch), [this] { folderChanged(); }, [this] { folderWritten(); },
+        {std::string(reelbase::ZuzaProjectLoader::projectFileName),
+         std::string(reelbase::ZuzaProjectLoader::planFileName),
+         std::string(reelbase::ZuzaProjectLoader::treatmentFileName)}));
+    // What changed since the load began to read is due now.
+    watcher_->readPending();
+}
+
+void FilmLoads::replaceWatcher(std::unique_ptr<ZuzaWorkspaceWatcher> next) {
+    // The previous watch ends only now, and its descriptor is closed off this thread.
+    std::unique_ptr<ZuzaWorkspaceWatcher> previous = std::exchange(watcher_, std::move(next));
+    if (previous)
+        releaseInBackground(previous->stop());
+}
+
+void FilmLoads::folderChanged() {
+    ++changesSeen_;
+    folderWritten();
+    scheduleReload();
+}
+
+void FilmLoads::folderWritten() {
+    // Any sign of a writer at work starts the grace anew.
+    grace_->start(readFailureGrace, [this] { settleHeld(); });
+}
+
+void FilmLoads::scheduleReload() {
+    if (!host_.shownFilm() && !opening_)
+        return;
+    if (reloadRunning_ || opening_) {
+        reloadDue_ = true;
+        return;
+    }
+    startReload(Cause::folderChange);
+}
+
+void FilmLoads::startDueReload() {
+    if (reloadDue_ && !reloadRunning_ && !opening_ && host_.shownFilm()) {
+        reloadDue_ = false;
+        startReload(Cause::folderChange);
+    }
+}
+
+void FilmLoads::startReload(Cause cause) {
+    reloadRunning_ = true;
+    // This read decides now; an earlier failure no longer counts.
+    heldFailure_.reset();
+    run(Load{cause,
+             host_.shownFilm()->runManifest,
+             true,
+             {},
+             generation_,
+             changesSeen_,
+             ++reloadsStarted_});
+}
+
+} // namespace reelyard
