@@ -99,10 +99,14 @@ void FilmLoads::close() {
     endActionRead();
 }
 
-bool FilmLoads::readAfterAction(bool read, const QString& activity) {
-    if (read)
-        refresh(activity, Cause::actionReload);
-    if (opening_) {
+bool FilmLoads::readAfterAction(const std::optional<std::filesystem::path>& film,
+                                const QString& activity) {
+    // Only the film the action ran on holds its writes; another film shown or being opened by
+    // now is left to its own load.
+    const reelbase::ZuzaWorkspaceSnapshot* shown = host_.shownFilm();
+    if (film && (opening_ ? opening_->manifest == *film : shown && shown->runManifest == *film))
+        open(*film, true, activity, Cause::actionReload);
+    if (opening_ && (opening_->cause == Cause::actionReload || opening_->cause == Cause::newFilm)) {
         actionRead_ = ActionRead::ownLoad;
         return true;
     }

@@ -88,9 +88,10 @@ public:
     // The close: nothing loading or due is published, and the watch ends.
     void close();
 
-    // After an action succeeded: its writes are read when `read`. True while the action is then
-    // reading (its own load, or the film it created).
-    bool readAfterAction(bool read, const QString& activity);
+    // After an action on `film` succeeded: its writes are read while that film is shown or being
+    // opened. True while the action is then reading (its own load, or the film it created).
+    bool readAfterAction(const std::optional<std::filesystem::path>& film,
+                         const QString& activity);
     bool readingForAction() const { return actionRead_ != ActionRead::none; }
 
     // The action's program has failed: what it wrote is its own, and its failure is shown until a

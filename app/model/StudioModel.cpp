@@ -300,7 +300,7 @@ void StudioModel::updateBusy() {
     const bool busy = state_->action || opening;
     QString activity;
     if (state_->action)
-        activity = state_->action->busyText;
+        activity = aboutActionFilm(state_->action->busyText, false);
     else if (opening)
         activity = opening->activity;
     setBusy(busy);
@@ -393,8 +393,8 @@ void StudioModel::closeProject() {
     assertGuiThread();
     PublishBatch batch(*this);
     state_->loads->close();
-    updateBusy();
     setSnapshot(std::nullopt);
+    updateBusy(); // an action still running is now on a film not shown
     setSelectedShotId(std::nullopt);
     clearRerollDrafts();
     setPiRoomConfiguration(std::nullopt);

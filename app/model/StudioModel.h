@@ -260,7 +260,15 @@ private:
     void loadsChanged();
     // Busy while an action runs or an open loads; the action's text first.
     void updateBusy();
-    void perform(const QString& busyText, std::function<Applier(const CancelToken&)> operation);
+    // `onOpenFilm`: the action works on the film open now, and what the window says of it names
+    // that film once another is shown.
+    void perform(const QString& busyText, bool onOpenFilm,
+                 std::function<Applier(const CancelToken&)> operation);
+    // Whether the running action's film (if it has one) is the one shown.
+    bool actionOnShownFilm() const;
+    // The running action's text, or its failure's: named after its film while another film (or
+    // none) is shown.
+    QString aboutActionFilm(const QString& text, bool withFolder) const;
     void setBusy(bool busy);
     void setActivity(const QString& activity);
     void setSnapshot(std::optional<reelbase::ZuzaWorkspaceSnapshot> snapshot);

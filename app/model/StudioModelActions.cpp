@@ -7,6 +7,8 @@
 #include "model/StudioModelState.h"
 #include "model/UserName.h"
 
+#include <QFileInfo>
+
 #include <reelbase/PiExecutableResolver.h>
 #include <reelbase/StoryreelClient.h>
 #include <reelbase/ZuzaToolClient.h>
@@ -26,12 +28,16 @@ void throwIfCancelled(const CancelToken& token) {
 
 } // namespace
 
-void StudioModel::perform(const QString& busyText,
+void StudioModel::perform(const QString& busyText, bool onOpenFilm,
                           std::function<Applier(const CancelToken&)> operation) {
     assertGuiThread();
     if (isBusy_)
         return;
     state_->action = State::Action{busyText};
+    if (onOpenFilm && state_->snapshot)
+        state_->action->film = State::Action::Film{state_->snapshot->runManifest,
+                                                   toText(state_->snapshot->project.title),
+                                                   toText(state_->snapshot->root)};
     updateBusy();
     setErrorMessage(std::nullopt);
     state_->loads->actionStarted();
@@ -41,19 +47,39 @@ void StudioModel::perform(const QString& busyText,
     state_->commandTask = token;
     runInBackground(this, token, std::move(operation), [this](TaskOutcome<Applier> outcome) {
         if (outcome.succeeded()) {
-            const bool read = (*outcome.value)(*this);
-            if (state_->loads->readAfterAction(read, state_->action->busyText)) {
+            std::optional<std::filesystem::path> film;
+            if ((*outcome.value)(*this) && state_->action->film)
+                film = state_->action->film->manifest;
+            if (state_->loads->readAfterAction(film, state_->action->busyText)) {
                 // Busy, with its own text, until what it wrote is shown.
                 state_->action->reading = true;
                 return;
             }
         } else if (outcome.failed()) {
-            state_->loads->actionFailed(outcome.error);
-            setErrorMessage(outcome.error);
+            // A failure on another film than the one shown is no part of this film's reads.
+            if (actionOnShownFilm())
+                state_->loads->actionFailed(outcome.error);
+            setErrorMessage(aboutActionFilm(outcome.error, true));
         }
         state_->action.reset();
         updateBusy();
     });
+}
+
+bool StudioModel::actionOnShownFilm() const {
+    const std::optional<State::Action::Film>& film = state_->action->film;
+    return !film || (state_->snapshot && state_->snapshot->runManifest == film->manifest);
+}
+
+QString StudioModel::aboutActionFilm(const QString& text, bool withFolder) const {
+    if (actionOnShownFilm())
+        return text;
+    const State::Action::Film& film = *state_->action->film;
+    QString name = QStringLiteral("\u201C%1\u201D")
+                       .arg(film.title.isEmpty() ? QFileInfo(film.folder).fileName() : film.title);
+    if (withFolder)
+        name += QStringLiteral(" (%1)").arg(film.folder);
+    return name + QStringLiteral(": ") + text;
 }
 
 void StudioModel::approve(const QString& gate) {
@@ -65,7 +91,7 @@ void StudioModel::approve(const QString& gate) {
     QString name = services_.platform->userFullName();
     if (name.isEmpty())
         name = fallbackUserName;
-    perform(QStringLiteral("Recording ") + gate + QStringLiteral(" approval\u2026"),
+    perform(QStringLiteral("Recording ") + gate + QStringLiteral(" approval\u2026"), true,
             [manifest, executable, gate = toUtf8(gate), name = toUtf8(name)](const CancelToken&) {
                 reelbase::ZuzaToolClient(executable).approve(manifest, gate, approvalNote, name);
                 return reloadOnly();
@@ -95,7 +121,7 @@ void StudioModel::piRoomAction(const QString& busyText, PiRoomCall call) {
     const std::string executable = toUtf8(zuzaToolExecutable_);
     const std::string piCommand = state_->piRoomConfiguration->piExecutable.string();
     const std::string model = state_->piRoomConfiguration->model.id;
-    perform(busyText, [manifest, executable, piCommand, model, call](const CancelToken&) {
+    perform(busyText, true, [manifest, executable, piCommand, model, call](const CancelToken&) {
         (reelbase::ZuzaToolClient(executable).*call)(manifest, piCommand, piProvider, model);
         return reloadOnly();
     });
@@ -107,7 +133,7 @@ void StudioModel::reroll(const QString& shotId, const QString& note) {
         return;
     const std::filesystem::path manifest = state_->snapshot->runManifest;
     const std::string executable = toUtf8(zuzaToolExecutable_);
-    perform(QStringLiteral("Preparing a targeted reroll\u2026"),
+    perform(QStringLiteral("Preparing a targeted reroll\u2026"), true,
             [manifest, executable, shot = toUtf8(shotId), note = toUtf8(note)](const CancelToken&) {
                 reelbase::ZuzaToolClient(executable).reroll(manifest, shot, note);
                 return reloadOnly();
@@ -120,7 +146,7 @@ void StudioModel::recover() {
         return;
     const std::filesystem::path manifest = state_->snapshot->runManifest;
     const std::string executable = toUtf8(zuzaToolExecutable_);
-    perform(QStringLiteral("Recovering interrupted studio work\u2026"),
+    perform(QStringLiteral("Recovering interrupted studio work\u2026"), true,
             [manifest, executable](const CancelToken&) {
                 reelbase::ZuzaToolClient(executable).recover(manifest);
                 return reloadOnly();
@@ -143,7 +169,7 @@ void StudioModel::handoffAction(const QString& busyText, bool dryRun) {
     const std::filesystem::path output = state_->snapshot->root / handoffRelativePath;
     const std::string tools = toUtf8(zuzaToolExecutable_);
     const std::string storyreel = toUtf8(storyreelExecutable_);
-    perform(busyText, [=](const CancelToken& token) -> Applier {
+    perform(busyText, true, [=](const CancelToken& token) -> Applier {
         const reelbase::ZuzaStoryreelExportReceipt exported =
             reelbase::ZuzaToolClient(tools).exportStoryreel(manifest, output);
         // A receipt that says the export failed names no handoff worth sending.
@@ -167,7 +193,7 @@ void StudioModel::createZuza(const QString& idea, const QString& title, int dura
     const std::string tools = toUtf8(zuzaToolExecutable_);
     const std::string pi = toUtf8(piExecutable_);
     const std::filesystem::path parent = toPath(parentDirectory);
-    perform(QStringLiteral("Creating the studio project\u2026"),
+    perform(QStringLiteral("Creating the studio project\u2026"), false,
             [=, idea = toUtf8(idea), title = toUtf8(title)](const CancelToken& token) -> Applier {
                 const std::filesystem::path piCommand = reelbase::PiExecutableResolver::resolve(pi);
                 throwIfCancelled(token);

@@ -55,6 +55,13 @@ struct StudioModel::State {
     // The action whose operation runs, or whose results are still being read.
     struct Action {
         QString busyText;
+        // The film it works on: its run manifest, title and folder.
+        struct Film {
+            std::filesystem::path manifest;
+            QString title;
+            QString folder;
+        };
+        std::optional<Film> film;
         bool reading = false;
     };
     std::optional<Action> action;
