@@ -136,7 +136,7 @@ void FilmLoads::run(const Load& load) {
             std::optional<reelbase::ZuzaWorkspaceSnapshot> loaded;
             if (outcome.succeeded())
                 loaded = std::move(*outcome.value);
-            if (load.cause == Cause::folderChange)
+            if (load.cause == Cause::folderChange || load.cause == Cause::quietReread)
                 reloadEnded(load, std::move(loaded), outcome.error);
             else
                 openEnded(load, std::move(loaded), outcome.error);
@@ -147,16 +147,22 @@ void FilmLoads::openEnded(const Load& load, std::optional<reelbase::ZuzaWorkspac
                           const QString& error) {
     if (load.generation != generation_)
         return; // a newer open or a close took over
+    // A read of the shown film that failed while its folder is being written waits for the
+    // folder to be quiet; the writes it already saw make a reload due.
+    const bool hold = !loaded && load.reportErrors && readsShownFilm(load) && !quiet();
     opening_.reset();
     host_.inBatch([&] {
         if (loaded)
             publish(load, std::move(*loaded));
+        else if (hold)
+            heldFailure_ = error;
         else if (load.reportErrors)
             host_.setError(error);
         actionLoadEnded(loaded.has_value());
         host_.loadsChanged();
     });
     startDueReload();
+    settleHeld();
 }
 
 void FilmLoads::reloadEnded(const Load& load, std::optional<reelbase::ZuzaWorkspaceSnapshot> loaded,
@@ -171,9 +177,11 @@ void FilmLoads::reloadEnded(const Load& load, std::optional<reelbase::ZuzaWorksp
         publish(load, std::move(*loaded));
     else if (current && !loaded && !reloadDue_)
         readFailed(error);
-    if (actionRead_ == ActionRead::laterReads && load.number >= actionLastReload_)
+    if (actionRead_ == ActionRead::laterReads && load.number >= actionLastReload_ &&
+        !heldFailure_)
         endActionRead();
     startDueReload();
+    settleHeld();
 }
 
 void FilmLoads::publish(const Load& load, reelbase::ZuzaWorkspaceSnapshot loaded) {
@@ -203,18 +211,31 @@ bool FilmLoads::readsShownFilm(const Load& load) const {
     return shown && shown->runManifest == load.manifest;
 }
 
+bool FilmLoads::quiet() {
+    // Changes already on disk count: a writer may still be at work on what the load read.
+    if (watcher_)
+        watcher_->readPending();
+    return !grace_->isActive() && !reloadDue_;
+}
+
 void FilmLoads::readFailed(const QString& error) {
     // A file rewritten in place is half written for a while, and its writer's
     // close starts the next load: show the failure only once the folder is quiet.
-    heldFailure_ = error;
-    if (!grace_->isActive())
-        settleHeld();
+    if (quiet()) {
+        heldFailure_.reset();
+        host_.setError(error);
+    } else {
+        heldFailure_ = error;
+    }
 }
 
 void FilmLoads::settleHeld() {
-    if (!heldFailure_ || reloadRunning_ || reloadDue_ || opening_ || !host_.shownFilm())
+    // A failure held while the folder was written, with no read since, is read once more now
+    // that the folder is quiet; that read's own failure is shown.
+    if (!heldFailure_ || grace_->isActive() || reloadRunning_ || reloadDue_ || opening_ ||
+        !host_.shownFilm())
         return;
-    host_.setError(*std::exchange(heldFailure_, std::nullopt));
+    startReload(Cause::quietReread);
 }
 
 void FilmLoads::actionLoadEnded(bool loaded) {
@@ -226,7 +247,8 @@ void FilmLoads::actionLoadEnded(bool loaded) {
         watcher_->readPending();
     if (loaded && reloadsStarted_ > started) {
         actionLastReload_ = reloadsStarted_;
-    } else if (loaded && reloadDue_) {
+    } else if ((loaded && reloadDue_) || (!loaded && heldFailure_)) {
+        // The due reload, or the read once the folder is quiet.
         actionLastReload_ = reloadsStarted_ + 1;
     } else {
         endActionRead();

@@ -38,6 +38,7 @@ public:
         actionReload, // what a successful action wrote
         newFilm,      // the film an action has just created
         folderChange, // the folder's watch saw a change
+        quietReread,  // a failed read again, once the folder is quiet
     };
 
     // One load: what started it and which film (run manifest) it reads.
@@ -115,8 +116,10 @@ private:
                      const QString& error);
     void publish(const Load& load, reelbase::ZuzaWorkspaceSnapshot loaded);
     bool readsShownFilm(const Load& load) const;
-    // A failed folder reload: shown at once on a quiet folder, else held until it is quiet.
+    // A failed read of the shown film: shown at once on a quiet folder, else held for a read
+    // once the folder is quiet.
     void readFailed(const QString& error);
+    bool quiet();
     void settleHeld();
     void actionLoadEnded(bool loaded);
     void endActionRead();
