@@ -11,6 +11,23 @@
 
 namespace reelyard {
 
+namespace {
+
+// Whether a file the loader reads in the film's folder is empty (on the load's thread).
+bool holdsEmptyFile(const std::filesystem::path& manifest) {
+    for (const std::string_view name :
+         {reelbase::ZuzaProjectLoader::projectFileName, reelbase::ZuzaProjectLoader::planFileName,
+          reelbase::ZuzaProjectLoader::treatmentFileName}) {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(manifest.parent_path() / name, error);
+        if (!error && size == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 // The watch one background load begins on its own thread, before it reads the
 // folder, unless the watcher still follows that folder. A watch nobody takes is
 // closed off the GUI thread.
@@ -129,56 +146,65 @@ void FilmLoads::run(const Load& load) {
         &context_, CancelToken(),
         [loader = loader_, manifest = load.manifest, watch](const CancelToken&) {
             watch->begin();
-            return loader(manifest);
+            Read read;
+            try {
+                read.loaded = loader(manifest);
+            } catch (...) {
+                read.error = errorText(std::current_exception());
+                read.emptyFile = holdsEmptyFile(manifest);
+            }
+            return read;
         },
-        [this, load, watch](TaskOutcome<reelbase::ZuzaWorkspaceSnapshot> outcome) {
+        [this, load, watch](TaskOutcome<Read> outcome) {
             const WatchHandover handover(*this, *watch);
-            std::optional<reelbase::ZuzaWorkspaceSnapshot> loaded;
-            if (outcome.succeeded())
-                loaded = std::move(*outcome.value);
+            Read read = outcome.succeeded() ? std::move(*outcome.value) : Read{{}, outcome.error};
             if (load.cause == Cause::folderChange || load.cause == Cause::quietReread)
-                reloadEnded(load, std::move(loaded), outcome.error);
+                reloadEnded(load, std::move(read));
             else
-                openEnded(load, std::move(loaded), outcome.error);
+                openEnded(load, std::move(read));
         });
 }
 
-void FilmLoads::openEnded(const Load& load, std::optional<reelbase::ZuzaWorkspaceSnapshot> loaded,
-                          const QString& error) {
+void FilmLoads::openEnded(const Load& load, Read read) {
     if (load.generation != generation_)
         return; // a newer open or a close took over
     // A read of the shown film that failed while its folder is being written waits for the
     // folder to be quiet; the writes it already saw make a reload due.
-    const bool hold = !loaded && load.reportErrors && readsShownFilm(load) && !quiet();
+    const bool shownFilm = !read.loaded && load.reportErrors && readsShownFilm(load);
+    if (shownFilm && read.emptyFile)
+        folderWritten();
+    const bool hold = shownFilm && !quiet();
     opening_.reset();
+    const bool loaded = read.loaded.has_value();
     host_.inBatch([&] {
         if (loaded)
-            publish(load, std::move(*loaded));
+            publish(load, std::move(*read.loaded));
         else if (hold)
-            heldFailure_ = error;
+            heldFailure_ = read.error;
         else if (load.reportErrors)
-            host_.setError(error);
-        actionLoadEnded(loaded.has_value());
+            host_.setError(read.error);
+        actionLoadEnded(loaded);
         host_.loadsChanged();
     });
     startDueReload();
     settleHeld();
 }
 
-void FilmLoads::reloadEnded(const Load& load, std::optional<reelbase::ZuzaWorkspaceSnapshot> loaded,
-                            const QString& error) {
+void FilmLoads::reloadEnded(const Load& load, Read read) {
     // Changes already on disk count before this result is judged: a
     // writer may have finished the file this load read half of.
     if (watcher_)
         watcher_->readPending();
     reloadRunning_ = false;
     const bool current = load.generation == generation_ && readsShownFilm(load);
-    if (current && loaded)
-        publish(load, std::move(*loaded));
-    else if (current && !loaded && !reloadDue_)
-        readFailed(error);
-    if (actionRead_ == ActionRead::laterReads && load.number >= actionLastReload_ &&
-        !heldFailure_)
+    // The read once the folder is quiet decides, whatever it found.
+    if (current && !read.loaded && read.emptyFile && load.cause != Cause::quietReread)
+        folderWritten();
+    if (current && read.loaded)
+        publish(load, std::move(*read.loaded));
+    else if (current && !read.loaded && !reloadDue_)
+        readFailed(read.error);
+    if (actionRead_ == ActionRead::laterReads && load.number >= actionLastReload_ && !heldFailure_)
         endActionRead();
     startDueReload();
     settleHeld();

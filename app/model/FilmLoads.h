@@ -91,8 +91,7 @@ public:
 
     // After an action on `film` succeeded: its writes are read while that film is shown or being
     // opened. True while the action is then reading (its own load, or the film it created).
-    bool readAfterAction(const std::optional<std::filesystem::path>& film,
-                         const QString& activity);
+    bool readAfterAction(const std::optional<std::filesystem::path>& film, const QString& activity);
     bool readingForAction() const { return actionRead_ != ActionRead::none; }
 
     // The action's program has failed: what it wrote is its own, and its failure is shown until a
@@ -109,11 +108,18 @@ private:
         std::uint64_t changesSeen = 0;
     };
 
+    // What one load read: the film, or why not.
+    struct Read {
+        std::optional<reelbase::ZuzaWorkspaceSnapshot> loaded;
+        QString error;
+        // A file of the project was empty: a writer rewriting it in place has just cut it, and
+        // the kernel may tell of that cut only after the read.
+        bool emptyFile = false;
+    };
+
     void run(const Load& load);
-    void openEnded(const Load& load, std::optional<reelbase::ZuzaWorkspaceSnapshot> loaded,
-                   const QString& error);
-    void reloadEnded(const Load& load, std::optional<reelbase::ZuzaWorkspaceSnapshot> loaded,
-                     const QString& error);
+    void openEnded(const Load& load, Read read);
+    void reloadEnded(const Load& load, Read read);
     void publish(const Load& load, reelbase::ZuzaWorkspaceSnapshot loaded);
     bool readsShownFilm(const Load& load) const;
     // A failed read of the shown film: shown at once on a quiet folder, else held for a read

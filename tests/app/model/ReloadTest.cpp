@@ -420,7 +420,9 @@ TEST_F(Reload, AReadFailingWhileTheFileIsWrittenInPlaceIsReadAgainOnceTheFolderI
     useManualGrace();
     enum class Read { refresh, actionReload };
     // `wholeStillOpen`: the writer has written the whole file and keeps it open past the grace.
-    enum class Writer { whole, wholeStillOpen, leftBroken, quietBroken };
+    // `cutUnseen`: the writer has cut the file to nothing and the kernel tells of it only after
+    // the read (played by a cut whose events were read before).
+    enum class Writer { whole, wholeStillOpen, cutUnseen, leftBroken, quietBroken };
     const struct {
         const char* name;
         Read read;
@@ -432,6 +434,8 @@ TEST_F(Reload, AReadFailingWhileTheFileIsWrittenInPlaceIsReadAgainOnceTheFolderI
         {"an approval's reload during the write", Read::actionReload, Writer::whole, false, false},
         {"a refresh during a write whose file stays open", Read::refresh, Writer::wholeStillOpen,
          false, false},
+        {"a refresh of a file just cut, its writer's events still to come", Read::refresh,
+         Writer::cutUnseen, false, false},
         {"a refresh during a write that leaves it broken", Read::refresh, Writer::leftBroken, false,
          true},
         {"an approval's reload during a write that leaves it broken", Read::actionReload,
@@ -448,8 +452,11 @@ TEST_F(Reload, AReadFailingWhileTheFileIsWrittenInPlaceIsReadAgainOnceTheFolderI
         grace->expire();
         const std::string bytes = small.bytes("Rewritten");
         std::optional<std::ofstream> writer;
-        if (test.writer == Writer::quietBroken) {
-            small.breakInPlace();
+        if (test.writer == Writer::quietBroken || test.writer == Writer::cutUnseen) {
+            if (test.writer == Writer::quietBroken)
+                small.breakInPlace();
+            else
+                std::ofstream(small.file(), std::ios::trunc);
             settle();
             grace->expire();
             settle();
@@ -471,7 +478,12 @@ TEST_F(Reload, AReadFailingWhileTheFileIsWrittenInPlaceIsReadAgainOnceTheFolderI
             EXPECT_EQ(model.isBusy(), !test.shownAtOnce) << "busy until what it wrote is read";
         }
 
-        const bool whole = test.writer == Writer::whole || test.writer == Writer::wholeStillOpen;
+        const bool whole = test.writer == Writer::whole || test.writer == Writer::wholeStillOpen ||
+                           test.writer == Writer::cutUnseen;
+        if (test.writer == Writer::cutUnseen) {
+            writer.emplace(small.file(), std::ios::binary | std::ios::app);
+            *writer << bytes.substr(0, bytes.size() / 2);
+        }
         if (writer) {
             *writer << (whole ? bytes.substr(bytes.size() / 2) : "]") << std::flush;
             if (test.writer != Writer::wholeStillOpen)
