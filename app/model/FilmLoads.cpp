@@ -170,10 +170,10 @@ void FilmLoads::openEnded(const Load& load, Read read) {
         return; // a newer open or a close took over
     // A read of the shown film that failed while its folder is being written waits for the
     // folder to be quiet; the writes it already saw make a reload due.
-    const bool shownFilm = !read.loaded && load.reportErrors && readsShownFilm(load);
-    if (shownFilm && read.emptyFile)
+    const bool failedOnShown = !read.loaded && load.reportErrors && readsShownFilm(load);
+    if (failedOnShown && read.emptyFile)
         folderWritten();
-    const bool hold = shownFilm && !quiet();
+    const bool hold = failedOnShown && !quiet();
     opening_.reset();
     const bool loaded = read.loaded.has_value();
     host_.inBatch([&] {
