@@ -3,7 +3,6 @@
 #include "model/PathText.h"
 #include "model/StudioModelState.h"
 
-#include <QPointer>
 #include <QThread>
 
 #include <reelbase/ZuzaGates.h>
@@ -37,9 +36,10 @@ StudioModel::StudioModel(StudioServices services, QObject* parent)
         services_.loadProject = [](const std::filesystem::path& manifest) {
             return reelbase::ZuzaProjectLoader::load(manifest);
         };
-    state_->reloadErrorGrace = services_.reloadErrorGrace
-                                   ? services_.reloadErrorGrace
-                                   : std::make_shared<QtGraceTimer>();
+    state_->loadHost = std::make_unique<LoadHost>(*this);
+    state_->loads = std::make_unique<FilmLoads>(
+        *state_->loadHost, *this, services_.loadProject,
+        services_.reloadErrorGrace ? services_.reloadErrorGrace : std::make_shared<QtGraceTimer>());
     releasePool(); // its thread exists before the first project is replaced
     changedTimer_.setSingleShot(true);
     changedTimer_.setInterval(0);
@@ -69,7 +69,6 @@ StudioModel::StudioModel(StudioServices services, QObject* parent)
 }
 
 StudioModel::~StudioModel() {
-    state_->reloadErrorGrace->stop();
     if (state_->commandTask)
         state_->commandTask->cancel();
     if (state_->piSetupTask)
@@ -288,77 +287,38 @@ std::optional<QString> StudioModel::pendingGate() const {
 
 void StudioModel::openProject(const QString& path, bool reportErrors) {
     assertGuiThread();
-    startOpen(runManifestFor(toPath(path)), reportErrors, loadingActivity);
-}
-
-void StudioModel::startOpen(std::filesystem::path manifest, bool reportErrors,
-                            const QString& activity) {
-    // This load reads the folder after every event seen so far: a load still
-    // running read it earlier, and one that is due is not needed.
-    const std::shared_ptr<LoadWatch> watch = watchForLoad(manifest);
-    const std::uint64_t generation = ++state_->loadGeneration;
-    state_->reloadDue = false;
-    state_->heldReloadError.reset();
-    state_->opening = State::Opening{manifest, reportErrors, activity};
-    updateBusy();
-    const std::uint64_t changesBefore = state_->changesSeen;
-    runInBackground(
-        this, CancelToken(),
-        [load = services_.loadProject, manifest, watch](const CancelToken&) {
-            watch->begin();
-            return load(manifest);
-        },
-        [this, generation, changesBefore,
-         watch](TaskOutcome<reelbase::ZuzaWorkspaceSnapshot> outcome) {
-            const WatchHandover handover(*this, *watch);
-            if (generation != state_->loadGeneration)
-                return; // a newer open or a close took over
-            const State::Opening opening = *std::exchange(state_->opening, std::nullopt);
-            {
-                PublishBatch batch(*this);
-                if (outcome.succeeded())
-                    publishLoaded(std::move(*outcome.value), changesBefore);
-                else if (opening.reportErrors)
-                    setErrorMessage(outcome.error);
-                actionLoadEnded(outcome.succeeded());
-                updateBusy();
-            }
-            startDueReload();
-        });
-}
-
-std::shared_ptr<LoadWatch> StudioModel::watchForLoad(const std::filesystem::path& manifest) const {
-    std::optional<WatchedFolder> followed;
-    if (state_->watcher)
-        followed = state_->watcher->followed();
-    return std::make_shared<LoadWatch>(manifest, std::move(followed));
+    state_->loads->open(runManifestFor(toPath(path)), reportErrors, loadingActivity,
+                        FilmLoads::Cause::open);
 }
 
 bool StudioModel::isLoading() const {
-    return state_->opening.has_value();
+    return state_->loads->opening().has_value();
 }
 
 void StudioModel::updateBusy() {
-    const bool busy = state_->action || state_->opening;
+    const std::optional<FilmLoads::Load>& opening = state_->loads->opening();
+    const bool busy = state_->action || opening;
     QString activity;
     if (state_->action)
-        activity = *state_->action;
-    else if (state_->opening)
-        activity = state_->opening->activity;
+        activity = aboutActionFilm(state_->action->busyText, false);
+    else if (opening)
+        activity = opening->activity;
     setBusy(busy);
     setActivity(activity);
 }
 
-void StudioModel::publishLoaded(reelbase::ZuzaWorkspaceSnapshot loaded,
-                                std::uint64_t changesBefore) {
+void StudioModel::loadsChanged() {
+    // An action whose writes have all been read is done.
+    if (state_->action && state_->action->reading && !state_->loads->readingForAction())
+        state_->action.reset();
+    updateBusy();
+}
+
+void StudioModel::showLoaded(reelbase::ZuzaWorkspaceSnapshot loaded) {
     // A switch of film changes session, Pi room, snapshot and selection at
     // once; nothing may see the new session with the old film's Pi room.
-    PublishBatch batch(*this);
-    state_->heldReloadError.reset();
     const bool changed = !state_->snapshot || state_->snapshot->runManifest != loaded.runManifest;
     if (changed) {
-        // Events of the folder left behind mean nothing now.
-        state_->reloadDue = false;
         setTerminalSessionId(QUuid::createUuid());
         setPiRoomConfiguration(std::nullopt);
         if (state_->receiptsRunManifest != loaded.runManifest)
@@ -368,7 +328,6 @@ void StudioModel::publishLoaded(reelbase::ZuzaWorkspaceSnapshot loaded,
         clearRerollDrafts();
     }
 
-    const std::filesystem::path root = loaded.root;
     std::optional<QString> firstShot;
     if (loaded.productionPlan && !loaded.productionPlan->shots.empty())
         firstShot = toText(loaded.productionPlan->shots.front().id);
@@ -380,184 +339,41 @@ void StudioModel::publishLoaded(reelbase::ZuzaWorkspaceSnapshot loaded,
     // A reload of the same film writes nothing.
     if (services_.settings->string(settingsKeys::lastZuzaRunManifest) != runManifestText)
         services_.settings->setString(settingsKeys::lastZuzaRunManifest, runManifestText);
-    watchFolder(root);
-
-    if (changed || !state_->piRoomConfiguration)
-        preparePiRoom();
-    dismissErrorAfterLoad(changed, changesBefore);
 }
 
-void StudioModel::dismissErrorAfterLoad(bool filmChanged, std::uint64_t changesBefore) {
-    // A load begun before any change that followed a failed action shows only what that
-    // action wrote itself: its failure still stands.
-    const auto& failure = state_->actionFailure;
-    if (!filmChanged && failure && errorMessage_ == failure->text &&
-        changesBefore <= failure->changesSeen)
-        return;
-    state_->actionFailure.reset();
-    setErrorMessage(std::nullopt);
+const reelbase::ZuzaWorkspaceSnapshot* StudioModel::LoadHost::shownFilm() const {
+    return model_.state_->snapshot ? &*model_.state_->snapshot : nullptr;
 }
 
-void StudioModel::actionLoadEnded(bool loaded) {
-    if (!state_->actionReading)
-        return;
-    const std::uint64_t started = state_->reloadsStarted;
-    // Writes that landed while the load ran are read now, not after the busy state has ended.
-    if (loaded && state_->watcher)
-        state_->watcher->readPending();
-    if (loaded && state_->reloadsStarted > started)
-        state_->actionLastReload = state_->reloadsStarted;
-    else if (loaded && state_->reloadDue)
-        state_->actionLastReload = state_->reloadsStarted + 1;
-    else
-        endActionReading();
+void StudioModel::LoadHost::show(reelbase::ZuzaWorkspaceSnapshot loaded) {
+    model_.showLoaded(std::move(loaded));
 }
 
-void StudioModel::reloadEnded(std::uint64_t number) {
-    if (state_->actionReading && state_->actionLastReload && number >= *state_->actionLastReload)
-        endActionReading();
+void StudioModel::LoadHost::shown(bool filmChanged) {
+    if (filmChanged || !model_.state_->piRoomConfiguration)
+        model_.preparePiRoom();
 }
 
-void StudioModel::endActionReading() {
-    if (!state_->actionReading)
-        return;
-    state_->actionReading = false;
-    state_->actionLastReload.reset();
-    state_->action.reset();
-    updateBusy();
+const std::optional<QString>& StudioModel::LoadHost::error() const {
+    return model_.errorMessage_;
 }
 
-void StudioModel::watchFolder(const std::filesystem::path& root) {
-    // The load began a watch of its own when the watcher did not follow its
-    // folder; otherwise the watcher is kept: its unread events are exactly the
-    // changes this load may have missed.
-    if (state_->loadedWatch)
-        adoptWatch(std::exchange(state_->loadedWatch, std::nullopt));
-    else if (state_->watcher && state_->watcher->folder() != toText(root))
-        replaceWatcher(nullptr); // a folder that cannot be watched
+void StudioModel::LoadHost::setError(std::optional<QString> error) {
+    model_.setErrorMessage(std::move(error));
 }
 
-void StudioModel::adoptWatch(std::optional<FolderWatch> watch) {
-    if (!watch)
-        return;
-    QPointer<StudioModel> weak(this);
-    replaceWatcher(ZuzaWorkspaceWatcher::adopt(
-        std::move(*watch),
-        [weak] {
-            if (StudioModel* model = weak.data())
-                model->folderChanged();
-        },
-        [weak] {
-            if (StudioModel* model = weak.data())
-                model->folderWritten();
-        },
-        {std::string(reelbase::ZuzaProjectLoader::projectFileName),
-         std::string(reelbase::ZuzaProjectLoader::planFileName),
-         std::string(reelbase::ZuzaProjectLoader::treatmentFileName)}));
-    // What changed since the load began to read is due now.
-    state_->watcher->readPending();
+void StudioModel::LoadHost::loadsChanged() {
+    model_.loadsChanged();
 }
 
-void StudioModel::replaceWatcher(std::unique_ptr<ZuzaWorkspaceWatcher> next) {
-    // The previous watch ends only now, and its descriptor is closed off this thread.
-    std::unique_ptr<ZuzaWorkspaceWatcher> previous =
-        std::exchange(state_->watcher, std::move(next));
-    if (previous)
-        releaseInBackground(previous->stop());
-}
-
-void StudioModel::folderChanged() {
-    ++state_->changesSeen;
-    folderWritten();
-    scheduleReload();
-}
-
-void StudioModel::folderWritten() {
-    // Any sign of a writer at work starts the grace anew.
-    QPointer<StudioModel> weak(this);
-    state_->reloadErrorGrace->start(reloadErrorGrace, [weak] {
-        if (StudioModel* model = weak.data())
-            model->showHeldReloadError();
-    });
-}
-
-void StudioModel::scheduleReload() {
-    assertGuiThread();
-    if (!state_->snapshot && !state_->opening)
-        return;
-    if (state_->reloadRunning || state_->opening) {
-        state_->reloadDue = true;
-        return;
-    }
-    startReload();
-}
-
-void StudioModel::startDueReload() {
-    if (state_->reloadDue && !state_->reloadRunning && !state_->opening && state_->snapshot) {
-        state_->reloadDue = false;
-        startReload();
-    }
-}
-
-void StudioModel::startReload() {
-    state_->reloadRunning = true;
-    // This read decides now; an earlier failure no longer counts.
-    state_->heldReloadError.reset();
-    const std::filesystem::path manifest = state_->snapshot->runManifest;
-    const std::shared_ptr<LoadWatch> watch = watchForLoad(manifest);
-    const std::uint64_t generation = state_->loadGeneration;
-    const std::uint64_t number = ++state_->reloadsStarted;
-    const std::uint64_t changesBefore = state_->changesSeen;
-    runInBackground(
-        this, CancelToken(),
-        [load = services_.loadProject, manifest, watch](const CancelToken&) {
-            watch->begin();
-            return load(manifest);
-        },
-        [this, manifest, generation, number, changesBefore,
-         watch](TaskOutcome<reelbase::ZuzaWorkspaceSnapshot> outcome) {
-            const WatchHandover handover(*this, *watch);
-            // Changes already on disk count before this result is judged: a
-            // writer may have finished the file this load read half of.
-            if (state_->watcher)
-                state_->watcher->readPending();
-            state_->reloadRunning = false;
-            const bool current = generation == state_->loadGeneration && state_->snapshot &&
-                                 state_->snapshot->runManifest == manifest;
-            if (current && outcome.succeeded())
-                publishLoaded(std::move(*outcome.value), changesBefore);
-            else if (current && outcome.failed() && !state_->reloadDue)
-                holdReloadError(outcome.error);
-            reloadEnded(number);
-            startDueReload();
-        });
-}
-
-void StudioModel::holdReloadError(const QString& error) {
-    // A file rewritten in place is half written for a while, and its writer's
-    // close starts the next load: show the failure only once the folder is quiet.
-    state_->heldReloadError = error;
-    if (!state_->reloadErrorGrace->isActive())
-        showHeldReloadError();
-}
-
-void StudioModel::showHeldReloadError() {
-    if (!state_->heldReloadError || state_->reloadRunning || state_->reloadDue ||
-        state_->opening || !state_->snapshot)
-        return;
-    setErrorMessage(*std::exchange(state_->heldReloadError, std::nullopt));
+void StudioModel::LoadHost::inBatch(const std::function<void()>& step) {
+    PublishBatch batch(model_);
+    step();
 }
 
 void StudioModel::refresh() {
     assertGuiThread();
-    reload(loadingActivity);
-}
-
-void StudioModel::reload(const QString& activity) {
-    if (state_->opening)
-        startOpen(state_->opening->manifest, true, activity);
-    else if (state_->snapshot)
-        startOpen(state_->snapshot->runManifest, true, activity);
+    state_->loads->refresh(loadingActivity, FilmLoads::Cause::refresh);
 }
 
 FileChooserRequest StudioModel::runManifestChooserRequest() {
@@ -576,15 +392,9 @@ void StudioModel::chooseProject() {
 void StudioModel::closeProject() {
     assertGuiThread();
     PublishBatch batch(*this);
-    replaceWatcher(nullptr);
-    ++state_->loadGeneration;
-    state_->reloadDue = false;
-    state_->opening.reset();
-    state_->heldReloadError.reset();
-    // Nothing an action wrote is shown any more; one still running goes on.
-    endActionReading();
-    updateBusy();
+    state_->loads->close();
     setSnapshot(std::nullopt);
+    updateBusy(); // an action still running is now on a film not shown
     setSelectedShotId(std::nullopt);
     clearRerollDrafts();
     setPiRoomConfiguration(std::nullopt);

@@ -34,9 +34,6 @@ struct ProcessResult;
 namespace reelyard {
 
 struct PiRoomPreparation;
-class FolderWatch;
-class LoadWatch;
-class ZuzaWorkspaceWatcher;
 
 // Everything the model needs from the outside world. Null services fall back
 // to harmless defaults (memory settings, a cancelling chooser, headless
@@ -257,34 +254,21 @@ private:
 
     void assertGuiThread() const;
     void announce(Signal signal);
-    void startOpen(std::filesystem::path manifest, bool reportErrors, const QString& activity);
-    // Reads the open project again (or the one being opened), busy with `activity`.
-    void reload(const QString& activity);
-    // `changesBefore`: the folder changes seen when the load began.
-    void publishLoaded(reelbase::ZuzaWorkspaceSnapshot loaded, std::uint64_t changesBefore);
-    void dismissErrorAfterLoad(bool filmChanged, std::uint64_t changesBefore);
-    // The busy state after a successful action: its load came in, a reload ended, or done.
-    void actionLoadEnded(bool loaded);
-    void reloadEnded(std::uint64_t number);
-    void endActionReading();
-    void watchFolder(const std::filesystem::path& root);
-    void folderChanged();
-    void folderWritten();
-    class WatchHandover;
-    // The watch slot of one load of `manifest`, to begin on the load's thread.
-    std::shared_ptr<LoadWatch> watchForLoad(const std::filesystem::path& manifest) const;
-    // Takes on a watch a load began, reading the events it already holds.
-    void adoptWatch(std::optional<FolderWatch> watch);
-    void replaceWatcher(std::unique_ptr<ZuzaWorkspaceWatcher> next);
-    // A folder event: one background reload now, or one due after the running load.
-    void scheduleReload();
-    void startDueReload();
-    void startReload();
-    void holdReloadError(const QString& error);
-    void showHeldReloadError();
+    class LoadHost;
+    // A loaded film made the shown one: session, Pi room, selection and snapshot together.
+    void showLoaded(reelbase::ZuzaWorkspaceSnapshot loaded);
+    void loadsChanged();
     // Busy while an action runs or an open loads; the action's text first.
     void updateBusy();
-    void perform(const QString& busyText, std::function<Applier(const CancelToken&)> operation);
+    // `onOpenFilm`: the action works on the film open now, and what the window says of it names
+    // that film once another is shown.
+    void perform(const QString& busyText, bool onOpenFilm,
+                 std::function<Applier(const CancelToken&)> operation);
+    // Whether the running action's film (if it has one) is the one shown.
+    bool actionOnShownFilm() const;
+    // The running action's text, or its failure's: named after its film while another film (or
+    // none) is shown.
+    QString aboutActionFilm(const QString& text, bool withFolder) const;
     void setBusy(bool busy);
     void setActivity(const QString& activity);
     void setSnapshot(std::optional<reelbase::ZuzaWorkspaceSnapshot> snapshot);

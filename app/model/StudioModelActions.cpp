@@ -7,6 +7,8 @@
 #include "model/StudioModelState.h"
 #include "model/UserName.h"
 
+#include <QFileInfo>
+
 #include <reelbase/PiExecutableResolver.h>
 #include <reelbase/StoryreelClient.h>
 #include <reelbase/ZuzaToolClient.h>
@@ -26,38 +28,58 @@ void throwIfCancelled(const CancelToken& token) {
 
 } // namespace
 
-void StudioModel::perform(const QString& busyText,
+void StudioModel::perform(const QString& busyText, bool onOpenFilm,
                           std::function<Applier(const CancelToken&)> operation) {
     assertGuiThread();
     if (isBusy_)
         return;
-    state_->action = busyText;
+    state_->action = State::Action{busyText};
+    if (onOpenFilm && state_->snapshot)
+        state_->action->film = State::Action::Film{state_->snapshot->runManifest,
+                                                   toText(state_->snapshot->project.title),
+                                                   toText(state_->snapshot->root)};
     updateBusy();
     setErrorMessage(std::nullopt);
-    state_->actionFailure.reset();
+    state_->loads->actionStarted();
     if (state_->commandTask)
         state_->commandTask->cancel();
     CancelToken token;
     state_->commandTask = token;
     runInBackground(this, token, std::move(operation), [this](TaskOutcome<Applier> outcome) {
         if (outcome.succeeded()) {
-            if ((*outcome.value)(*this))
-                reload(*state_->action);
-            if (state_->opening) {
+            std::optional<std::filesystem::path> film;
+            if ((*outcome.value)(*this) && state_->action->film)
+                film = state_->action->film->manifest;
+            if (state_->loads->readAfterAction(film, state_->action->busyText)) {
                 // Busy, with its own text, until what it wrote is shown.
-                state_->actionReading = true;
+                state_->action->reading = true;
                 return;
             }
         } else if (outcome.failed()) {
-            // The program has ended: every change it made is queued by now, and counts as its own.
-            if (state_->watcher)
-                state_->watcher->readPending();
-            state_->actionFailure = State::ActionFailure{outcome.error, state_->changesSeen};
-            setErrorMessage(outcome.error);
+            // A failure on another film than the one shown is no part of this film's reads.
+            if (actionOnShownFilm())
+                state_->loads->actionFailed(outcome.error);
+            setErrorMessage(aboutActionFilm(outcome.error, true));
         }
         state_->action.reset();
         updateBusy();
     });
+}
+
+bool StudioModel::actionOnShownFilm() const {
+    const std::optional<State::Action::Film>& film = state_->action->film;
+    return !film || (state_->snapshot && state_->snapshot->runManifest == film->manifest);
+}
+
+QString StudioModel::aboutActionFilm(const QString& text, bool withFolder) const {
+    if (actionOnShownFilm())
+        return text;
+    const State::Action::Film& film = *state_->action->film;
+    QString name = QStringLiteral("\u201C%1\u201D")
+                       .arg(film.title.isEmpty() ? QFileInfo(film.folder).fileName() : film.title);
+    if (withFolder)
+        name += QStringLiteral(" (%1)").arg(film.folder);
+    return name + QStringLiteral(": ") + text;
 }
 
 void StudioModel::approve(const QString& gate) {
@@ -69,7 +91,7 @@ void StudioModel::approve(const QString& gate) {
     QString name = services_.platform->userFullName();
     if (name.isEmpty())
         name = fallbackUserName;
-    perform(QStringLiteral("Recording ") + gate + QStringLiteral(" approval\u2026"),
+    perform(QStringLiteral("Recording ") + gate + QStringLiteral(" approval\u2026"), true,
             [manifest, executable, gate = toUtf8(gate), name = toUtf8(name)](const CancelToken&) {
                 reelbase::ZuzaToolClient(executable).approve(manifest, gate, approvalNote, name);
                 return reloadOnly();
@@ -99,7 +121,7 @@ void StudioModel::piRoomAction(const QString& busyText, PiRoomCall call) {
     const std::string executable = toUtf8(zuzaToolExecutable_);
     const std::string piCommand = state_->piRoomConfiguration->piExecutable.string();
     const std::string model = state_->piRoomConfiguration->model.id;
-    perform(busyText, [manifest, executable, piCommand, model, call](const CancelToken&) {
+    perform(busyText, true, [manifest, executable, piCommand, model, call](const CancelToken&) {
         (reelbase::ZuzaToolClient(executable).*call)(manifest, piCommand, piProvider, model);
         return reloadOnly();
     });
@@ -111,7 +133,7 @@ void StudioModel::reroll(const QString& shotId, const QString& note) {
         return;
     const std::filesystem::path manifest = state_->snapshot->runManifest;
     const std::string executable = toUtf8(zuzaToolExecutable_);
-    perform(QStringLiteral("Preparing a targeted reroll\u2026"),
+    perform(QStringLiteral("Preparing a targeted reroll\u2026"), true,
             [manifest, executable, shot = toUtf8(shotId), note = toUtf8(note)](const CancelToken&) {
                 reelbase::ZuzaToolClient(executable).reroll(manifest, shot, note);
                 return reloadOnly();
@@ -124,7 +146,7 @@ void StudioModel::recover() {
         return;
     const std::filesystem::path manifest = state_->snapshot->runManifest;
     const std::string executable = toUtf8(zuzaToolExecutable_);
-    perform(QStringLiteral("Recovering interrupted studio work\u2026"),
+    perform(QStringLiteral("Recovering interrupted studio work\u2026"), true,
             [manifest, executable](const CancelToken&) {
                 reelbase::ZuzaToolClient(executable).recover(manifest);
                 return reloadOnly();
@@ -147,7 +169,7 @@ void StudioModel::handoffAction(const QString& busyText, bool dryRun) {
     const std::filesystem::path output = state_->snapshot->root / handoffRelativePath;
     const std::string tools = toUtf8(zuzaToolExecutable_);
     const std::string storyreel = toUtf8(storyreelExecutable_);
-    perform(busyText, [=](const CancelToken& token) -> Applier {
+    perform(busyText, true, [=](const CancelToken& token) -> Applier {
         const reelbase::ZuzaStoryreelExportReceipt exported =
             reelbase::ZuzaToolClient(tools).exportStoryreel(manifest, output);
         // A receipt that says the export failed names no handoff worth sending.
@@ -171,7 +193,7 @@ void StudioModel::createZuza(const QString& idea, const QString& title, int dura
     const std::string tools = toUtf8(zuzaToolExecutable_);
     const std::string pi = toUtf8(piExecutable_);
     const std::filesystem::path parent = toPath(parentDirectory);
-    perform(QStringLiteral("Creating the studio project\u2026"),
+    perform(QStringLiteral("Creating the studio project\u2026"), false,
             [=, idea = toUtf8(idea), title = toUtf8(title)](const CancelToken& token) -> Applier {
                 const std::filesystem::path piCommand = reelbase::PiExecutableResolver::resolve(pi);
                 throwIfCancelled(token);
@@ -181,7 +203,9 @@ void StudioModel::createZuza(const QString& idea, const QString& title, int dura
                     model.setShowCreateZuza(false);
                     // The open reads the new folder as it is now; a follow-up
                     // reload would only read it again.
-                    model.startOpen(runManifestFor(created), true, *model.state_->action);
+                    model.state_->loads->open(runManifestFor(created), true,
+                                              model.state_->action->busyText,
+                                              FilmLoads::Cause::newFilm);
                     return false;
                 };
             });

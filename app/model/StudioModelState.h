@@ -3,21 +3,17 @@
 // The model's private state, shared by its source files.
 
 #include "model/BackgroundTask.h"
+#include "model/FilmLoads.h"
 #include "model/PiRoomConfiguration.h"
 #include "model/StudioModel.h"
-#include "model/ZuzaWorkspaceWatcher.h"
 
 #include <reelbase/StoryreelClient.h>
 #include <reelbase/ZuzaProjectLoader.h>
 
-#include <QFile>
-
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -33,6 +29,22 @@ struct PiRoomPreparation {
     std::optional<TaskOutcome<reelbase::VornlineAgentStatus>> status;
 };
 
+// How the film's loads reach the model.
+class StudioModel::LoadHost final : public FilmLoads::Host {
+public:
+    explicit LoadHost(StudioModel& model) : model_(model) {}
+    const reelbase::ZuzaWorkspaceSnapshot* shownFilm() const override;
+    void show(reelbase::ZuzaWorkspaceSnapshot loaded) override;
+    void shown(bool filmChanged) override;
+    const std::optional<QString>& error() const override;
+    void setError(std::optional<QString> error) override;
+    void loadsChanged() override;
+    void inBatch(const std::function<void()>& step) override;
+
+private:
+    StudioModel& model_;
+};
+
 struct StudioModel::State {
     std::optional<reelbase::ZuzaWorkspaceSnapshot> snapshot;
     std::optional<reelbase::StoryreelImportReceipt> handoffReceipt;
@@ -40,40 +52,21 @@ struct StudioModel::State {
     // The film both receipts were made for.
     std::filesystem::path receiptsRunManifest;
     std::optional<PiRoomConfiguration> piRoomConfiguration;
-    std::unique_ptr<ZuzaWorkspaceWatcher> watcher;
-    // The watch of the load whose result is being handled (see WatchHandover).
-    std::optional<FolderWatch> loadedWatch;
-    // The newest open or refresh still loading; only its result is published.
-    struct Opening {
-        std::filesystem::path manifest;
-        bool reportErrors = false;
-        QString activity;
+    // The action whose operation runs, or whose results are still being read.
+    struct Action {
+        QString busyText;
+        // The film it works on: its run manifest, title and folder.
+        struct Film {
+            std::filesystem::path manifest;
+            QString title;
+            QString folder;
+        };
+        std::optional<Film> film;
+        bool reading = false;
     };
-    std::optional<Opening> opening;
-    // The busy text of the action whose operation runs, or whose results are still being read.
-    std::optional<QString> action;
-    // After its operation succeeded, an action stays busy until what it wrote is shown: its
-    // own load, then the reload that was due when that load came in (the one numbered here).
-    bool actionReading = false;
-    std::optional<std::uint64_t> actionLastReload;
-    std::uint64_t reloadsStarted = 0;
-    // Folder changes seen. A failed action notes the count at its end: a load begun with no
-    // change after that reads only what the action itself wrote, and leaves its failure shown.
-    std::uint64_t changesSeen = 0;
-    struct ActionFailure {
-        QString text;
-        std::uint64_t changesSeen = 0;
-    };
-    std::optional<ActionFailure> actionFailure;
-    // Background reloads of the open film: at most one running and one due.
-    // The generation moves on whenever a load's result would be stale (an open
-    // or refresh started, or the film was closed).
-    bool reloadRunning = false;
-    bool reloadDue = false;
-    std::uint64_t loadGeneration = 0;
-    // A failed folder reload, shown once the folder has been quiet for the grace.
-    std::optional<QString> heldReloadError;
-    std::shared_ptr<GraceTimer> reloadErrorGrace;
+    std::optional<Action> action;
+    std::unique_ptr<LoadHost> loadHost;
+    std::unique_ptr<FilmLoads> loads;
     std::optional<CancelToken> commandTask;
     std::optional<CancelToken> piSetupTask;
     std::shared_ptr<PiRoomPreparation> preparation;
@@ -81,39 +74,6 @@ struct StudioModel::State {
     // resolve, as the newest background check found it.
     std::optional<QString> unresolvedExecutable;
     std::uint64_t executableCheck = 0;
-};
-
-// The watch one background load begins on its own thread, before it reads the
-// folder, unless the watcher still follows that folder. A watch nobody takes is
-// closed off the GUI thread.
-class LoadWatch {
-public:
-    LoadWatch(std::filesystem::path manifest, std::optional<WatchedFolder> followed)
-        : manifest_(std::move(manifest)), followed_(std::move(followed)) {}
-    ~LoadWatch() {
-        if (watch_)
-            releaseInBackground(std::move(*watch_));
-    }
-    LoadWatch(const LoadWatch&) = delete;
-    LoadWatch& operator=(const LoadWatch&) = delete;
-
-    // On the load's thread, before it reads.
-    void begin() {
-        // The folder the loader reads: the manifest's, made absolute.
-        std::error_code error;
-        const std::filesystem::path absolute = std::filesystem::absolute(manifest_, error);
-        const QString folder = QFile::decodeName(QByteArray::fromStdString(
-            (error ? manifest_ : absolute).lexically_normal().parent_path().string()));
-        if (!followed_ || !followed_->isAt(folder))
-            watch_ = FolderWatch::begin(folder, true);
-    }
-    // On the GUI thread, once the load's result is in.
-    std::optional<FolderWatch> take() { return std::exchange(watch_, std::nullopt); }
-
-private:
-    std::filesystem::path manifest_;
-    std::optional<WatchedFolder> followed_;
-    std::optional<FolderWatch> watch_;
 };
 
 class StudioModel::PublishBatch {
@@ -133,30 +93,6 @@ public:
 private:
     StudioModel& model_;
 };
-
-// While a load's result is handled, the watch the load began is where
-// publishLoaded looks for it; one left over is closed off the GUI thread.
-class StudioModel::WatchHandover {
-public:
-    WatchHandover(StudioModel& model, LoadWatch& watch) : model_(model) {
-        model_.state_->loadedWatch = watch.take();
-    }
-    ~WatchHandover() {
-        if (std::optional<FolderWatch> left =
-                std::exchange(model_.state_->loadedWatch, std::nullopt))
-            releaseInBackground(std::move(*left));
-    }
-    WatchHandover(const WatchHandover&) = delete;
-    WatchHandover& operator=(const WatchHandover&) = delete;
-
-private:
-    StudioModel& model_;
-};
-
-// How long the folder must be quiet before a failed folder reload is shown. A
-// writer rewriting a large file in place on a busy disk pauses for hundreds of
-// milliseconds; a real error shown a second late costs little.
-inline constexpr std::chrono::milliseconds reloadErrorGrace{1000};
 
 // The run manifest a path names: "run.json" is appended unless it is the last component.
 inline std::filesystem::path runManifestFor(std::filesystem::path path) {

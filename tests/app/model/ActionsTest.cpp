@@ -214,6 +214,78 @@ TEST_F(Actions, AReceiptArrivingAfterAnotherFilmWasOpenedIsNotStoredForIt) {
     EXPECT_FALSE(model().hasHandoffReceipt());
 }
 
+// While an action runs the user may open another film. What the window says of the action
+// names the film it runs on while another film (or none) is shown, and its end reads nothing
+// but that film.
+TEST(ActionOnAnotherFilm, ItsActivityAndFailureNameTheFilmItRanOn) {
+    enum class Then { otherFilm, backAgain, closed };
+    const struct {
+        const char* name;
+        Then then;
+        bool fails;
+    } cases[] = {
+        {"another film opened, the action fails", Then::otherFilm, true},
+        {"another film opened, the action succeeds", Then::otherFilm, false},
+        {"the film opened again before the action fails", Then::backAgain, true},
+        {"the film closed, the action fails", Then::closed, true},
+    };
+    const char* failure = "approve: queue full after recording the approval\n";
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        StudioHarness harness;
+        GatedLoader loads; // only to see which films are read
+        loads.openGate();
+        harness.loadProject = loads.function();
+        const auto alpha = makeProject(harness.dir().path() / "alpha", "minimal",
+                                       {{"brief", "pending"}}, "Alpha");
+        const auto beta = makeProject(harness.dir().path() / "beta", "minimal",
+                                      {{"brief", "pending"}}, "Beta");
+        StudioModel& model = harness.startPrepared(alpha);
+        drainBackground();
+        if (test.fails) {
+            harness.env("FAKE_VORN_FILM_TOOLS_EXIT", "1");
+            harness.env("FAKE_VORN_FILM_TOOLS_STDERR", failure);
+        }
+        harness.hold("VORN_FILM_TOOLS");
+        const std::size_t runs = harness.runs("vorn-film-tools").size();
+        model.approve("brief");
+        ASSERT_TRUE(waitUntil([&] { return harness.runs("vorn-film-tools").size() > runs; }));
+        switch (test.then) {
+        case Then::otherFilm:
+            harness.open(beta);
+            break;
+        case Then::backAgain:
+            harness.open(beta);
+            harness.open(alpha);
+            break;
+        case Then::closed:
+            model.closeProject();
+            break;
+        }
+        const bool away = test.then != Then::backAgain;
+        EXPECT_TRUE(model.isBusy()) << "one action at a time";
+        EXPECT_EQ(model.activity().toStdString(),
+                  away ? "\u201CAlpha\u201D: Recording brief approval\u2026"
+                       : "Recording brief approval\u2026");
+
+        const int read = loads.asked();
+        harness.release();
+        ASSERT_TRUE(harness.waitIdle());
+        drainBackground();
+        std::optional<QString> error;
+        if (test.fails)
+            error = away ? "\u201CAlpha\u201D (" + qs(alpha.parent_path()) + "): " + failure
+                         : QString(failure);
+        EXPECT_EQ(model.errorMessage(), error);
+        EXPECT_EQ(model.activity(), "");
+        for (int load = read; load < loads.asked(); ++load)
+            EXPECT_NE(loads.manifest(load), beta) << "the action wrote nothing in the film shown";
+        if (test.then == Then::otherFilm) {
+            EXPECT_EQ(model.snapshot()->runManifest, beta);
+        }
+    }
+}
+
 TEST_F(Actions, StartingAnActionClearsTheErrorBeforeTheProgramRuns) {
     drainBackground();
     harness.hold("VORN_FILM_TOOLS");

@@ -413,6 +413,97 @@ TEST_F(Reload, AFailedReadIsShownOnlyOnceTheFolderIsQuietAndNoLaterReadFollows) 
     }
 }
 
+// The project file is rewritten in place, and a refresh or an action's own reload reads it half
+// written: nothing is reported while the writer is at work, nor once it has written the whole
+// file. On a quiet folder the same failed read is reported, a refresh's at once.
+TEST_F(Reload, AReadFailingWhileTheFileIsWrittenInPlaceIsReadAgainOnceTheFolderIsQuiet) {
+    useManualGrace();
+    enum class Read { refresh, actionReload };
+    // `wholeStillOpen`: the writer has written the whole file and keeps it open past the grace.
+    // `cutUnseen`: the writer has cut the file to nothing and the kernel tells of it only after
+    // the read (played by a cut whose events were read before).
+    enum class Writer { whole, wholeStillOpen, cutUnseen, leftBroken, quietBroken };
+    const struct {
+        const char* name;
+        Read read;
+        Writer writer;
+        bool shownAtOnce;
+        bool shownOnceQuiet;
+    } cases[] = {
+        {"a refresh during the write", Read::refresh, Writer::whole, false, false},
+        {"an approval's reload during the write", Read::actionReload, Writer::whole, false, false},
+        {"a refresh during a write whose file stays open", Read::refresh, Writer::wholeStillOpen,
+         false, false},
+        {"a refresh of a file just cut, its writer's events still to come", Read::refresh,
+         Writer::cutUnseen, false, false},
+        {"a refresh during a write that leaves it broken", Read::refresh, Writer::leftBroken, false,
+         true},
+        {"an approval's reload during a write that leaves it broken", Read::actionReload,
+         Writer::leftBroken, false, true},
+        {"a refresh of a file left broken on a quiet folder", Read::refresh, Writer::quietBroken,
+         true, true},
+        {"an approval's reload of a file left broken on a quiet folder", Read::actionReload,
+         Writer::quietBroken, true, true},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const Film small(harness.dir().path() / test.name, "Small");
+        StudioModel& model = open(small);
+        grace->expire();
+        const std::string bytes = small.bytes("Rewritten");
+        std::optional<std::ofstream> writer;
+        if (test.writer == Writer::quietBroken || test.writer == Writer::cutUnseen) {
+            if (test.writer == Writer::quietBroken)
+                small.breakInPlace();
+            else
+                std::ofstream(small.file(), std::ios::trunc);
+            settle();
+            grace->expire();
+            settle();
+            model.setErrorMessage(std::nullopt); // the folder's own reload reported it
+            shown = 0;
+        } else {
+            writer.emplace(small.file(), std::ios::binary | std::ios::trunc);
+            *writer << bytes.substr(0, bytes.size() / 2) << std::flush;
+        }
+
+        if (test.read == Read::refresh)
+            model.refresh();
+        else
+            model.approve("brief");
+        settle();
+        EXPECT_EQ(shown, test.shownAtOnce ? 1 : 0)
+            << model.errorMessage().value_or("").toStdString();
+        if (test.read == Read::actionReload) {
+            EXPECT_EQ(model.isBusy(), !test.shownAtOnce) << "busy until what it wrote is read";
+        }
+
+        const bool whole = test.writer == Writer::whole || test.writer == Writer::wholeStillOpen ||
+                           test.writer == Writer::cutUnseen;
+        if (test.writer == Writer::cutUnseen) {
+            writer.emplace(small.file(), std::ios::binary | std::ios::app);
+            *writer << bytes.substr(0, bytes.size() / 2);
+        }
+        if (writer) {
+            *writer << (whole ? bytes.substr(bytes.size() / 2) : "]") << std::flush;
+            if (test.writer != Writer::wholeStillOpen)
+                writer->close();
+            settle();
+            EXPECT_EQ(shown, 0) << "the writer has just written the file";
+        }
+        grace->expire();
+        settle();
+        EXPECT_EQ(shown, test.shownOnceQuiet ? 1 : 0)
+            << model.errorMessage().value_or("").toStdString();
+        EXPECT_EQ(titleOf(model), whole ? "Rewritten" : "Small");
+        EXPECT_FALSE(model.isBusy());
+        writer.reset();
+        settle();
+        model.setErrorMessage(std::nullopt);
+        shown = 0;
+    }
+}
+
 // A film whose film tools act on it: they may rewrite its project file (a temporary file
 // renamed over it) before they answer. Every load waits at the gate until the test lets it in.
 class ActingFilm {

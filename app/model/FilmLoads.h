@@ -1,0 +1,169 @@
+#pragma once
+
+// Every load of a film in one place: opens, refreshes, the reloads of the folder's watch and the
+// reads that follow an action. It decides which result is published, when a failed read is
+// shown, what a load may clear and when an action's reading is done; the model shows the results.
+
+#include "model/GraceTimer.h"
+#include "model/ZuzaWorkspaceWatcher.h"
+
+#include <QString>
+
+#include <reelbase/ZuzaProjectLoader.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QObject;
+
+namespace reelyard {
+
+// How long the folder must be quiet before a failed read is settled. A writer rewriting a large
+// file in place on a busy disk pauses for hundreds of milliseconds; a real error shown a second
+// late costs little.
+inline constexpr std::chrono::milliseconds readFailureGrace{1000};
+
+class FilmLoads {
+public:
+    using Loader = std::function<reelbase::ZuzaWorkspaceSnapshot(const std::filesystem::path&)>;
+
+    // What asked for a load.
+    enum class Cause {
+        open,         // a film opened by the user or at start-up
+        refresh,      // the user's refresh
+        actionReload, // what a successful action wrote
+        newFilm,      // the film an action has just created
+        folderChange, // the folder's watch saw a change
+        quietReread,  // a failed read again, once the folder is quiet
+    };
+
+    // One load: what started it and which film (run manifest) it reads.
+    struct Load {
+        Cause cause = Cause::open;
+        std::filesystem::path manifest;
+        bool reportErrors = false;
+        QString activity;
+        // Results of an older generation are stale: an open, refresh or close came after.
+        std::uint64_t generation = 0;
+        // The folder changes seen when it began.
+        std::uint64_t changesBefore = 0;
+        // Folder reloads only: their count when it began, this one included.
+        std::uint64_t number = 0;
+    };
+
+    // What the loads need of the model that shows them. Called on the GUI thread.
+    class Host {
+    public:
+        virtual ~Host() = default;
+        virtual const reelbase::ZuzaWorkspaceSnapshot* shownFilm() const = 0;
+        virtual void show(reelbase::ZuzaWorkspaceSnapshot loaded) = 0;
+        // After the film's watch is settled.
+        virtual void shown(bool filmChanged) = 0;
+        virtual const std::optional<QString>& error() const = 0;
+        virtual void setError(std::optional<QString> error) = 0;
+        // Loading began or ended, or an action's reading ended.
+        virtual void loadsChanged() = 0;
+        // `step` with the model's announcements held until it ends.
+        virtual void inBatch(const std::function<void()>& step) = 0;
+    };
+
+    // The reading of what a successful action wrote: its own load, then the reload that was due
+    // when that load came in, and a failed read settled.
+    enum class ActionRead { none, ownLoad, laterReads };
+
+    FilmLoads(Host& host, QObject& context, Loader loader, std::shared_ptr<GraceTimer> grace);
+    ~FilmLoads();
+    FilmLoads(const FilmLoads&) = delete;
+    FilmLoads& operator=(const FilmLoads&) = delete;
+
+    // Reads `manifest` in the background; a newer open replaces one still loading, whose result is
+    // then dropped.
+    void open(std::filesystem::path manifest, bool reportErrors, const QString& activity,
+              Cause cause);
+    // Reads the film being opened, else the one shown, again (reporting errors).
+    void refresh(const QString& activity, Cause cause);
+    // The close: nothing loading or due is published, and the watch ends.
+    void close();
+
+    // After an action on `film` succeeded: its writes are read while that film is shown or being
+    // opened. True while the action is then reading (its own load, or the film it created).
+    bool readAfterAction(const std::optional<std::filesystem::path>& film, const QString& activity);
+    bool readingForAction() const { return actionRead_ != ActionRead::none; }
+
+    // The action's program has failed: what it wrote is its own, and its failure is shown until a
+    // later change of the folder.
+    void actionFailed(const QString& error);
+    void actionStarted() { actionFailure_.reset(); }
+
+    // An open or refresh is loading, and with what busy text.
+    const std::optional<Load>& opening() const { return opening_; }
+
+private:
+    struct ActionFailure {
+        QString text;
+        std::uint64_t changesSeen = 0;
+    };
+
+    // What one load read: the film, or why not.
+    struct Read {
+        std::optional<reelbase::ZuzaWorkspaceSnapshot> loaded;
+        QString error;
+        // A file of the project was empty: a writer rewriting it in place has just cut it, and
+        // the kernel may tell of that cut only after the read.
+        bool emptyFile = false;
+    };
+
+    void run(const Load& load);
+    void openEnded(const Load& load, Read read);
+    void reloadEnded(const Load& load, Read read);
+    void publish(const Load& load, reelbase::ZuzaWorkspaceSnapshot loaded);
+    bool readsShownFilm(const Load& load) const;
+    // A failed read of the shown film: shown at once on a quiet folder, else held for a read
+    // once the folder is quiet.
+    void readFailed(const QString& error);
+    bool quiet();
+    void settleHeld();
+    void actionLoadEnded(bool loaded);
+    void endActionRead();
+
+    void watchFolder(const std::filesystem::path& root);
+    void adoptWatch(FolderWatch watch);
+    void replaceWatcher(std::unique_ptr<ZuzaWorkspaceWatcher> next);
+    void folderChanged();
+    void folderWritten();
+    void scheduleReload();
+    void startDueReload();
+    void startReload(Cause cause);
+
+    class LoadWatch;
+    class WatchHandover;
+
+    Host& host_;
+    QObject& context_;
+    Loader loader_;
+    std::shared_ptr<GraceTimer> grace_;
+    std::unique_ptr<ZuzaWorkspaceWatcher> watcher_;
+    // The watch of the load whose result is being handled.
+    std::optional<FolderWatch> loadedWatch_;
+    std::uint64_t generation_ = 0;
+    std::optional<Load> opening_;
+    // Folder reloads of the shown film: at most one running and one due.
+    bool reloadRunning_ = false;
+    bool reloadDue_ = false;
+    std::uint64_t reloadsStarted_ = 0;
+    // Folder changes seen. A failed action notes the count at its end: a load begun with no
+    // change after that reads only what the action itself wrote, and leaves its failure shown.
+    std::uint64_t changesSeen_ = 0;
+    // A failed read waiting for the folder to be quiet.
+    std::optional<QString> heldFailure_;
+    std::optional<ActionFailure> actionFailure_;
+    ActionRead actionRead_ = ActionRead::none;
+    // With laterReads: the folder reload whose end ends the reading.
+    std::uint64_t actionLastReload_ = 0;
+};
+
+} // namespace reelyard
