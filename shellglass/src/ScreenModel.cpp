@@ -115,8 +115,12 @@ void ScreenModel::feed(const char* data, size_t size) {
 
 void ScreenModel::write(const char* data, size_t size) {
     handOn(data, size);
-    // libvterm tells of no move when a CSI's bounds put the cursor back where the CSI found it
-    // (a cursor restored outside the margins in origin mode, then bounded by them).
+    followCursor();
+}
+
+// libvterm tells of no move when a CSI's bounds put the cursor back where the CSI found it (a
+// cursor restored outside the margins in origin mode, then bounded by them).
+void ScreenModel::followCursor() {
     VTermPos at{0, 0};
     vterm_state_get_cursorpos(state_, &at);
     if (at.row != cursor_.row || at.col != cursor_.col)
@@ -154,6 +158,7 @@ void ScreenModel::resize(int rows, int columns) {
     guard_.resized();
     if (smaller)
         settle();
+    followCursor();
 }
 
 // libvterm bounds the cursor by a new size and nothing else it keeps: its one saved cursor

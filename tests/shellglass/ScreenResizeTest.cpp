@@ -21,9 +21,9 @@ using testing::Step;
                                          << " of " << model.rows() << "x" << model.columns();
 }
 
-// A cursor saved on a row or column the screen then loses, restored, then each operation that
-// indexes libvterm's records by the cursor. Run under AddressSanitizer too.
-TEST(ScreenResize, NoSavedCursorLandsOffASmallerScreen) {
+// A cursor saved, or a margin set, on a row or column the screen then loses, then each operation
+// that indexes libvterm's records by it. Run under AddressSanitizer too.
+TEST(ScreenResize, NoPositionLandsOffASmallerScreen) {
     struct Case {
         const char* name;
         int rows;
@@ -102,12 +102,21 @@ TEST(ScreenResize, NoSavedCursorLandsOffASmallerScreen) {
          80,
          {QByteArray("\x1b[12;1H\0337\x1b[1;3r\x1b[?6h\0338\x1b[?1049h"), Resize{22, 80},
           QByteArray("\x1b[?1049l\x1b[?6l\0338XYZ\x1b#6\x1b[1J")}},
+        {"margins below the smaller screen, then scrolling at its foot",
+         60,
+         80,
+         {QByteArray("\x1b[50;60r"), Resize{40, 80}, QByteArray("\x1b[40;1H\n\n\x1bM\x1b[L\x1b[S")}},
+        {"side margins right of the narrower screen, then inserting and scrolling",
+         24,
+         200,
+         {QByteArray("\x1b[?69h\x1b[150;200s"), Resize{24, 40},
+          QByteArray("\x1b[1;1H\x1b[@\x1b[P\x1b[S\x1b[24;1H\n\n")}},
         {"saved in the far corner, both cut to 2x2",
          60,
          200,
          {QByteArray("\x1b[60;200H\0337"), Resize{2, 2}, QByteArray("\0338\x1b#6XY\x1b[1J\x1bH")}},
     };
-    static_assert(std::size(cases) == 27);
+    static_assert(std::size(cases) == 29);
     for (const Case& c : cases) {
         ScreenModel model(c.rows, c.columns);
         model.onInput = [](const char*, size_t) {};
