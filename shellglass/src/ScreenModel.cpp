@@ -1,7 +1,6 @@
 #include "ScreenModel.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>

@@ -161,7 +161,14 @@ public:
         for (int row = comingBack - 1; row >= 0; --row) {
             popped_.emplace_back();
             resized.lineCells(row, popped_.back());
+            // A line handed to libvterm's screen carries no protection (DECSCA).
+            for (const Cell& cell : popped_.back())
+                if (cell.attrs & shellglass::CellProtected) {
+                    following_ = false;
+                    return;
+                }
         }
+        poppedReversed_ = model.reverseVideo();
         vterm_set_size(vt_, rows, columns);
     }
 
@@ -295,7 +302,8 @@ private:
             out.width = static_cast<char>(c.width == 2 && !cut ? 2 : 1);
             out.attrs.bold = (c.attrs & shellglass::CellBold) != 0;
             out.attrs.italic = (c.attrs & shellglass::CellItalic) != 0;
-            out.attrs.reverse = (c.attrs & shellglass::CellReverse) != 0;
+            // As libvterm reports a cell: with the screen's reverse mode (DECSCNM) applied.
+            out.attrs.reverse = ((c.attrs & shellglass::CellReverse) != 0) != self->poppedReversed_;
             out.attrs.strike = (c.attrs & shellglass::CellStrike) != 0;
             out.attrs.underline = static_cast<unsigned>(c.underline());
             out.fg = rgb(c.fg);
@@ -311,6 +319,7 @@ private:
     bool following_ = true;
     std::vector<std::vector<Cell>> popped_;
     size_t nextPop_ = 0;
+    bool poppedReversed_ = false;
 };
 
 void check(ScreenModel& model, ScreenModel& reference, const Witness& witness) {
