@@ -102,6 +102,7 @@ void ScreenModel::feed(const char* data, size_t size) {
     if (!vt_ || size == 0)
         return;
     guard_.feed(data, size);
+    followCursor();
     if (bellRung_) {
         bellRung_ = false;
         const qint64 now = clock();
@@ -114,7 +115,6 @@ void ScreenModel::feed(const char* data, size_t size) {
 
 void ScreenModel::write(const char* data, size_t size) {
     handOn(data, size);
-    followCursor();
 }
 
 // libvterm tells of no move when a CSI's bounds put the cursor back where the CSI found it (a
@@ -418,6 +418,7 @@ void ScreenModel::putGlyph(const VTermGlyphInfo& info, VTermPos pos) {
 // after it with its pen and protection, short of the last column (where libvterm would wait to
 // wrap); then libvterm moves its cursor as far (CUF, exact outside origin mode).
 size_t ScreenModel::type(const char* letters, size_t size) {
+    followCursor();
     const VTermPos from = typedFrom_;
     typedFrom_ = VTermPos{-1, -1};
     if (from.row < 0 || cursor_.row != from.row || cursor_.col != from.col + 1)
