@@ -104,6 +104,7 @@ inline size_t plainCharacter(const unsigned char* p, size_t available) {
     return length == 0 || c <= 0x9f || joins(c) ? 0 : length;
 }
 
+// Whether the bytes at `p` start a mark that joins the character before them.
 inline bool markAt(const unsigned char* p, size_t available) {
     char32_t c = 0;
     return utf8Character(p, available, c) != 0 && joins(c);
@@ -232,10 +233,11 @@ size_t InputGuard::passPlain(const char* data, size_t at, size_t size) {
             if (end < limit && kPlainClass[bytes[end]] == Plain::Letter)
                 end = printableEnd(bytes, end + 1, limit);
             letter = anyLetter = true;
-            // A write that starts with a letter libvterm reads through G0's table when one is
-            // designated, and a mark after it in the same write reaches the glyph apart, so at
-            // the pending wrap it is lost. The last typed letter starts a write of its own:
-            // with a table in use, a run a mark follows goes on whole.
+            // libvterm reads text that starts with a letter through the table of the set
+            // shifted in, when that is a table and not UTF-8, and takes a mark after the letter
+            // as text of its own, which a pending wrap then loses. Typing leaves the last letter
+            // to text that starts with it, so with a table in use a run a mark follows goes on
+            // untyped, read as it would be.
             if (end - i <= kTypedRun || !typesLetters || !lettersAsTheyStand() ||
                 (charsets_[static_cast<size_t>(shift_)] != 'u' && end < size &&
                  markAt(bytes + end, size - end))) {
