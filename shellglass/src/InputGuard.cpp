@@ -77,14 +77,13 @@ bool joins(char32_t c) {
     return c >= 0x300 && c != kReplacement && InputGuard::isMark(c);
 }
 
-// The length of the well-formed UTF-8 character at `p` when it is neither a C1 control nor a
-// mark, so that it goes on as it stands; 0 when the guard must look at it byte by byte.
-inline size_t plainCharacter(const unsigned char* p, size_t available) {
+// The length of the well-formed UTF-8 character at `p`, and the character; 0 for none.
+inline size_t utf8Character(const unsigned char* p, size_t available, char32_t& c) {
     const Utf8Lead lead = utf8Lead(p[0]);
     const auto length = static_cast<size_t>(lead.following) + 1;
     if (lead.following == 0 || available < length)
         return 0;
-    char32_t c = lead.bits;
+    c = lead.bits;
     unsigned char low = lead.low;
     unsigned char high = lead.high;
     for (size_t i = 1; i < length; ++i) {
@@ -94,9 +93,21 @@ inline size_t plainCharacter(const unsigned char* p, size_t available) {
         high = 0xbf;
         c = (c << 6) | (p[i] & 0x3f);
     }
-    if (c <= 0x9f || joins(c))
-        return 0;
     return length;
+}
+
+// The length of the well-formed UTF-8 character at `p` when it is neither a C1 control nor a
+// mark, so that it goes on as it stands; 0 when the guard must look at it byte by byte.
+inline size_t plainCharacter(const unsigned char* p, size_t available) {
+    char32_t c = 0;
+    const size_t length = utf8Character(p, available, c);
+    return length == 0 || c <= 0x9f || joins(c) ? 0 : length;
+}
+
+// Whether the bytes at `p` start a mark that joins the character before them.
+inline bool markAt(const unsigned char* p, size_t available) {
+    char32_t c = 0;
+    return utf8Character(p, available, c) != 0 && joins(c);
 }
 
 // How passPlain takes each byte: as part of a letter run, a C0 control with nothing to check,
@@ -165,10 +176,8 @@ inline size_t plainCsi(const unsigned char* bytes, size_t at, size_t size) {
     switch (bytes[i]) {
     case 'b': // REP
     case 'g': // TBC
-    case 'r': // DECSTBM
-    case 's': // DECSLRM
-    case 'h': // a mode that may save the cursor
-    case 'l': // or that changes how text is printed
+    case 'h': // a mode that changes how text is printed
+    case 'l':
         return 0;
     default:
         return i + 1;
@@ -224,7 +233,14 @@ size_t InputGuard::passPlain(const char* data, size_t at, size_t size) {
             if (end < limit && kPlainClass[bytes[end]] == Plain::Letter)
                 end = printableEnd(bytes, end + 1, limit);
             letter = anyLetter = true;
-            if (end - i <= kTypedRun || !typesLetters || !lettersAsTheyStand()) {
+            // libvterm reads text that starts with a letter through the table of the set
+            // shifted in, when that is a table and not UTF-8, and takes a mark after the letter
+            // as text of its own, which a pending wrap then loses. Typing leaves the last letter
+            // to text that starts with it, so with a table in use a run a mark follows goes on
+            // untyped, read as it would be.
+            if (end - i <= kTypedRun || !typesLetters || !lettersAsTheyStand() ||
+                (charsets_[static_cast<size_t>(shift_)] != 'u' && end < size &&
+                 markAt(bytes + end, size - end))) {
                 i = end;
                 break;
             }
@@ -399,7 +415,7 @@ void InputGuard::escapeByte(unsigned char c) {
         sequence_.assign("\x1b[");
         leaders_ = intermediates_ = separators_ = 0;
         value_ = 0;
-        digits_ = surplus_ = anyDigits_ = false;
+        digits_ = surplus_ = false;
         firstParameter_ = -1;
         return;
     }
@@ -419,22 +435,14 @@ void InputGuard::escapeByte(unsigned char c) {
             unit("\x1bH", 2);
         return;
     }
-    if (sequence_.empty() && c == 'c') {
-        rowMarginsSet_ = columnMarginsSet_ = false;
+    if (sequence_.empty() && c == 'c')
         resetTextModes();
-    }
     if (sequence_.empty() && (c == 'n' || c == 'o'))
         shift_ = c == 'n' ? 2 : 3; // LS2, LS3
     // SCS: libvterm knows these sets and leaves the designation as it was for any other.
     if (sequence_.size() == 1 && sequence_[0] >= '(' && sequence_[0] <= '+' &&
         (c == '0' || c == 'A' || c == 'B'))
         charsets_[static_cast<size_t>(sequence_[0] - '(')] = static_cast<char>(c);
-    if (sequence_.empty() && c == '7') {
-        unit("\0337", 2);
-        flush();
-        target_.cursorSaved();
-        return;
-    }
     std::string escape(1, static_cast<char>(kEsc));
     escape += sequence_;
     escape += static_cast<char>(c);
@@ -469,7 +477,7 @@ void InputGuard::csiByte(unsigned char c) {
     if (state_ == State::CsiParameters) {
         if (c >= '0' && c <= '9') {
             if (!surplus_) {
-                digits_ = anyDigits_ = true;
+                digits_ = true;
                 value_ = std::min(value_ * 10 + (c - '0'), kMaxParameter);
             }
             return;
@@ -535,17 +543,8 @@ void InputGuard::dispatchCsi(unsigned char final) {
     if (leaders_ == 1 && sequence_[2] == '?' && intermediates_ == 0 &&
         (final == 'h' || final == 'l') && firstParameter_ == 6)
         originMode_ = final == 'h'; // DECOM
-    if (plain && final == 'r')
-        rowMarginsSet_ = anyDigits_;
-    if (plain && final == 's')
-        columnMarginsSet_ = anyDigits_;
     sequence_ += static_cast<char>(final);
     unit(sequence_.data(), sequence_.size());
-    if (leaders_ == 1 && sequence_[2] == '?' && intermediates_ == 0 && final == 'h' &&
-        (firstParameter_ == 1048 || firstParameter_ == 1049)) {
-        flush();
-        target_.cursorSaved();
-    }
 }
 
 // OSC and DCS strings go on whole in one write: libvterm loses the start of a string split

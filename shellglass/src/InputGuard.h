@@ -40,9 +40,6 @@ public:
         // Width of the glyph REP would repeat: the last one printed; 0 for none.
         virtual int repeatWidth() const = 0;
         virtual bool cursorOnLine() const = 0;
-        // libvterm has just saved the cursor (DECSC, or entering mode 1048 or 1049): it keeps
-        // one saved position, which a later, smaller screen may lack.
-        virtual void cursorSaved() = 0;
         // Printable ASCII that comes straight after the letter just written, to put on the
         // screen as libvterm would, without its work per glyph, as far as that needs no wrap.
         // Returns how many letters it put, and tells libvterm where the cursor is now.
@@ -67,12 +64,6 @@ public:
 
     void feed(const char* data, size_t size);
 
-    // Whether a program may have set top and bottom margins (DECSTBM), or left and right ones
-    // (DECSLRM), since they were last reset.
-    bool rowMarginsSet() const { return rowMarginsSet_; }
-    bool columnMarginsSet() const { return columnMarginsSet_; }
-    void rowMarginsReset() { rowMarginsSet_ = false; }
-    void columnMarginsReset() { columnMarginsSet_ = false; }
     // The screen changed size between two writes: the cursor may have moved, so a mark that
     // follows joins nothing.
     void resized() { marks_ = -1; }
@@ -132,7 +123,6 @@ private:
     long value_ = 0;
     bool digits_ = false;
     bool surplus_ = false;
-    bool anyDigits_ = false;
     long firstParameter_ = -1; // -1: missing
     char stringIntroducer_ = 0;
 
@@ -145,8 +135,6 @@ private:
     int marks_ = -1; // marks after the last base; -1: nothing to join
     int repeatOverride_ = -1;
     bool aligned_ = false; // a DECALN went on in this write
-    bool rowMarginsSet_ = false;
-    bool columnMarginsSet_ = false;
     // G0..G3 as libvterm designates them ('u' UTF-8, 'B' ASCII, '0' line drawing, 'A' UK), the
     // one shifted in, and the modes that move text.
     char charsets_[4] = {'u', 'u', 'u', 'u'};

@@ -1,7 +1,6 @@
 #include "ScreenModel.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -103,6 +102,7 @@ void ScreenModel::feed(const char* data, size_t size) {
     if (!vt_ || size == 0)
         return;
     guard_.feed(data, size);
+    followCursor();
     if (bellRung_) {
         bellRung_ = false;
         const qint64 now = clock();
@@ -114,6 +114,21 @@ void ScreenModel::feed(const char* data, size_t size) {
 }
 
 void ScreenModel::write(const char* data, size_t size) {
+    handOn(data, size);
+}
+
+// libvterm tells of no move when a CSI's bounds put the cursor back where the CSI found it (a
+// cursor restored outside the margins in origin mode, then bounded by them).
+void ScreenModel::followCursor() {
+    VTermPos at{0, 0};
+    vterm_state_get_cursorpos(state_, &at);
+    if (at.row != cursor_.row || at.col != cursor_.col)
+        onMoveCursor(at, cursor_, cursorVisible_ ? 1 : 0, this);
+}
+
+void ScreenModel::handOn(const char* data, size_t size) {
+    if (onVtermInput)
+        onVtermInput(data, size);
     vterm_input_write(vt_, data, size);
 }
 
@@ -123,14 +138,10 @@ bool ScreenModel::cursorOnLine() const {
     return at.col >= 0 && at.col < columns_;
 }
 
-void ScreenModel::cursorSaved() {
-    vterm_state_get_cursorpos(state_, &savedCursor_);
-}
-
 std::string ScreenModel::ask(const char* request) {
     std::string answer;
     answer_ = &answer;
-    vterm_input_write(vt_, request, std::strlen(request));
+    handOn(request, std::strlen(request));
     answer_ = nullptr;
     return answer;
 }
@@ -140,41 +151,23 @@ void ScreenModel::resize(int rows, int columns) {
     columns = std::max(columns, kMinColumns);
     if (!vt_ || (rows == rows_ && columns == columns_))
         return;
-    const bool fewerRows = rows < rows_;
-    const bool fewerColumns = columns < columns_;
+    const bool smaller = rows < rows_ || columns < columns_;
     // The state calls onResize, which reshapes the grid and says how far the cursor moves.
-    // libvterm bounds the cursor by the new size, and nothing else it keeps.
     vterm_set_size(vt_, rows, columns);
     guard_.resized();
-    const bool rowMargins = fewerRows && guard_.rowMarginsSet();
-    const bool columnMargins = fewerColumns && guard_.columnMarginsSet();
-    if (rowMargins || columnMargins) {
-        // libvterm keeps a top (or left) margin that may now be off the screen, and scrolling
-        // there writes outside its line table: a smaller screen drops the margins, as in xterm.
-        // The cursor stays where it is (libvterm's parser is between sequences after every
-        // guarded write).
-        VTermPos at{0, 0};
-        vterm_state_get_cursorpos(state_, &at);
-        std::string reset = rowMargins ? "\x1b[r" : "";
-        if (columnMargins)
-            reset += "\x1b[s";
-        reset += "\x1b[" + std::to_string(at.row + 1) + "d\x1b[" + std::to_string(at.col + 1) + "G";
-        vterm_input_write(vt_, reset.data(), reset.size());
-        if (rowMargins)
-            guard_.rowMarginsReset();
-        if (columnMargins)
-            guard_.columnMarginsReset();
-    }
-    if (savedCursor_.row >= rows_ || savedCursor_.col >= columns_)
-        settleSavedCursor();
+    if (smaller)
+        settle();
+    followCursor();
 }
 
-// libvterm restores its saved cursor unclamped, and from a spot off the screen reads and writes
-// its line and tab-stop records past their ends. The only way at the saved position is
-// through the program's own sequences: restore it, let a CSI that does nothing clamp it (libvterm
-// bounds the cursor after every CSI), save it again, then put back the cursor, pen and cursor
-// style that were in use. Only a cursor waiting at the margin to wrap is lost.
-void ScreenModel::settleSavedCursor() {
+// libvterm bounds the cursor by a new size and nothing else it keeps: its one saved cursor
+// (DECSC, modes 1048 and 1049; in origin mode stored before the margins bound it) and the top
+// and left margins may now be off the screen, and from there it reads and writes its line and
+// tab-stop records past their ends. So a smaller screen drops the margins, as in xterm, and the
+// saved cursor is brought on through libvterm's own sequences, whatever it holds: restore it,
+// let a CSI that does nothing bound it, save it again; then the cursor, pen, cursor style and
+// modes in use are put back. Only a cursor waiting at the edge to wrap is lost.
+void ScreenModel::settle() {
     VTermPos at{0, 0};
     vterm_state_get_cursorpos(state_, &at);
     // The reports libvterm gives of them, answers or not in 8-bit controls (S8C1T).
@@ -185,45 +178,37 @@ void ScreenModel::settleSavedCursor() {
                    ? std::string()
                    : answer.substr(from + 3, to - from - 3);
     };
+    const auto modeSet = [this](const char* request) {
+        return ask(request).find(";1$y") != std::string::npos;
+    };
     const std::string pen = report(ask("\x1bP$qm\x1b\\"), "m");
     const std::string style = report(ask("\x1bP$q q\x1b\\"), " q");
-    const bool origin = ask("\x1b[?6$p").find(";1$y") != std::string::npos;
-    int top = 0;
-    int left = 0;
-    if (origin) {
-        // In origin mode a cursor address counts from the margins.
-        int bottom = 0;
-        int right = 0;
-        std::sscanf(report(ask("\x1bP$qr\x1b\\"), "r").c_str(), "%d;%d", &top, &bottom);
-        std::sscanf(report(ask("\x1bP$qs\x1b\\"), "s").c_str(), "%d;%d", &left, &right);
-        top = std::max(top - 1, 0);
-        left = std::max(left - 1, 0);
-    }
+    const bool origin = modeSet("\x1b[?6$p");
+    const bool visible = modeSet("\x1b[?25$p");
 
-    const bool visible = ask("\x1b[?25$p").find(";1$y") != std::string::npos;
-
-    // DSR 0 is ignored, and then the cursor bounded.
-    const std::string settle = std::string(origin ? "\x1b[?6l" : "") + "\0338\x1b[0n\0337";
-    vterm_input_write(vt_, settle.data(), settle.size());
-    vterm_state_get_cursorpos(state_, &savedCursor_);
-
+    // Without margins or origin mode, DSR 0 is ignored and then the cursor bounded by the
+    // screen.
+    std::string settle = "\x1b[r\x1b[s";
+    if (origin)
+        settle += "\x1b[?6l";
+    settle += "\0338\x1b[0n\0337";
     // One SGR per attribute: a colour takes five of the sixteen parameters libvterm keeps.
-    std::string back = "\x1b[0m";
+    settle += "\x1b[0m";
     for (size_t from = 0; from < pen.size();) {
         size_t to = pen.find(';', from);
         if (to == std::string::npos)
             to = pen.size();
-        back += "\x1b[" + pen.substr(from, to - from) + "m";
+        settle += "\x1b[" + pen.substr(from, to - from) + "m";
         from = to + 1;
     }
     if (!style.empty())
-        back += "\x1b[" + style + " q";
-    back += visible ? "\x1b[?25h" : "\x1b[?25l";
+        settle += "\x1b[" + style + " q";
+    settle += visible ? "\x1b[?25h" : "\x1b[?25l";
     if (origin)
-        back += "\x1b[?6h";
-    back +=
-        "\x1b[" + std::to_string(at.row - top + 1) + ";" + std::to_string(at.col - left + 1) + "H";
-    vterm_input_write(vt_, back.data(), back.size());
+        settle += "\x1b[?6h";
+    // With no margins an address in origin mode is the screen's own.
+    settle += "\x1b[" + std::to_string(at.row + 1) + ";" + std::to_string(at.col + 1) + "H";
+    handOn(settle.data(), settle.size());
 }
 
 QRgb ScreenModel::resolve(const VTermColor& color, bool foreground) const {
@@ -433,6 +418,7 @@ void ScreenModel::putGlyph(const VTermGlyphInfo& info, VTermPos pos) {
 // after it with its pen and protection, short of the last column (where libvterm would wait to
 // wrap); then libvterm moves its cursor as far (CUF, exact outside origin mode).
 size_t ScreenModel::type(const char* letters, size_t size) {
+    followCursor();
     const VTermPos from = typedFrom_;
     typedFrom_ = VTermPos{-1, -1};
     if (from.row < 0 || cursor_.row != from.row || cursor_.col != from.col + 1)
@@ -469,7 +455,7 @@ size_t ScreenModel::type(const char* letters, size_t size) {
         *--at = static_cast<char>('0' + n % 10);
     *--at = '[';
     *--at = '\x1b';
-    vterm_input_write(vt_, at, static_cast<size_t>(std::end(move) - at));
+    handOn(at, static_cast<size_t>(std::end(move) - at));
     return count;
 }
 
@@ -789,14 +775,16 @@ int ScreenModel::onResize(int rows, int columns, VTermPos* delta, void* user) {
     return 1;
 }
 
-// A line turned double-width shows only its left half: the rest is blanked.
+// A line turned double-width shows only its left half: the rest is blanked with the pen in use,
+// also when it only changes between double height and double width.
 int ScreenModel::onSetLineInfo(int row, const VTermLineInfo* now, const VTermLineInfo* before,
                                void* user) {
     auto* self = static_cast<ScreenModel*>(user);
     self->typedFrom_ = VTermPos{-1, -1};
     if (row < 0 || row >= self->rows_)
         return 1;
-    if (now->doublewidth && !before->doublewidth)
+    if (now->doublewidth && (now->doublewidth != before->doublewidth ||
+                             now->doubleheight != before->doubleheight))
         self->erase(VTermRect{row, row + 1, self->columns_ / 2, self->columns_}, false);
     self->markRow(row);
     return 1;

@@ -60,6 +60,10 @@ public:
     // compare with it off.
     void setTypesText(bool on) { guard_.typesLetters = on; }
 
+    // Every byte handed to libvterm, in the writes it gets: another terminal fed these follows
+    // this one (the typed letters of type() excepted).
+    std::function<void(const char*, size_t)> onVtermInput;
+
     // Steady milliseconds that pace the bell; tests set their own.
     std::function<qint64()> clock;
     static constexpr qint64 kBellGapMs = 100;
@@ -112,12 +116,13 @@ private:
     }
     int repeatWidth() const override { return glyphWidth_; }
     bool cursorOnLine() const override;
-    void cursorSaved() override;
     size_t type(const char* letters, size_t size) override;
 
     // libvterm's answer to a request of its own, kept from the program.
     std::string ask(const char* request);
-    void settleSavedCursor();
+    void handOn(const char* data, size_t size);
+    void followCursor();
+    void settle();
 
     static int onPutGlyph(VTermGlyphInfo* info, VTermPos pos, void* user);
     static int onMoveCursor(VTermPos pos, VTermPos oldpos, int visible, void* user);
@@ -189,7 +194,6 @@ private:
     // cursor has changed since: text may go on from there.
     VTermPos typedFrom_{-1, -1};
     std::string* answer_ = nullptr; // while asking libvterm: where its output goes
-    VTermPos savedCursor_{0, 0};    // where libvterm's saved cursor is
     bool bellRung_ = false;         // during a write
     qint64 lastBell_ = -kBellGapMs;
 

@@ -1,7 +1,11 @@
 // The terminal's screen model (and libvterm behind it) fed arbitrary program output, in writes
 // of up to 64 KiB between resizes that shrink and grow the screen down to 2x2. After every step
-// the cursor must be on the screen and the lines readable, and a second model that leaves all
-// text to libvterm (no typed runs) must show the same: cells, cursor and scrollback.
+// the cursor must be on the screen and the lines readable, and two witnesses must show the same
+// cells (characters, marks, width, attributes, colours) and cursor:
+// - a second model that leaves all text to libvterm (no typed runs), with the same scrollback;
+// - libvterm's own screen layer, fed every byte the second model hands its libvterm (so what
+//   the guard changes or adds, the resize mend included, reaches both alike), whose cursor
+//   must be on the screen too.
 //
 // Input: two bytes for the first size (rows, columns), then program output. Inside it the
 // marker FF FE starts a command, which is not output:
@@ -11,14 +15,21 @@
 //   FF FE 'T' n        adds a run of n printable ASCII letters, from character n on.
 // Any other FF FE is output. Seeds are in seeds/fuzz_screen, words in screen.dict.
 #include "ScreenModel.h"
+#include "TerminalPalette.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
+
+using shellglass::Cell;
+using shellglass::ScreenModel;
 
 constexpr size_t kMaxWrite = 64 * 1024;
 
@@ -30,29 +41,311 @@ int columnsOf(uint8_t byte) {
     return 2 + byte % 249;
 }
 
-void check(shellglass::ScreenModel& model, shellglass::ScreenModel& reference) {
+// Says what differs, for whoever replays the input, and stops.
+[[noreturn]] void differs(const char* what, int row = -1, int col = -1) {
+    std::fprintf(stderr, "fuzz_screen: %s (row %d, column %d)\n", what, row, col);
+    std::abort();
+}
+
+// How many columns libvterm gives a character, from its own tables: the cursor's advance.
+int widthOf(char32_t c) {
+    static std::unordered_map<char32_t, int> widths;
+    static VTerm* scratch = [] {
+        VTerm* vt = vterm_new(1, 8);
+        vterm_set_utf8(vt, 1);
+        vterm_state_reset(vterm_obtain_state(vt), 1);
+        return vt;
+    }();
+    if (const auto known = widths.find(c); known != widths.end())
+        return known->second;
+    char bytes[8] = "\r";
+    size_t size = 1;
+    if (c < 0x800) {
+        bytes[size++] = static_cast<char>(0xc0 | (c >> 6));
+    } else if (c < 0x10000) {
+        bytes[size++] = static_cast<char>(0xe0 | (c >> 12));
+        bytes[size++] = static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+    } else {
+        bytes[size++] = static_cast<char>(0xf0 | (c >> 18));
+        bytes[size++] = static_cast<char>(0x80 | ((c >> 12) & 0x3f));
+        bytes[size++] = static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+    }
+    bytes[size++] = static_cast<char>(0x80 | (c & 0x3f));
+    vterm_input_write(scratch, bytes, size);
+    VTermPos at{0, 0};
+    vterm_state_get_cursorpos(vterm_obtain_state(scratch), &at);
+    return widths[c] = at.col;
+}
+
+// libvterm's screen layer as the third witness. Where that layer is itself wrong it stops
+// following for the rest of the input (the models go on being compared); each such case is
+// named where it is caught.
+class Witness {
+public:
+    Witness(int rows, int columns) : palette_(shellglass::TerminalPalette::standard()) {
+        vt_ = vterm_new(rows, columns);
+        vterm_set_utf8(vt_, 1);
+        vterm_output_set_callback(vt_, [](const char*, size_t, void*) {}, nullptr);
+        state_ = vterm_obtain_state(vt_);
+        screen_ = vterm_obtain_screen(vt_);
+        vterm_screen_enable_altscreen(screen_, 1);
+        const VTermColor fg = rgb(palette_.foreground);
+        const VTermColor bg = rgb(palette_.background);
+        vterm_state_set_default_colors(state_, &fg, &bg);
+        for (int i = 0; i < 16; ++i) {
+            const VTermColor c = rgb(palette_.ansi[static_cast<size_t>(i)]);
+            vterm_state_set_palette_color(state_, i, &c);
+        }
+        static const VTermScreenCallbacks callbacks = [] {
+            VTermScreenCallbacks cb{};
+            cb.sb_popline = &Witness::popLine;
+            return cb;
+        }();
+        vterm_screen_set_callbacks(screen_, &callbacks, this);
+        vterm_screen_reset(screen_, 1);
+    }
+    ~Witness() { vterm_free(vt_); }
+    Witness(const Witness&) = delete;
+    Witness& operator=(const Witness&) = delete;
+
+    void write(const char* data, size_t size) {
+        if (!following_)
+            return;
+        if (putsWideGlyphInLastColumn(data, size)) {
+            following_ = false;
+            return;
+        }
+        vterm_input_write(vt_, data, size);
+    }
+
+    // Before `model` (which it follows) is resized, so that the mend's bytes find it resized;
+    // `resized`, as `model` is, already is, and took `comingBack` lines from its scrollback.
+    void resize(int rows, int columns, const ScreenModel& model, const ScreenModel& resized,
+                int comingBack) {
+        if (!following_)
+            return;
+        int oldRows = 0;
+        int oldColumns = 0;
+        vterm_get_size(vt_, &oldRows, &oldColumns);
+        if (rows == oldRows && columns == oldColumns)
+            return; // as the model does: libvterm would still move a cursor waiting to wrap
+        VTermPos cursor{0, 0};
+        vterm_state_get_cursorpos(state_, &cursor);
+        if (!model.altScreen() && rows < oldRows) {
+            // On a shorter screen libvterm's screen moves every line above the first blank one
+            // below the cursor off the top, the cursor's own too, and its state then puts the
+            // cursor above row 0. The model keeps the cursor's line.
+            int row = oldRows - 1;
+            for (; row >= rows; --row)
+                if (!vterm_screen_is_eol(screen_, VTermPos{row, 0}) || cursor.row == row)
+                    break;
+            if (row + 1 - rows > cursor.row) {
+                following_ = false;
+                return;
+            }
+        }
+        if (rows > oldRows || columns > oldColumns) {
+            // libvterm's screen gives the cells a larger screen adds the pen in use; the model
+            // gives them the default blank.
+            VTermValue bg;
+            vterm_state_get_penattr(state_, VTERM_ATTR_BACKGROUND, &bg);
+            if (!VTERM_COLOR_IS_DEFAULT_BG(&bg.color)) {
+                following_ = false;
+                return;
+            }
+        }
+        // Lines that come back at the top are those a model already resized took back from
+        // its scrollback, newest (lowest) first.
+        popped_.clear();
+        nextPop_ = 0;
+        for (int row = comingBack - 1; row >= 0; --row) {
+            popped_.emplace_back();
+            resized.lineCells(row, popped_.back());
+            // A line handed to libvterm's screen carries no protection (DECSCA).
+            for (const Cell& cell : popped_.back())
+                if (cell.attrs & shellglass::CellProtected) {
+                    following_ = false;
+                    return;
+                }
+        }
+        poppedReversed_ = model.reverseVideo();
+        vterm_set_size(vt_, rows, columns);
+    }
+
+    // Aborts on the first difference from `model`.
+    void compare(const ScreenModel& model) const {
+        if (!following_)
+            return;
+        int rows = 0;
+        int columns = 0;
+        vterm_get_size(vt_, &rows, &columns);
+        VTermPos cursor{0, 0};
+        vterm_state_get_cursorpos(state_, &cursor);
+        if (cursor.row < 0 || cursor.row >= rows || cursor.col < 0 || cursor.col >= columns)
+            differs("libvterm's cursor is off its screen", cursor.row, cursor.col);
+        if (rows != model.rows() || columns != model.columns() ||
+            cursor.row != model.cursor().row || cursor.col != model.cursor().col)
+            differs("the cursor differs from libvterm's screen", cursor.row, cursor.col);
+        std::vector<Cell> cells;
+        VTermScreenCell cell;
+        VTermScreenCell before{};
+        for (int row = 0; row < rows; ++row) {
+            model.lineCells(row, cells);
+            for (int col = 0; col < columns; ++col) {
+                vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell);
+                if (!same(cell, col > 0 ? &before : nullptr, cells[static_cast<size_t>(col)],
+                          model.reverseVideo()))
+                    differs("a cell differs from libvterm's screen", row, col);
+                before = cell;
+            }
+        }
+    }
+
+private:
+    static VTermColor rgb(QRgb c) {
+        VTermColor color;
+        vterm_color_rgb(&color, static_cast<uint8_t>(qRed(c)), static_cast<uint8_t>(qGreen(c)),
+                        static_cast<uint8_t>(qBlue(c)));
+        return color;
+    }
+
+    QRgb resolve(VTermColor color, bool foreground) const {
+        if (foreground && VTERM_COLOR_IS_DEFAULT_FG(&color))
+            return palette_.foreground;
+        if (!foreground && VTERM_COLOR_IS_DEFAULT_BG(&color))
+            return palette_.background;
+        vterm_screen_convert_color_to_rgb(screen_, &color);
+        return qRgb(color.rgb.red, color.rgb.green, color.rgb.blue);
+    }
+
+    bool same(const VTermScreenCell& cell, const VTermScreenCell* left, const Cell& m,
+              bool reverseScreen) const {
+        const bool blank = m.ch == 0 && m.width == 1;
+        const auto wide = [](uint32_t c) { return c >= 0x1100 && c != 0xffffffffu && widthOf(c) == 2; };
+        if (cell.chars[0] == static_cast<uint32_t>(-1)) {
+            // The second half of a wide glyph keeps the colours it had. libvterm leaves it
+            // behind when the first half is written over, where the model blanks it.
+            return left && left->width == 2 && wide(left->chars[0]) ? m.width == 0 : blank;
+        }
+        // libvterm protects only the first half of a wide glyph, and a selective erase blanks
+        // the second; the model keeps both.
+        const bool splitLeft = left && left->width == 1 && wide(left->chars[0]);
+        if (cell.chars[0] == 0) {
+            // A blank shows only its background; libvterm's keeps the pen's attributes too.
+            return (blank && m.bg == resolve(cell.bg, false)) || (splitLeft && m.width == 0);
+        }
+        // The first half of a wide glyph whose second half is gone (written over, or cut by a
+        // narrower screen) stays in libvterm's screen, one column wide; the model blanks it.
+        // libvterm takes a narrow glyph before a second half left behind for a wide one.
+        const bool isWide = wide(cell.chars[0]);
+        if (isWide && cell.width == 1 &&
+            !(m.width == 2 && (m.attrs & shellglass::CellProtected)))
+            return blank && m.bg == resolve(cell.bg, false);
+        const int width = isWide ? 2 : 1;
+        const uint8_t attrs =
+            static_cast<uint8_t>((cell.attrs.bold ? shellglass::CellBold : 0) |
+                                 (cell.attrs.italic ? shellglass::CellItalic : 0) |
+                                 ((cell.attrs.reverse != 0) != reverseScreen
+                                      ? shellglass::CellReverse
+                                      : 0) |
+                                 (cell.attrs.strike ? shellglass::CellStrike : 0) |
+                                 (cell.attrs.underline << shellglass::CellUnderlineShift));
+        return m.ch == cell.chars[0] && m.mark == cell.chars[1] && m.width == width &&
+               (m.attrs & ~shellglass::CellProtected) == attrs && m.fg == resolve(cell.fg, true) &&
+               m.bg == resolve(cell.bg, false);
+    }
+
+    // REP repeats the last glyph up to the edge of the line; one two columns wide that lands
+    // in the last column makes libvterm's screen write its second half past the row. The guard
+    // writes a REP at the start of a write; its glyph's width is not known here, so any REP
+    // that could land one there ends the following.
+    bool putsWideGlyphInLastColumn(const char* data, size_t size) const {
+        if (size < 3 || data[0] != '\x1b' || data[1] != '[')
+            return false;
+        long count = 0;
+        size_t at = 2;
+        for (; at < size && data[at] >= '0' && data[at] <= '9'; ++at)
+            count = std::min(count * 10 + (data[at] - '0'), 100000L);
+        while (at < size && ((data[at] >= '0' && data[at] <= '9') || data[at] == ';' ||
+                             data[at] == ':'))
+            ++at;
+        if (at == size || data[at] != 'b')
+            return false;
+        count = std::max(count, 1L);
+        int rows = 0;
+        int columns = 0;
+        vterm_get_size(vt_, &rows, &columns);
+        VTermPos cursor{0, 0};
+        vterm_state_get_cursorpos(state_, &cursor);
+        if (vterm_state_get_lineinfo(state_, cursor.row)->doublewidth)
+            return false;
+        return (columns - 1 - cursor.col) % 2 == 0 && cursor.col + count >= columns;
+    }
+
+    static int popLine(int columns, VTermScreenCell* cells, void* user) {
+        auto* self = static_cast<Witness*>(user);
+        if (self->nextPop_ >= self->popped_.size())
+            return 0;
+        const std::vector<Cell>& line = self->popped_[self->nextPop_++];
+        for (int col = 0; col < columns; ++col) {
+            VTermScreenCell& out = cells[col];
+            out = VTermScreenCell{};
+            const Cell c = static_cast<size_t>(col) < line.size() ? line[static_cast<size_t>(col)]
+                                                                 : Cell{0, 0, self->palette_.foreground,
+                                                                        self->palette_.background, 0, 1};
+            out.chars[0] = c.width == 0 ? static_cast<uint32_t>(-1) : c.ch;
+            out.chars[1] = c.ch ? c.mark : 0;
+            // A wide glyph cut by the new edge is blanked, as the model does.
+            const bool cut = c.width == 2 && col == columns - 1;
+            if (cut)
+                out.chars[0] = out.chars[1] = 0;
+            out.width = static_cast<char>(c.width == 2 && !cut ? 2 : 1);
+            out.attrs.bold = (c.attrs & shellglass::CellBold) != 0;
+            out.attrs.italic = (c.attrs & shellglass::CellItalic) != 0;
+            // As libvterm reports a cell: with the screen's reverse mode (DECSCNM) applied.
+            out.attrs.reverse = ((c.attrs & shellglass::CellReverse) != 0) != self->poppedReversed_;
+            out.attrs.strike = (c.attrs & shellglass::CellStrike) != 0;
+            out.attrs.underline = static_cast<unsigned>(c.underline());
+            out.fg = rgb(c.fg);
+            out.bg = rgb(c.bg);
+        }
+        return 1;
+    }
+
+    const shellglass::TerminalPalette& palette_;
+    VTerm* vt_ = nullptr;
+    VTermState* state_ = nullptr;
+    VTermScreen* screen_ = nullptr;
+    bool following_ = true;
+    std::vector<std::vector<Cell>> popped_;
+    size_t nextPop_ = 0;
+    bool poppedReversed_ = false;
+};
+
+void check(ScreenModel& model, ScreenModel& reference, const Witness& witness) {
     const VTermPos cursor = model.cursor();
     if (cursor.row < 0 || cursor.row >= model.rows() || cursor.col < 0 ||
         cursor.col >= model.columns())
-        std::abort();
+        differs("the cursor is off the screen", cursor.row, cursor.col);
     const VTermPos expected = reference.cursor();
     if (cursor.row != expected.row || cursor.col != expected.col ||
         model.scrollbackSize() != reference.scrollbackSize() ||
         model.altScreen() != reference.altScreen())
-        std::abort();
-    for (shellglass::ScreenModel* m : {&model, &reference}) {
+        differs("typing changes the cursor, the scrollback or the screen", cursor.row, cursor.col);
+    for (ScreenModel* m : {&model, &reference}) {
         m->takeDamage();
         m->takePushedLines();
     }
-    std::vector<shellglass::Cell> cells;
-    std::vector<shellglass::Cell> expectedCells;
+    std::vector<Cell> cells;
+    std::vector<Cell> expectedCells;
     for (int line = -std::min(model.scrollbackSize(), 2); line < model.rows(); ++line) {
         model.lineCells(line, cells);
         reference.lineCells(line, expectedCells);
         if (cells != expectedCells)
-            std::abort();
+            differs("typing changes a line", line);
     }
     model.lineText(cursor.row);
+    witness.compare(reference);
 }
 
 } // namespace
@@ -60,10 +353,12 @@ void check(shellglass::ScreenModel& model, shellglass::ScreenModel& reference) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2)
         return 0;
-    shellglass::ScreenModel model(rowsOf(data[0]), columnsOf(data[1]));
-    shellglass::ScreenModel reference(rowsOf(data[0]), columnsOf(data[1]));
+    ScreenModel model(rowsOf(data[0]), columnsOf(data[1]));
+    ScreenModel reference(rowsOf(data[0]), columnsOf(data[1]));
+    Witness witness(reference.rows(), reference.columns());
     reference.setTypesText(false);
     model.onInput = reference.onInput = [](const char*, size_t) {};
+    reference.onVtermInput = [&](const char* bytes, size_t count) { witness.write(bytes, count); };
     std::string write;
     const auto flush = [&] {
         if (!write.empty()) {
@@ -71,7 +366,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             reference.feed(write.data(), write.size());
         }
         write.clear();
-        check(model, reference);
+        check(model, reference, witness);
     };
     for (size_t at = 2; at < size;) {
         if (at + 2 < size && data[at] == 0xff && data[at + 1] == 0xfe) {
@@ -83,9 +378,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             if (command == 'R' && at + 4 < size) {
                 flush();
-                model.resize(rowsOf(data[at + 3]), columnsOf(data[at + 4]));
-                reference.resize(rowsOf(data[at + 3]), columnsOf(data[at + 4]));
-                check(model, reference);
+                const int rows = rowsOf(data[at + 3]);
+                const int columns = columnsOf(data[at + 4]);
+                model.resize(rows, columns);
+                witness.resize(rows, columns, reference, model,
+                               reference.scrollbackSize() - model.scrollbackSize());
+                reference.resize(rows, columns);
+                check(model, reference, witness);
                 at += 5;
                 continue;
             }

@@ -202,6 +202,15 @@ TEST(ScreenModel, BytesBecomeCellsCursorAndScrollback) {
          {"1", "2"},
          {1, 1},
          {}},
+        // The restore puts the cursor outside the margins, and origin mode bounds it back to
+        // where the sequence found it.
+        {"leaving the alternate screen in origin mode bounds the restored cursor",
+         8,
+         10,
+         {QByteArray("\x1b[6;1H\x1b[?1049h\x1b[1;5r\x1b[?6h\x1b[5;1H\x1b[?1049l")},
+         {"", "", "", "", "", "", "", ""},
+         {4, 0},
+         {}},
         {"a narrower screen cuts lines and wide characters",
          2,
          10,
@@ -289,6 +298,14 @@ TEST(ScreenModel, ErasedAndScrolledInCellsTakeThePenBackground) {
         {1, {plain, plain, plain, plain}},
         {2, {blue, blue, blue, blue}}, // came in with the blue pen
     };
+    // The half a double-width line hides is blanked with the pen at each change of its kind.
+    const QByteArray halves =
+        "\x1b[Hwxyz\x1b#4\x1b[44m\x1b#6\x1b[0m\x1b[2;1Hwxyz\x1b#6\x1b[44m\x1b#6\x1b[0m";
+    model.feed(halves.constData(), static_cast<size_t>(halves.size()));
+    const Expect halved[] = {
+        {0, {plain, plain, blue, blue}},
+        {1, {plain, plain, plain, plain}},
+    };
     std::vector<Cell> cells;
     for (const Expect& e : expected) {
         model.lineCells(e.line, cells);
@@ -296,6 +313,13 @@ TEST(ScreenModel, ErasedAndScrolledInCellsTakeThePenBackground) {
         for (const Cell& cell : cells)
             backgrounds.push_back(cell.bg);
         EXPECT_EQ(backgrounds, e.backgrounds) << "line " << e.line;
+    }
+    for (const Expect& e : halved) {
+        model.lineCells(e.line, cells);
+        std::vector<QRgb> backgrounds;
+        for (const Cell& cell : cells)
+            backgrounds.push_back(cell.bg);
+        EXPECT_EQ(backgrounds, e.backgrounds) << "double-width line " << e.line;
     }
 }
 

@@ -21,9 +21,9 @@ using testing::Step;
                                          << " of " << model.rows() << "x" << model.columns();
 }
 
-// A cursor saved on a row or column the screen then loses, restored, then each operation that
-// indexes libvterm's records by the cursor. Run under AddressSanitizer too.
-TEST(ScreenResize, NoSavedCursorLandsOffASmallerScreen) {
+// A cursor saved, or a margin set, on a row or column the screen then loses, then each operation
+// that indexes libvterm's records by it. Run under AddressSanitizer too.
+TEST(ScreenResize, NoPositionLandsOffASmallerScreen) {
     struct Case {
         const char* name;
         int rows;
@@ -81,12 +81,42 @@ TEST(ScreenResize, NoSavedCursorLandsOffASmallerScreen) {
          200,
          {QByteArray("\x1b[1;191H\x1b[?1048h"), Resize{60, 40},
           QByteArray("\x1b[?1048l\x1b[g\x1b[Z\t")}},
+        // In origin mode libvterm saves the cursor before the margins bound it.
+        {"saved with 1048 outside the margins in origin mode, rows, then an erase",
+         24,
+         80,
+         {QByteArray("\x1b[20;1H\0337\x1b[1;5r\x1b[?6h\0338\x1b[?1048h"), Resize{10, 80},
+          QByteArray("\x1b[?6l\0338\x1b[1J")}},
+        {"saved with 1048 outside the margins in origin mode, rows, then text",
+         24,
+         80,
+         {QByteArray("\x1b[20;1H\0337\x1b[1;5r\x1b[?6h\0338\x1b[?1048h"), Resize{10, 80},
+          QByteArray("\x1b[?6l\0338X")}},
+        {"saved with 1048 outside the side margins in origin mode, columns",
+         24,
+         80,
+         {"\x1b[?69h\x1b[1;10s\x1b[?6h" + QByteArray(70, 'x') + "\x1b[?1048h", Resize{24, 40},
+          QByteArray("\x1b[?6l\0338\tX")}},
+        {"saved entering the alternate screen outside the margins in origin mode",
+         40,
+         80,
+         {QByteArray("\x1b[12;1H\0337\x1b[1;3r\x1b[?6h\0338\x1b[?1049h"), Resize{22, 80},
+          QByteArray("\x1b[?1049l\x1b[?6l\0338XYZ\x1b#6\x1b[1J")}},
+        {"margins below the smaller screen, then scrolling at its foot",
+         60,
+         80,
+         {QByteArray("\x1b[50;60r"), Resize{40, 80}, QByteArray("\x1b[40;1H\n\n\x1bM\x1b[L\x1b[S")}},
+        {"side margins right of the narrower screen, then inserting and scrolling",
+         24,
+         200,
+         {QByteArray("\x1b[?69h\x1b[150;200s"), Resize{24, 40},
+          QByteArray("\x1b[1;1H\x1b[@\x1b[P\x1b[S\x1b[24;1H\n\n")}},
         {"saved in the far corner, both cut to 2x2",
          60,
          200,
          {QByteArray("\x1b[60;200H\0337"), Resize{2, 2}, QByteArray("\0338\x1b#6XY\x1b[1J\x1bH")}},
     };
-    static_assert(std::size(cases) == 23);
+    static_assert(std::size(cases) == 29);
     for (const Case& c : cases) {
         ScreenModel model(c.rows, c.columns);
         model.onInput = [](const char*, size_t) {};
@@ -113,12 +143,18 @@ TEST(ScreenResize, ASmallerScreenKeepsCursorPenAndWhatWasSaved) {
     };
     const Case cases[] = {
         {"absolute", "\x1b[1;31m\x1b[55;191H\0337", "\x1b[6;6H", {43, 40}, {42, 39}},
-        // The margins stay with as many rows, so the cursor goes back relative to them.
+        // The smaller screen drops the margins; origin mode stays.
         {"origin mode inside margins",
          "\x1b[1;31m\x1b[20;191H\0337",
          "\x1b[5;30r\x1b[?6h\x1b[6;6H",
          {60, 40},
          {19, 39}},
+        // Saved again unbounded by mode 1048, on a row the screen keeps.
+        {"saved outside the margins in origin mode",
+         "\x1b[1;31m\x1b[55;191H\0337\x1b[5;10r\x1b[?6h\0338\x1b[?1048h",
+         "\x1b[6;6H",
+         {43, 200},
+         {42, 190}},
     };
     for (const Case& c : cases) {
         ScreenModel model(60, 200);

@@ -29,6 +29,14 @@ QByteArray times(const QByteArray& text, int count) {
     return out;
 }
 
+// Runs of 30 letters with a C0 control in them, at each offset from 1 to 16, a line each.
+QByteArray controlsInRuns() {
+    QByteArray out;
+    for (int at = 1; at <= 16; ++at)
+        out += kRun.left(at) + "\x1f" + kRun.mid(at, 30 - at) + "\r\n";
+    return out;
+}
+
 // Whatever differs between the two screens, line by line, as text a person can read.
 std::string differences(const ScreenModel& typed, const ScreenModel& reference) {
     std::string out;
@@ -71,7 +79,21 @@ TEST(ScreenTyping, LeavesWhatLibvtermsOwnPrintingLeaves) {
         {"G2 and G3 locked in, then a reset", 12, 80,
          {"\x1b*0\x1bn" + kRun + "\r\n\x1bo" + kRun + "\x1b*0\x1bn\x1b" "c" + kRun}},
         {"a shift run inside a sequence", 12, 80, {"\x1b)0\x1b[1\x0em" + kRun}},
+        {"G2 locked in", 12, 80, {"\x1b*0\x1bn" + kRun}},
+        {"G3 locked in", 12, 80, {"\x1b+0\x1bo" + kRun}},
         {"a single shift", 12, 80, {"\x1b*0\x1bN" + kRun}},
+        // Typed from its first letter on, the run would leave the shift to its last.
+        {"a single shift after a letter", 12, 80, {"\x1b*0x\x1bN" + kRun}},
+        {"a set libvterm does not know leaves line drawing in G0", 12, 80,
+         {"\x1b(0\x1b(c" + kRun}},
+        {"a control inside a long run, at every offset of a word", 12, 80,
+         {controlsInRuns()}},
+        // A mark that follows a letter in the last column is lost by libvterm when it comes
+        // in a text write of its own, which G0's table (not UTF-8) starts.
+        {"a mark at the edge after a table set and a non-ASCII character", 24, 80,
+         {"\x1b(B\x1b[m\xe2\x94\x82 " + QByteArray(77, 'x') + "e\xcc\x81"}},
+        {"a mark at the edge after a table set, the run alone", 24, 80,
+         {"\x1b(B\x1b[m\r" + QByteArray(79, 'x') + "e\xcc\x81"}},
         {"insert mode", 12, 80,
          {kLine + "\x1b[1;5H\x1b[4h" + kRun + "\x1b[4l\r\n" + kRun}},
         {"origin mode inside side margins", 12, 80,
@@ -108,6 +130,21 @@ TEST(ScreenTyping, LeavesWhatLibvtermsOwnPrintingLeaves) {
         testing::apply(typed, probe);
         testing::apply(reference, probe);
         EXPECT_EQ(differences(typed, reference), "") << "after the probe";
+    }
+}
+
+// What `tput sgr0` sends, then a box line's edge and letters to the last column, whose last
+// letter takes a mark: it shows with its mark, typed or not.
+TEST(ScreenTyping, AMarkJoinsTheLetterInTheLastColumn) {
+    const QByteArray line = "\x1b(B\x1b[m\xe2\x94\x82 " + QByteArray(77, 'x') + "e\xcc\x81";
+    for (const bool typing : {true, false}) {
+        ScreenModel model(24, 80);
+        model.setTypesText(typing);
+        model.feed(line.constData(), static_cast<size_t>(line.size()));
+        std::vector<Cell> cells;
+        model.lineCells(0, cells);
+        EXPECT_EQ(cells[79].ch, U'e') << "typing " << typing;
+        EXPECT_EQ(cells[79].mark, U'\u0301') << "typing " << typing;
     }
 }
 
