@@ -268,7 +268,7 @@ private:
     bool actionOnShownFilm() const;
     // The running action's text, or its failure's: named after its film while another film (or
     // none) is shown.
-    QString aboutActionFilm(const QString& text, bool withFolder) const;
+    QString aboutActionFilm(const QString& text, bool failure) const;
     void setBusy(bool busy);
     void setActivity(const QString& activity);
     void setSnapshot(std::optional<reelbase::ZuzaWorkspaceSnapshot> snapshot);

@@ -71,15 +71,17 @@ bool StudioModel::actionOnShownFilm() const {
     return !film || (state_->snapshot && state_->snapshot->runManifest == film->manifest);
 }
 
-QString StudioModel::aboutActionFilm(const QString& text, bool withFolder) const {
+QString StudioModel::aboutActionFilm(const QString& text, bool failure) const {
     if (actionOnShownFilm())
         return text;
     const State::Action::Film& film = *state_->action->film;
     QString name = QStringLiteral("\u201C%1\u201D")
                        .arg(film.title.isEmpty() ? QFileInfo(film.folder).fileName() : film.title);
-    if (withFolder)
-        name += QStringLiteral(" (%1)").arg(film.folder);
-    return name + QStringLiteral(": ") + text;
+    // The toolbar's busy line is cut at its end, so there what runs comes first; an alert
+    // wraps, so there the film leads.
+    if (!failure)
+        return text + QStringLiteral(" \u2014 ") + name;
+    return name + QStringLiteral(" (%1): ").arg(film.folder) + text;
 }
 
 void StudioModel::approve(const QString& gate) {

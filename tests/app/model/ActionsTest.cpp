@@ -265,7 +265,7 @@ TEST(ActionOnAnotherFilm, ItsActivityAndFailureNameTheFilmItRanOn) {
         const bool away = test.then != Then::backAgain;
         EXPECT_TRUE(model.isBusy()) << "one action at a time";
         EXPECT_EQ(model.activity().toStdString(),
-                  away ? "\u201CAlpha\u201D: Recording brief approval\u2026"
+                  away ? "Recording brief approval\u2026 \u2014 \u201CAlpha\u201D"
                        : "Recording brief approval\u2026");
 
         const int read = loads.asked();
