@@ -9,6 +9,7 @@
 #include "components/StudioTextField.h"
 #include "components/WrappingLabel.h"
 #include "media/ArtifactImage.h"
+#include "media/ArtifactImageLoader.h"
 #include "model/SettingsStore.h"
 #include "pages/inspector/InspectorField.h"
 #include "pages/inspector/ShotInspector.h"
@@ -571,6 +572,14 @@ TEST_F(FilmWindow, ASectionChangeFadesTheOldPagesPictureOutAndThenShowsTheNewPag
         EXPECT_EQ(picture.pixelColor(point), shown.pixelColor(point))
             << "the old page's last picture at " << point.x() << "," << point.y();
     }
+    // What the new page loads in the background (its keyframes) lands and lays the window out
+    // before the fade's first frame: a resize would have it take its picture again. The fade
+    // stands still meanwhile.
+    for (int round = 0; round < 2; ++round) {
+        ArtifactImageLoader::shared().waitForDecodes();
+        settle();
+    }
+    ASSERT_TRUE(stack->isFading());
     window->repaint(); // the fade's first frame, over the new page
     clock.step(16);
     ASSERT_TRUE(stack->isFading());
