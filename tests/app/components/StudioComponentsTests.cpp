@@ -565,8 +565,8 @@ TEST(MetricCardTest, ACardTallerThanItsTextsKeepsThemOnTop) {
     MetricCard card(QStringLiteral("Shots"), QStringLiteral("12"),
                     QStringLiteral("planned across four scenes"));
     const int width = 240;
-    const int natural = card.hasHeightForWidth() ? card.heightForWidth(width)
-                                                 : card.sizeHint().height();
+    const int natural =
+        card.hasHeightForWidth() ? card.heightForWidth(width) : card.sizeHint().height();
     card.resize(width, natural);
     card.show();
     QApplication::processEvents();
