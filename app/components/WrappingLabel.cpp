@@ -247,9 +247,9 @@ struct WrappingLabel::Cache {
         }
         // A plain line with room to spare is that one line: a row of a list lays its labels out
         // at a few widths, and most of its texts fit.
-        const qreal natural = naturalWidth(label);
+        const qreal oneLine = naturalWidth(label);
         Layout layout;
-        if (natural >= 0 && natural + 1 <= width) {
+        if (oneLine >= 0 && oneLine + 1 <= width) {
             layout.lines << withoutTrailingSpace(label.m_text,
                                                  label.m_rule == WrappingLabel::BreakRule::Anywhere);
             layout.starts.push_back(0);

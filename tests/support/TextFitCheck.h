@@ -94,6 +94,9 @@ inline std::vector<std::string> textMisfits(QWidget* root) {
                                       std::to_string(metrics.horizontalAdvance(line)) + " px wide");
                 }
             }
+            if (wrapping->isClamped()) {
+                add(wrapping, "cut at " + std::to_string(wrapping->maximumLines()) + " lines");
+            }
             if (wrapping->height() < wrapping->heightForWidth(wrapping->width())) {
                 add(wrapping, "lines " +
                                   std::to_string(wrapping->heightForWidth(wrapping->width())) +

@@ -22,8 +22,10 @@ std::vector<ShotMenuItem> shotMenuItems(bool hasClip, bool hasKeyframe) {
     if (hasKeyframe) {
         items.push_back(ShotMenuItem::showKeyframe);
     }
-    items.insert(items.end(),
-                 {ShotMenuItem::copyPrompt, ShotMenuItem::divider, ShotMenuItem::reroll});
+    for (const ShotMenuItem item :
+         {ShotMenuItem::copyPrompt, ShotMenuItem::divider, ShotMenuItem::reroll}) {
+        items.push_back(item);
+    }
     return items;
 }
 

@@ -559,6 +559,32 @@ TEST(MetricCardTest, ShowsItsTextsVerbatimAndTakesTheWidth) {
     }
 }
 
+// Made as tall as the tallest card of its row, a card keeps its texts together at the top, as
+// they stand at its own height.
+TEST(MetricCardTest, ACardTallerThanItsTextsKeepsThemOnTop) {
+    MetricCard card(QStringLiteral("Shots"), QStringLiteral("12"),
+                    QStringLiteral("planned across four scenes"));
+    const int width = 240;
+    const int natural =
+        card.hasHeightForWidth() ? card.heightForWidth(width) : card.sizeHint().height();
+    card.resize(width, natural);
+    card.show();
+    QApplication::processEvents();
+    const auto texts = [&] {
+        std::vector<QRect> rects;
+        for (const QWidget* child : card.findChildren<QWidget*>()) {
+            rects.push_back(child->geometry());
+        }
+        return rects;
+    };
+    const std::vector<QRect> atRest = texts();
+    ASSERT_GE(atRest.size(), 3u);
+
+    card.resize(width, natural + 160);
+    QApplication::processEvents();
+    EXPECT_EQ(texts(), atRest) << "the texts spread over the taller card";
+}
+
 TEST(StudioTextEditorTest, PlaceholderFollowsTheTextAndLetsClicksThrough) {
     QWidget host;
     auto* layout = new QVBoxLayout(&host);

@@ -14,9 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <condition_variable>
-#include <functional>
+#include <memory>
 #include <mutex>
 #include <set>
 
@@ -120,6 +119,49 @@ TEST(CutPlayerView, ShowsTheFirstFrameBeforePlay) {
     EXPECT_FALSE(view.playButton()->isEnabled());
 }
 
+// A gate on one thread's work, opened by the test.
+class Gate {
+public:
+    void pass() {
+        std::unique_lock lock(m_mutex);
+        m_waiting = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [&] { return m_open; });
+    }
+    void open() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_open = true;
+        }
+        m_changed.notify_all();
+    }
+    bool isWaiting() {
+        std::lock_guard lock(m_mutex);
+        return m_waiting;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_open = false;
+    bool m_waiting = false;
+};
+
+// Holds the frame conversion thread until the test opens the gate, and opens it at the end
+// whatever happens.
+class HeldConversion {
+public:
+    HeldConversion() {
+        MediaBackend::convertFrames([gate = m_gate] { gate->pass(); });
+    }
+    ~HeldConversion() { open(); }
+    bool isHolding() const { return m_gate->isWaiting(); }
+    void open() { m_gate->open(); }
+
+private:
+    std::shared_ptr<Gate> m_gate = std::make_shared<Gate>();
+};
+
 // A view as the review page makes it on a visit: a fresh player for the cut, the keyframe of
 // the cut's first shot as its poster. What it paints in the video area from its first paint on.
 class CutPlayerFirstPicture : public ::testing::Test {
@@ -143,7 +185,19 @@ protected:
 TEST_F(CutPlayerFirstPicture, TheFirstVisitShowsThePosterUntilTheCutsFirstFrame) {
     const fs::path cut = freshCut();
     const fs::path keyframe = fixtureMedia("frames/S01.png");
-    ArtifactImageLoader loader;
+    // The poster's decode and the cut's first frame each wait for the test.
+    auto posterGate = std::make_shared<Gate>();
+    ArtifactImageLoader loader([posterGate](const QString& path, int maxPixels) {
+        posterGate->pass();
+        return ArtifactImageLoader::decode(path, maxPixels);
+    });
+    struct OpenAtEnd {
+        std::shared_ptr<Gate> gate;
+        ~OpenAtEnd() { gate->open(); }
+    } openAtEnd{posterGate};
+    HeldConversion conversion;
+    ASSERT_TRUE(waitUntil([&] { return conversion.isHolding(); }));
+
     CutPlayerView view(nullptr, &loader);
     view.resize(480, 360);
     view.show();
@@ -151,15 +205,21 @@ TEST_F(CutPlayerFirstPicture, TheFirstVisitShowsThePosterUntilTheCutsFirstFrame)
     view.setCut(cut);
     EXPECT_EQ(view.posterPath().toStdString(), keyframe.string());
     EXPECT_NE(view.timeText(), "0:00.0 / 0:00.0") << "a length not known yet is not zero";
+    ASSERT_TRUE(waitUntil([&] { return posterGate->isWaiting(); }));
+    EXPECT_FALSE(view.hasPoster());
 
-    // Every turn of the event loop until the cut's frame is there paints the poster (the first
-    // turns may still be decoding it), never the bare dark box.
-    ASSERT_TRUE(waitUntil([&] { return view.hasPoster() || view.hasFrame(); }));
-    ASSERT_TRUE(waitUntil([&] {
-        EXPECT_GT(distinctColours(videoArea(view), QRect(60, 40, 360, 160)), 20)
-            << (view.hasFrame() ? "the frame" : "the poster");
-        return view.hasFrame();
-    })) << "no first frame";
+    // Decoded, the poster shows while the player opens the cut and until its frame is there.
+    posterGate->open();
+    ASSERT_TRUE(waitUntil([&] { return view.hasPoster(); }));
+    EXPECT_GT(distinctColours(videoArea(view), QRect(60, 40, 360, 160)), 20) << "the poster";
+    ASSERT_TRUE(waitUntil([&] { return view.duration() > 0; })) << "the player opened the cut";
+    EXPECT_FALSE(view.hasFrame());
+    EXPECT_GT(distinctColours(videoArea(view), QRect(60, 40, 360, 160)), 20) << "the poster";
+    EXPECT_EQ(view.timeText(), "0:00.0 / 0:09.0");
+
+    conversion.open();
+    ASSERT_TRUE(waitUntil([&] { return view.hasFrame(); })) << "no first frame";
+    EXPECT_GT(distinctColours(videoArea(view), QRect(60, 40, 360, 160)), 20) << "the frame";
     EXPECT_EQ(view.timeText(), "0:00.0 / 0:09.0");
 
     // A poster cached already shows at the first paint, before the event loop turns.
@@ -202,27 +262,8 @@ TEST_F(CutPlayerFirstPicture, ALaterVisitShowsTheCutsFirstFrameAndLengthAtOnce) 
 // Frames become images on the backend's conversion thread, never on the GUI thread (whose
 // first conversion sets up a graphics context) nor on the player's (whose sink then stalls).
 TEST_F(CutPlayerFirstPicture, FramesAreConvertedOnTheConversionThreadOnly) {
-    std::mutex mutex;
-    std::condition_variable released;
-    bool release = false;
-    std::atomic<bool> holding{false};
-    const auto letGo = [&] {
-        {
-            std::lock_guard lock(mutex);
-            release = true;
-        }
-        released.notify_all();
-    };
-    struct Guard {
-        std::function<void()> atEnd;
-        ~Guard() { atEnd(); }
-    } guard{letGo};
-    MediaBackend::convertFrames([&] {
-        holding = true;
-        std::unique_lock lock(mutex);
-        released.wait(lock, [&] { return release; });
-    });
-    ASSERT_TRUE(waitUntil([&] { return holding.load(); }));
+    HeldConversion conversion;
+    ASSERT_TRUE(waitUntil([&] { return conversion.isHolding(); }));
 
     CutPlayerView view;
     view.resize(480, 360);
@@ -231,7 +272,7 @@ TEST_F(CutPlayerFirstPicture, FramesAreConvertedOnTheConversionThreadOnly) {
     ASSERT_TRUE(waitUntil([&] { return view.duration() > 0; })) << "the player opened the cut";
     shelltest::spinFor(300);
     EXPECT_FALSE(view.hasFrame()) << "a frame became an image while the conversion thread was held";
-    letGo();
+    conversion.open();
     EXPECT_TRUE(waitUntil([&] { return view.hasFrame(); }));
 }
 

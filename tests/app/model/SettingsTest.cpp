@@ -158,5 +158,20 @@ TEST(Settings, QSettingsStoreKeepsStringsUnderTheReelyardNames) {
     EXPECT_EQ(store.string("missing"), std::nullopt);
 }
 
+// Quick changes of one setting (a path typed, then corrected) reach the file in the order made:
+// the next start reads the last, never one that an earlier write overtook.
+TEST(Settings, QuickWritesOfOneSettingReachTheFileInOrder) {
+    QSettingsStore store;
+    for (int round = 0; round < 100; ++round) {
+        SCOPED_TRACE(round);
+        const QString last = QStringLiteral("/opt/pi-%1").arg(round);
+        store.setString(settingsKeys::piExecutable, QStringLiteral("/opt/p"));
+        store.remove(settingsKeys::piExecutable);
+        store.setString(settingsKeys::piExecutable, last);
+        store.flush();
+        ASSERT_EQ(QSettingsStore().string(settingsKeys::piExecutable), last);
+    }
+}
+
 } // namespace
 } // namespace reelyard::testing

@@ -16,12 +16,6 @@
 
 namespace {
 
-QLabel* wrapped(Studio::TextStyle style) {
-    QLabel* label = Studio::makeLabel({}, style, Studio::Role::Primary);
-    label->setWordWrap(true);
-    return label;
-}
-
 // Every text style the app's labels use, with the semibold caption of cue titles.
 std::vector<QFont> labelFonts() {
     std::vector<QFont> fonts;

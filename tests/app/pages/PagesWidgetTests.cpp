@@ -3,6 +3,7 @@
 #include "FakeTools.h"
 #include "ModelTestSupport.h"
 #include "ShellTestHelpers.h"
+#include "TextFitCheck.h"
 
 #include "components/ElidedLabel.h"
 #include "components/EmptyStage.h"
@@ -138,6 +139,28 @@ TEST(NextMoveCardWidget, AdvancesWhenNoGateWaitsAndFadesInANewMove) {
     EXPECT_TRUE(shelltest::waitUntil([&] { return card.swapProgress() == 1.0; }));
     card.setApprovals(model.snapshot()->project.approvals);
     EXPECT_EQ(card.swapProgress(), 1.0);
+}
+
+// However narrow the card, its headline and detail wrap and show every word.
+TEST(NextMoveCardWidget, EveryTextShowsWholeAtEveryWidth) {
+    StudioHarness harness;
+    StudioModel& model = harness.start();
+    NextMoveCard card(model);
+    card.show();
+    const NextMoveCard::Approvals waiting = loadFixture("rich").project.approvals;
+    for (const NextMoveCard::Approvals& approvals : {waiting, NextMoveCard::Approvals{}}) {
+        card.setApprovals(approvals);
+        for (int width = card.minimumSizeHint().width(); width <= 480; width += 8) {
+            card.resize(width, 600);
+            settle();
+            std::string misfits;
+            for (const std::string& misfit : textMisfits(&card)) {
+                misfits += "\n  " + misfit;
+            }
+            EXPECT_TRUE(misfits.empty())
+                << card.move().headline.toStdString() << " at " << width << " px:" << misfits;
+        }
+    }
 }
 
 TEST(StudioOverviewWidget, AReloadUpdatesInPlaceAndKeepsTheScrollPosition) {
@@ -452,6 +475,43 @@ TEST(DevelopmentViewWidget, ShapesFollowTheSnapshotInPlace) {
     page.setSnapshot(snapshot);
     EXPECT_TRUE(page.canonGrid()->isHidden());
     finishDecodes();
+}
+
+// An empty logline or synopsis shows as an empty line: what follows it in the treatment panel
+// stays where a one-line text would put it.
+TEST(DevelopmentViewWidget, AnEmptyLoglineOrSynopsisKeepsItsLine) {
+    const struct {
+        const char* name;
+        std::string reelbase::ZuzaTreatment::*field;
+        WrappingLabel* (DevelopmentView::*label)() const;
+    } cases[] = {
+        {"logline", &reelbase::ZuzaTreatment::logline, &DevelopmentView::loglineLabel},
+        {"synopsis", &reelbase::ZuzaTreatment::synopsis, &DevelopmentView::synopsisLabel},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DevelopmentView page;
+        page.resize(900, 700);
+        auto snapshot = loadFixture("rich");
+        (*snapshot.treatment).*c.field = "x";
+        page.setSnapshot(snapshot);
+        page.show();
+        settle();
+        WrappingLabel* label = (page.*c.label)();
+        const int line = label->height();
+        ASSERT_GT(line, 0);
+        const int below = page.languageCard(0)->mapTo(&page, QPoint(0, 0)).y();
+
+        (*snapshot.treatment).*c.field = "";
+        page.setSnapshot(snapshot);
+        settle();
+        // The empty line is the font's line spacing; a drawn line rounds its height up, so the
+        // two may be a pixel apart.
+        EXPECT_NEAR(label->height(), line, 1);
+        EXPECT_NEAR(page.languageCard(0)->mapTo(&page, QPoint(0, 0)).y(), below, 1)
+            << "the panel below moved up";
+        finishDecodes();
+    }
 }
 
 // The height a layout gives a row of the page column at its width.

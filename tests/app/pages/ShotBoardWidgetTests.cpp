@@ -212,7 +212,8 @@ TEST_F(ShotBoard, EveryHoverStartsANewPreviewAndAShotWithoutClipHasNone) {
     EXPECT_FALSE(a) << "the old preview is gone";
 
     auto noClips = snapshot();
-    std::erase_if(noClips.project.artifacts, [](const auto& a) { return a.kind == "shot-clip"; });
+    std::erase_if(noClips.project.artifacts,
+                  [](const auto& artifact) { return artifact.kind == "shot-clip"; });
     board.setSnapshot(noClips);
     hover(card(3), true);
     EXPECT_TRUE(card(3)->isHovering());
@@ -378,7 +379,8 @@ TEST_F(ShotBoard, TheMenuOpensFromTheMouseAndFromTheKeyboard) {
 
     // The Menu key arrives as a keyboard context-menu event on the focused card.
     target->setFocus(Qt::TabFocusReason);
-    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0));
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0),
+                          target->mapToGlobal(QPoint(0, 0)));
     QCoreApplication::sendEvent(target, &key);
     QTest::keyClick(target, Qt::Key_F10, Qt::ShiftModifier);
     ASSERT_EQ(requests.size(), 3);

@@ -1,6 +1,7 @@
 // The keyboard across the window: where Tab goes, that every stop shows it has the focus, how
 // the terminal is left, and the keys of the alert and the settings window.
 
+#include "AnimationClock.h"
 #include "FakeTools.h"
 #include "LongNamesProject.h"
 #include "ShellTestHelpers.h"
@@ -354,15 +355,14 @@ TEST_F(KeyboardWindow, ACardShowsFocusApartFromSelection) {
         << "the ring keeps apart from the card's own border";
 
     startFromNothing();
-    model.setSelectedShotId(card->content().id);
-    // The border at rest: its fade-in has ended once two frames in a row show the same colour.
-    QImage selected;
-    EXPECT_TRUE(waitUntil([&] {
-        const QImage now = card->grab().toImage();
-        const bool rests = !selected.isNull() && now.pixelColor(edge) == selected.pixelColor(edge);
-        selected = now;
-        return rests && now.pixelColor(edge) != plain.pixelColor(edge);
-    })) << "the selection border";
+    {
+        // The border at rest, once its fade-in has run to the end.
+        shelltest::AnimationClock clock;
+        model.setSelectedShotId(card->content().id);
+        clock.step(2000);
+    }
+    const QImage selected = card->grab().toImage();
+    EXPECT_NE(selected.pixelColor(edge), plain.pixelColor(edge)) << "the selection border";
     EXPECT_EQ(selected.pixelColor(outside), plain.pixelColor(outside));
     // Not the selection's colour either.
     // As they cover what lies behind: an edge drawn over the card's translucent fill is in part

@@ -1,3 +1,4 @@
+#include "AnimationClock.h"
 #include "FakeTools.h"
 #include "ShellTestHelpers.h"
 
@@ -8,6 +9,7 @@
 #include "components/StudioTextField.h"
 #include "components/WrappingLabel.h"
 #include "media/ArtifactImage.h"
+#include "media/ArtifactImageLoader.h"
 #include "model/SettingsStore.h"
 #include "pages/inspector/InspectorField.h"
 #include "pages/inspector/ShotInspector.h"
@@ -27,6 +29,7 @@
 #include "shell/ToolStatusRow.h"
 #include "shell/WelcomeView.h"
 #include "shell/WorkspaceToolbar.h"
+#include "theme/StudioMotion.h"
 
 #include <shellglass/Availability.h>
 
@@ -564,6 +567,7 @@ TEST_F(FilmWindow, ASectionChangeFadesTheOldPagesPictureOutAndThenShowsTheNewPag
     const QImage before = window->grab().toImage();
     const QRect area(stack->mapTo(window.get(), QPoint(0, 0)), stack->size());
     window->repaint(); // the window's image holds the overview as the user sees it
+    shelltest::AnimationClock clock;
 
     studio.model.setSection(reelyard::StudioSection::shots);
     ASSERT_TRUE(stack->isFading());
@@ -574,18 +578,26 @@ TEST_F(FilmWindow, ASectionChangeFadesTheOldPagesPictureOutAndThenShowsTheNewPag
         EXPECT_EQ(picture.pixelColor(point), shown.pixelColor(point))
             << "the old page's last picture at " << point.x() << "," << point.y();
     }
-    window->repaint();
-    QApplication::processEvents();
-    // A slow machine can reach the fade's end inside that one turn; then only its end is seen.
-    if (stack->isFading()) {
-        EXPECT_TRUE(stack->fadeHoldsNewPicture()) << "later frames blend two pictures";
+    // What the new page loads in the background (its keyframes) lands and lays the window out
+    // before the fade's first frame: a resize would have it take its picture again. The fade
+    // stands still meanwhile.
+    for (int round = 0; round < 2; ++round) {
+        ArtifactImageLoader::shared().waitForDecodes();
+        settle();
     }
+    ASSERT_TRUE(stack->isFading());
+    window->repaint(); // the fade's first frame, over the new page
+    clock.step(16);
+    ASSERT_TRUE(stack->isFading());
+    EXPECT_TRUE(stack->fadeHoldsNewPicture()) << "later frames blend two pictures";
 
-    EXPECT_TRUE(waitUntil([&] { return !stack->isFading(); })) << "the fade ends";
+    clock.step(int(Studio::Durations::sectionFade * 1000));
+    EXPECT_FALSE(stack->isFading()) << "the fade ends";
     EXPECT_TRUE(stack->fadingPicture().isNull());
     EXPECT_FALSE(stack->fadeHoldsNewPicture());
 
     // Settled, the window shows exactly the new page, painted afresh.
+    clock.step(2000); // every other motion of the change has ended too
     settle();
     const QImage settled = window->grab().toImage().copy(area);
     window->repaint();
