@@ -523,8 +523,8 @@ TEST(ShotBoardGrid, BuildsOnlyTheCardsNearTheVisibleBand) {
     EXPECT_EQ(last.bottom() + 1 + ShotBoardGrid::padding, grid.height());
 }
 
-TEST(ShotBoardGrid, TheFocusedCardStaysBuiltScrolledFarAwayUntilTheFocusLeavesIt) {
-    ShotBoardGrid grid;
+// A shown, active grid of 2,000 plain cards with the top of the board in view.
+void showTwoThousandCards(ShotBoardGrid& grid) {
     grid.setCells(2000, [](int index, const ShotCardContent*) {
         ShotCardContent content;
         content.index = index;
@@ -536,6 +536,13 @@ TEST(ShotBoardGrid, TheFocusedCardStaysBuiltScrolledFarAwayUntilTheFocusLeavesIt
     grid.show();
     QApplication::setActiveWindow(&grid);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&grid, shelltest::kHangGuardMs));
+}
+
+TEST(ShotBoardGrid, TheFocusedCardStaysBuiltScrolledFarAwayUntilTheFocusLeavesIt) {
+    ShotBoardGrid grid;
+    showTwoThousandCards(grid);
+    if (HasFatalFailure())
+        return;
     QPointer<ShotCard> focused = grid.card(1);
     ASSERT_NE(focused, nullptr);
     focused->setFocus(Qt::TabFocusReason);
@@ -554,17 +561,9 @@ TEST(ShotBoardGrid, TheFocusedCardStaysBuiltScrolledFarAwayUntilTheFocusLeavesIt
 
 TEST(ShotBoardGrid, AnArrowFromACardFarFromTheBandBuildsTheCardItMovesTo) {
     ShotBoardGrid grid;
-    grid.setCells(2000, [](int index, const ShotCardContent*) {
-        ShotCardContent content;
-        content.index = index;
-        content.id = QString::number(index);
-        return content;
-    });
-    grid.resize(1000, grid.heightForWidth(1000));
-    grid.setVisibleBand(0, 800);
-    grid.show();
-    QApplication::setActiveWindow(&grid);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid, shelltest::kHangGuardMs));
+    showTwoThousandCards(grid);
+    if (HasFatalFailure())
+        return;
     grid.card(1)->setFocus(Qt::TabFocusReason);
     grid.setVisibleBand(grid.height() - 800, 800);
     ASSERT_EQ(grid.card(4), nullptr);
