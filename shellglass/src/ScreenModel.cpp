@@ -113,10 +113,6 @@ void ScreenModel::feed(const char* data, size_t size) {
     }
 }
 
-void ScreenModel::write(const char* data, size_t size) {
-    handOn(data, size);
-}
-
 // libvterm tells of no move when a CSI's bounds put the cursor back where the CSI found it (a
 // cursor restored outside the margins in origin mode, then bounded by them).
 void ScreenModel::followCursor() {
@@ -126,7 +122,8 @@ void ScreenModel::followCursor() {
         onMoveCursor(at, cursor_, cursorVisible_ ? 1 : 0, this);
 }
 
-void ScreenModel::handOn(const char* data, size_t size) {
+// Every byte libvterm gets: the guard's writes and the model's own requests.
+void ScreenModel::write(const char* data, size_t size) {
     if (onVtermInput)
         onVtermInput(data, size);
     vterm_input_write(vt_, data, size);
@@ -141,7 +138,7 @@ bool ScreenModel::cursorOnLine() const {
 std::string ScreenModel::ask(const char* request) {
     std::string answer;
     answer_ = &answer;
-    handOn(request, std::strlen(request));
+    write(request, std::strlen(request));
     answer_ = nullptr;
     return answer;
 }
@@ -208,7 +205,7 @@ void ScreenModel::settle() {
         settle += "\x1b[?6h";
     // With no margins an address in origin mode is the screen's own.
     settle += "\x1b[" + std::to_string(at.row + 1) + ";" + std::to_string(at.col + 1) + "H";
-    handOn(settle.data(), settle.size());
+    write(settle.data(), settle.size());
 }
 
 QRgb ScreenModel::resolve(const VTermColor& color, bool foreground) const {
@@ -455,7 +452,7 @@ size_t ScreenModel::type(const char* letters, size_t size) {
         *--at = static_cast<char>('0' + n % 10);
     *--at = '[';
     *--at = '\x1b';
-    handOn(at, static_cast<size_t>(std::end(move) - at));
+    write(at, static_cast<size_t>(std::end(move) - at));
     return count;
 }
 

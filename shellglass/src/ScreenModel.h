@@ -120,7 +120,6 @@ private:
 
     // libvterm's answer to a request of its own, kept from the program.
     std::string ask(const char* request);
-    void handOn(const char* data, size_t size);
     void followCursor();
     void settle();
 
