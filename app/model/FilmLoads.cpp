@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include <array>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -13,11 +14,14 @@ namespace reelyard {
 
 namespace {
 
+// The files of the film's folder the loader reads.
+constexpr std::array<std::string_view, 3> filmFiles{reelbase::ZuzaProjectLoader::projectFileName,
+                                                     reelbase::ZuzaProjectLoader::planFileName,
+                                                     reelbase::ZuzaProjectLoader::treatmentFileName};
+
 // Whether a file the loader reads in the film's folder is empty (on the load's thread).
 bool holdsEmptyFile(const std::filesystem::path& manifest) {
-    for (const std::string_view name :
-         {reelbase::ZuzaProjectLoader::projectFileName, reelbase::ZuzaProjectLoader::planFileName,
-          reelbase::ZuzaProjectLoader::treatmentFileName}) {
+    for (const std::string_view name : filmFiles) {
         std::error_code error;
         const auto size = std::filesystem::file_size(manifest.parent_path() / name, error);
         if (!error && size == 0)
@@ -99,11 +103,11 @@ void FilmLoads::open(std::filesystem::path manifest, bool reportErrors, const QS
     run(load);
 }
 
-void FilmLoads::refresh(const QString& activity, Cause cause) {
+void FilmLoads::refresh(const QString& activity) {
     if (opening_)
-        open(opening_->manifest, true, activity, cause);
+        open(opening_->manifest, true, activity, Cause::refresh);
     else if (const reelbase::ZuzaWorkspaceSnapshot* shown = host_.shownFilm())
-        open(shown->runManifest, true, activity, cause);
+        open(shown->runManifest, true, activity, Cause::refresh);
 }
 
 void FilmLoads::close() {
@@ -173,6 +177,8 @@ void FilmLoads::openEnded(const Load& load, Read read) {
     const bool failedOnShown = !read.loaded && load.reportErrors && readsShownFilm(load);
     if (failedOnShown && read.emptyFile)
         folderWritten();
+    if (failedOnShown && watcher_)
+        watcher_->readPending();
     const bool hold = failedOnShown && !quiet();
     opening_.reset();
     const bool loaded = read.loaded.has_value();
@@ -237,10 +243,9 @@ bool FilmLoads::readsShownFilm(const Load& load) const {
     return shown && shown->runManifest == load.manifest;
 }
 
-bool FilmLoads::quiet() {
-    // Changes already on disk count: a writer may still be at work on what the load read.
-    if (watcher_)
-        watcher_->readPending();
+// Callers have read the changes already on disk: a writer may still be at work on what the
+// load read.
+bool FilmLoads::quiet() const {
     return !grace_->isActive() && !reloadDue_;
 }
 
@@ -304,9 +309,7 @@ void FilmLoads::watchFolder(const std::filesystem::path& root) {
 void FilmLoads::adoptWatch(FolderWatch watch) {
     replaceWatcher(ZuzaWorkspaceWatcher::adopt(
         std::move(watch), [this] { folderChanged(); }, [this] { folderWritten(); },
-        {std::string(reelbase::ZuzaProjectLoader::projectFileName),
-         std::string(reelbase::ZuzaProjectLoader::planFileName),
-         std::string(reelbase::ZuzaProjectLoader::treatmentFileName)}));
+        {filmFiles.begin(), filmFiles.end()}));
     // What changed since the load began to read is due now.
     watcher_->readPending();
 }

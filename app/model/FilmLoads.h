@@ -85,7 +85,7 @@ public:
     void open(std::filesystem::path manifest, bool reportErrors, const QString& activity,
               Cause cause);
     // Reads the film being opened, else the one shown, again (reporting errors).
-    void refresh(const QString& activity, Cause cause);
+    void refresh(const QString& activity);
     // The close: nothing loading or due is published, and the watch ends.
     void close();
 
@@ -125,7 +125,7 @@ private:
     // A failed read of the shown film: shown at once on a quiet folder, else held for a read
     // once the folder is quiet.
     void readFailed(const QString& error);
-    bool quiet();
+    bool quiet() const;
     void settleHeld();
     void actionLoadEnded(bool loaded);
     void endActionRead();

@@ -373,7 +373,7 @@ void StudioModel::LoadHost::inBatch(const std::function<void()>& step) {
 
 void StudioModel::refresh() {
     assertGuiThread();
-    state_->loads->refresh(loadingActivity, FilmLoads::Cause::refresh);
+    state_->loads->refresh(loadingActivity);
 }
 
 FileChooserRequest StudioModel::runManifestChooserRequest() {
