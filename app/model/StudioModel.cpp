@@ -1,5 +1,6 @@
 #include "model/StudioModel.h"
 
+#include "model/ExecutableSetting.h"
 #include "model/PathText.h"
 #include "model/StudioModelState.h"
 
@@ -52,11 +53,10 @@ StudioModel::StudioModel(StudioServices services, QObject* parent)
     storyreelExecutable_ =
         settings.string(settingsKeys::storyreelExecutable).value_or(QStringLiteral("storyreel"));
     piExecutable_ = settings.string(settingsKeys::piExecutable).value_or(QStringLiteral("pi"));
-    if (auto stored = settings.string(settingsKeys::vornlineExecutable))
-        vornlineExecutable_ = *stored;
-    else
-        vornlineExecutable_ = services_.environment.variable(QStringLiteral("VORNLINE_EXECUTABLE"))
-                                  .value_or(QStringLiteral("vornline"));
+    defaultVornline_ = services_.environment.variable(QStringLiteral("VORNLINE_EXECUTABLE"))
+                           .value_or(QStringLiteral("vornline"));
+    vornlineExecutable_ =
+        settings.string(settingsKeys::vornlineExecutable).value_or(defaultVornline_);
 
     checkExecutables();
     if (auto argument = services_.environment.runManifestArgument())
@@ -220,7 +220,37 @@ void StudioModel::setTerminalSessionId(QUuid id) {
 }
 
 void StudioModel::restartTerminalSession() {
+    assertGuiThread();
+    if (state_->settingsKept && state_->snapshot) {
+        preparePiRoom(); // whose success brings the new session
+        return;
+    }
     setTerminalSessionId(QUuid::createUuid());
+}
+
+void StudioModel::setSessionEndQuestion(QObject* owner, SessionEndQuestion question) {
+    state_->questionOwner = owner;
+    state_->sessionEndQuestion = std::move(question);
+}
+
+QString StudioModel::defaultExecutable(Executable which) const {
+    switch (which) {
+    case Executable::zuzaTools:
+        return QStringLiteral("vorn-film-tools");
+    case Executable::vornline:
+        return defaultVornline_;
+    case Executable::pi:
+        return QStringLiteral("pi");
+    case Executable::storyreel:
+        return QStringLiteral("storyreel");
+    }
+    return {};
+}
+
+QString StudioModel::effectiveExecutable(Executable which) const {
+    const QString* settings[] = {&zuzaToolExecutable_, &vornlineExecutable_, &piExecutable_,
+                                 &storyreelExecutable_};
+    return reelyard::effectiveExecutable(*settings[int(which)], defaultExecutable(which));
 }
 
 const std::optional<PiRoomConfiguration>& StudioModel::piRoomConfiguration() const {
@@ -246,33 +276,37 @@ void StudioModel::setTerminalSetupError(std::optional<QString> error) {
 
 void StudioModel::setZuzaToolExecutable(const QString& value) {
     assertGuiThread();
-    if (assign(zuzaToolExecutable_, value))
+    const QString text = value.trimmed();
+    if (assign(zuzaToolExecutable_, text))
         announce(&StudioModel::zuzaToolExecutableChanged);
-    services_.settings->setString(settingsKeys::zuzaToolExecutable, value);
-    preparePiRoom();
+    services_.settings->setString(settingsKeys::zuzaToolExecutable, text);
+    reconsiderPiRoom();
 }
 
 void StudioModel::setStoryreelExecutable(const QString& value) {
     assertGuiThread();
-    if (assign(storyreelExecutable_, value))
+    const QString text = value.trimmed();
+    if (assign(storyreelExecutable_, text))
         announce(&StudioModel::storyreelExecutableChanged);
-    services_.settings->setString(settingsKeys::storyreelExecutable, value);
+    services_.settings->setString(settingsKeys::storyreelExecutable, text);
 }
 
 void StudioModel::setPiExecutable(const QString& value) {
     assertGuiThread();
-    if (assign(piExecutable_, value))
+    const QString text = value.trimmed();
+    if (assign(piExecutable_, text))
         announce(&StudioModel::piExecutableChanged);
-    services_.settings->setString(settingsKeys::piExecutable, value);
-    preparePiRoom();
+    services_.settings->setString(settingsKeys::piExecutable, text);
+    reconsiderPiRoom();
 }
 
 void StudioModel::setVornlineExecutable(const QString& value) {
     assertGuiThread();
-    if (assign(vornlineExecutable_, value))
+    const QString text = value.trimmed();
+    if (assign(vornlineExecutable_, text))
         announce(&StudioModel::vornlineExecutableChanged);
-    services_.settings->setString(settingsKeys::vornlineExecutable, value);
-    preparePiRoom();
+    services_.settings->setString(settingsKeys::vornlineExecutable, text);
+    reconsiderPiRoom();
 }
 
 std::optional<QString> StudioModel::pendingGate() const {
@@ -287,6 +321,17 @@ std::optional<QString> StudioModel::pendingGate() const {
 
 void StudioModel::openProject(const QString& path, bool reportErrors) {
     assertGuiThread();
+    // Another of a film's files names no folder to look in: "run.json" appended to it would
+    // only name a path that cannot exist.
+    const std::filesystem::path given = toPath(path);
+    if (given.filename() != "run.json" &&
+        toText(given.extension()).compare(QStringLiteral(".json"), Qt::CaseInsensitive) == 0) {
+        if (reportErrors)
+            setErrorMessage(QStringLiteral("%1 is not a run manifest. Open the film\u2019s "
+                                           "run.json or its folder.")
+                                .arg(path));
+        return;
+    }
     state_->loads->open(runManifestFor(toPath(path)), reportErrors, loadingActivity,
                         FilmLoads::Cause::open);
 }

@@ -145,16 +145,30 @@ public:
     // A new value makes the Pi room panel start a new terminal.
     QUuid terminalSessionId() const { return terminalSessionId_; }
     void setTerminalSessionId(QUuid id);
-    // The Pi room's restart: a new random session identity.
+    // The Pi room's restart: a new random session identity, or a new preparation when the user
+    // kept the session through a change of its settings.
     void restartTerminalSession();
+
+    // Asked before changed settings end the Pi room's session; `reply(true)` lets it end, and
+    // a later answer than the newest change is ignored. The Pi room sets one for its session;
+    // it goes with `owner`. Without one the session may end.
+    using SessionEndQuestion = std::function<void(std::function<void(bool)> reply)>;
+    void setSessionEndQuestion(QObject* owner, SessionEndQuestion question);
 
     const std::optional<PiRoomConfiguration>& piRoomConfiguration() const;
     bool hasPiRoomConfiguration() const;
     std::optional<QString> terminalSetupError() const { return terminalSetupError_; }
 
-    // Executable settings (a bare name or a path). Every assignment is stored
-    // at once; the film tools, Pi and vornline settings also prepare the Pi
-    // room again.
+    // Executable settings (a bare name or a path), as the user gave them, trimmed. Every
+    // assignment is stored at once. A change of the film tools, Pi or vornline setting prepares
+    // the Pi room again when what they resolve to changed (after asking, while its session
+    // runs); views call the setters once an edit is done, not per keystroke.
+    enum class Executable { zuzaTools, vornline, pi, storyreel };
+    // The program a blank setting stands for.
+    QString defaultExecutable(Executable which) const;
+    // What the studio starts for a setting: blank is the default, a relative path is taken
+    // from the home folder.
+    QString effectiveExecutable(Executable which) const;
     QString zuzaToolExecutable() const { return zuzaToolExecutable_; }
     void setZuzaToolExecutable(const QString& value);
     QString storyreelExecutable() const { return storyreelExecutable_; }
@@ -203,7 +217,8 @@ public:
 
     // --- Actions (return at once; one at a time) --------------------------
 
-    // `duration` in seconds; the film tools create the project in `parentDirectory`.
+    // `duration` in seconds; the film tools create the project in `parentDirectory`, the new
+    // film's own folder, which must not exist yet (else the action fails and runs nothing).
     void createZuza(const QString& idea, const QString& title, int duration,
                     const QString& parentDirectory);
     void approve(const QString& gate);
@@ -280,6 +295,8 @@ private:
     // Resolves the executable settings for terminalUnavailableReason(), off the GUI thread.
     void checkExecutables();
     void startPiRoomRequests(std::shared_ptr<PiRoomPreparation> preparation);
+    // After a change of a Pi room setting: prepares again when the programs it names changed.
+    void reconsiderPiRoom();
     void finishPiRoomPreparation(const std::shared_ptr<PiRoomPreparation>& preparation);
     void handoffAction(const QString& busyText, bool dryRun);
     // The film-tool runs that drive Pi: advance and review.
@@ -309,6 +326,7 @@ private:
     QString storyreelExecutable_;
     QString piExecutable_;
     QString vornlineExecutable_;
+    QString defaultVornline_;
 };
 
 } // namespace reelyard

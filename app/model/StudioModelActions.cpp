@@ -2,6 +2,7 @@
 
 #include "model/StudioModel.h"
 
+#include "model/NewFilmFolder.h"
 #include "model/PathText.h"
 #include "model/StudioError.h"
 #include "model/StudioModelState.h"
@@ -89,7 +90,7 @@ void StudioModel::approve(const QString& gate) {
     if (!state_->snapshot)
         return;
     const std::filesystem::path manifest = state_->snapshot->runManifest;
-    const std::string executable = toUtf8(zuzaToolExecutable_);
+    const std::string executable = toUtf8(effectiveExecutable(Executable::zuzaTools));
     QString name = services_.platform->userFullName();
     if (name.isEmpty())
         name = fallbackUserName;
@@ -120,7 +121,7 @@ void StudioModel::piRoomAction(const QString& busyText, PiRoomCall call) {
         return;
     }
     const std::filesystem::path manifest = state_->snapshot->runManifest;
-    const std::string executable = toUtf8(zuzaToolExecutable_);
+    const std::string executable = toUtf8(effectiveExecutable(Executable::zuzaTools));
     const std::string piCommand = state_->piRoomConfiguration->piExecutable.string();
     const std::string model = state_->piRoomConfiguration->model.id;
     perform(busyText, true, [manifest, executable, piCommand, model, call](const CancelToken&) {
@@ -134,7 +135,7 @@ void StudioModel::reroll(const QString& shotId, const QString& note) {
     if (!state_->snapshot)
         return;
     const std::filesystem::path manifest = state_->snapshot->runManifest;
-    const std::string executable = toUtf8(zuzaToolExecutable_);
+    const std::string executable = toUtf8(effectiveExecutable(Executable::zuzaTools));
     perform(QStringLiteral("Preparing a targeted reroll\u2026"), true,
             [manifest, executable, shot = toUtf8(shotId), note = toUtf8(note)](const CancelToken&) {
                 reelbase::ZuzaToolClient(executable).reroll(manifest, shot, note);
@@ -147,7 +148,7 @@ void StudioModel::recover() {
     if (!state_->snapshot)
         return;
     const std::filesystem::path manifest = state_->snapshot->runManifest;
-    const std::string executable = toUtf8(zuzaToolExecutable_);
+    const std::string executable = toUtf8(effectiveExecutable(Executable::zuzaTools));
     perform(QStringLiteral("Recovering interrupted studio work\u2026"), true,
             [manifest, executable](const CancelToken&) {
                 reelbase::ZuzaToolClient(executable).recover(manifest);
@@ -169,8 +170,8 @@ void StudioModel::handoffAction(const QString& busyText, bool dryRun) {
         return;
     const std::filesystem::path manifest = state_->snapshot->runManifest;
     const std::filesystem::path output = state_->snapshot->root / handoffRelativePath;
-    const std::string tools = toUtf8(zuzaToolExecutable_);
-    const std::string storyreel = toUtf8(storyreelExecutable_);
+    const std::string tools = toUtf8(effectiveExecutable(Executable::zuzaTools));
+    const std::string storyreel = toUtf8(effectiveExecutable(Executable::storyreel));
     perform(busyText, true, [=](const CancelToken& token) -> Applier {
         const reelbase::ZuzaStoryreelExportReceipt exported =
             reelbase::ZuzaToolClient(tools).exportStoryreel(manifest, output);
@@ -192,13 +193,17 @@ void StudioModel::handoffAction(const QString& busyText, bool dryRun) {
 void StudioModel::createZuza(const QString& idea, const QString& title, int duration,
                              const QString& parentDirectory) {
     assertGuiThread();
-    const std::string tools = toUtf8(zuzaToolExecutable_);
-    const std::string pi = toUtf8(piExecutable_);
+    const std::string tools = toUtf8(effectiveExecutable(Executable::zuzaTools));
+    const std::string pi = toUtf8(effectiveExecutable(Executable::pi));
     const std::filesystem::path parent = toPath(parentDirectory);
     perform(QStringLiteral("Creating the studio project\u2026"), false,
             [=, idea = toUtf8(idea), title = toUtf8(title)](const CancelToken& token) -> Applier {
                 const std::filesystem::path piCommand = reelbase::PiExecutableResolver::resolve(pi);
                 throwIfCancelled(token);
+                // Checked again here, as late as can be: a folder made since the sheet picked
+                // the name is never handed to the film tools.
+                if (const QString refusal = refusalForNewFolder(parent); !refusal.isEmpty())
+                    throw std::runtime_error(toUtf8(refusal));
                 const std::filesystem::path created = reelbase::ZuzaToolClient(tools).plan(
                     idea, title, duration, parent, piCommand.string());
                 return [created](StudioModel& model) {

@@ -2,6 +2,7 @@
 
 #include "model/StudioModel.h"
 
+#include "model/ExecutableSetting.h"
 #include "model/PathText.h"
 #include "model/StudioError.h"
 #include "model/StudioModelState.h"
@@ -17,6 +18,7 @@ namespace {
 struct ResolvedPiRoom {
     std::filesystem::path pi;
     std::filesystem::path vornline;
+    PiRoomPrograms programs;
 };
 
 template <typename Resolve> bool resolves(Resolve resolve, const std::string& setting) {
@@ -26,6 +28,27 @@ template <typename Resolve> bool resolves(Resolve resolve, const std::string& se
     } catch (const std::exception&) {
         return false;
     }
+}
+
+template <typename Resolve>
+std::optional<std::filesystem::path> resolved(Resolve resolve, const std::string& setting) {
+    try {
+        return resolve(setting).lexically_normal(); // "a/./b" is the program "a/b"
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// Walks the search path: never on the GUI thread.
+PiRoomPrograms resolvePrograms(const std::string& tools, const std::string& vornline,
+                               const std::string& pi) {
+    const auto resolveTool = [](const std::string& value) {
+        return reelbase::ZuzaToolClient::resolveExecutable(value);
+    };
+    const auto resolvePi = [](const std::string& value) {
+        return reelbase::PiExecutableResolver::resolve(value);
+    };
+    return {resolved(resolveTool, tools), resolved(resolveTool, vornline), resolved(resolvePi, pi)};
 }
 
 } // namespace
@@ -41,16 +64,19 @@ void StudioModel::preparePiRoom() {
         state_->piSetupTask->cancel();
     setPiRoomConfiguration(std::nullopt);
     setTerminalSetupError(std::nullopt);
-    const std::string pi = toUtf8(piExecutable_);
-    const std::string vornline = toUtf8(vornlineExecutable_);
-    const std::string tools = toUtf8(zuzaToolExecutable_);
+    const std::string pi = toUtf8(effectiveExecutable(Executable::pi));
+    const std::string vornline = toUtf8(effectiveExecutable(Executable::vornline));
+    const std::string tools = toUtf8(effectiveExecutable(Executable::zuzaTools));
     state_->piSetupTask = preparation->token;
     state_->preparation = preparation;
+    state_->preparedWith.reset();
+    state_->settingsKept = false;
 
     runInBackground(
         this, preparation->token,
-        [pi, vornline](const CancelToken&) {
+        [pi, vornline, tools](const CancelToken&) {
             ResolvedPiRoom resolved;
+            resolved.programs = resolvePrograms(tools, vornline, pi);
             resolved.pi = reelbase::PiExecutableResolver::resolve(pi);
             resolved.vornline = reelbase::ZuzaToolClient::resolveExecutable(vornline);
             return resolved;
@@ -58,6 +84,8 @@ void StudioModel::preparePiRoom() {
         [this, preparation, tools](TaskOutcome<ResolvedPiRoom> outcome) {
             if (outcome.cancelled() || state_->preparation != preparation)
                 return;
+            if (outcome.succeeded())
+                state_->preparedWith = outcome.value->programs;
             if (outcome.failed()) {
                 state_->preparation.reset();
                 setTerminalSetupError(outcome.error);
@@ -150,14 +178,58 @@ QString StudioModel::terminalUnavailableReason() const {
     return QStringLiteral("Preparing the branch-built vornline provider and film harness\u2026");
 }
 
+void StudioModel::reconsiderPiRoom() {
+    checkExecutables();
+    if (!state_->snapshot)
+        return;
+    const std::uint64_t check = ++state_->settingsCheck;
+    const std::filesystem::path manifest = state_->snapshot->runManifest;
+    runInBackground(
+        this, CancelToken(),
+        [tools = toUtf8(effectiveExecutable(Executable::zuzaTools)),
+         vornline = toUtf8(effectiveExecutable(Executable::vornline)),
+         pi = toUtf8(effectiveExecutable(Executable::pi))](const CancelToken&) {
+            return resolvePrograms(tools, vornline, pi);
+        },
+        [this, check, manifest](TaskOutcome<PiRoomPrograms> outcome) {
+            if (check != state_->settingsCheck || !outcome.succeeded() || !state_->snapshot ||
+                state_->snapshot->runManifest != manifest)
+                return;
+            // A room that is not ready has no session to lose: it tries the new settings.
+            if (!state_->piRoomConfiguration) {
+                preparePiRoom();
+                return;
+            }
+            if (state_->preparedWith == *outcome.value) {
+                state_->settingsKept = false; // back to what the session runs
+                return;
+            }
+            if (!state_->questionOwner || !state_->sessionEndQuestion) {
+                preparePiRoom();
+                return;
+            }
+            const QPointer<StudioModel> self(this);
+            state_->sessionEndQuestion([self, check](bool endIt) {
+                if (!self || check != self->state_->settingsCheck)
+                    return;
+                if (endIt)
+                    self->preparePiRoom();
+                else
+                    self->state_->settingsKept = true;
+            });
+        });
+}
+
 void StudioModel::checkExecutables() {
     // A search of the path is a walk over the file system: never on the GUI
     // thread, and so not on every read of the reason.
     const std::uint64_t check = ++state_->executableCheck;
     runInBackground(
         this, CancelToken(),
-        [tools = toUtf8(zuzaToolExecutable_), vornline = toUtf8(vornlineExecutable_),
-         pi = toUtf8(piExecutable_)](const CancelToken&) -> std::optional<QString> {
+        [tools = toUtf8(effectiveExecutable(Executable::zuzaTools)),
+         vornline = toUtf8(effectiveExecutable(Executable::vornline)),
+         pi = toUtf8(effectiveExecutable(Executable::pi))](
+            const CancelToken&) -> std::optional<QString> {
             const auto resolveTool = [](const std::string& value) {
                 return reelbase::ZuzaToolClient::resolveExecutable(value);
             };

@@ -10,6 +10,8 @@
 #include <reelbase/StoryreelClient.h>
 #include <reelbase/ZuzaProjectLoader.h>
 
+#include <QPointer>
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -27,6 +29,14 @@ struct PiRoomPreparation {
     std::filesystem::path vornlineExecutable;
     std::optional<TaskOutcome<reelbase::PiAgentLaunchSpec>> launch;
     std::optional<TaskOutcome<reelbase::VornlineAgentStatus>> status;
+};
+
+// The programs the Pi room's settings lead to; none where a setting does not resolve.
+struct PiRoomPrograms {
+    std::optional<std::filesystem::path> tools;
+    std::optional<std::filesystem::path> vornline;
+    std::optional<std::filesystem::path> pi;
+    bool operator==(const PiRoomPrograms&) const = default;
 };
 
 // How the film's loads reach the model.
@@ -74,6 +84,15 @@ struct StudioModel::State {
     // resolve, as the newest background check found it.
     std::optional<QString> unresolvedExecutable;
     std::uint64_t executableCheck = 0;
+    // The programs the newest preparation was started with.
+    std::optional<PiRoomPrograms> preparedWith;
+    // Counts the changes of the Pi room's settings; only the newest one's check decides.
+    std::uint64_t settingsCheck = 0;
+    // The user kept the running session through a change of its settings: the restart
+    // prepares again.
+    bool settingsKept = false;
+    QPointer<QObject> questionOwner;
+    SessionEndQuestion sessionEndQuestion;
 };
 
 class StudioModel::PublishBatch {

@@ -124,6 +124,14 @@ void ReviewView::setSnapshot(const reelbase::ZuzaWorkspaceSnapshot& snapshot) {
     m_root = snapshot.root;
     m_packageLocation = pages::reviewPackageLocation(snapshot);
     m_package->setVisible(m_packageLocation.has_value());
+    // A package the record names but the folder lacks (or one the desktop must not be handed)
+    // is shown and cannot be pressed; the reason is its tooltip.
+    const pages::ProjectFile package =
+        m_packageLocation
+            ? pages::projectFileForOpening(snapshot.root, *m_packageLocation, pages::FileUse::open)
+            : pages::ProjectFile{};
+    m_package->setEnabled(package.file.has_value());
+    m_package->setToolTip(package.refusal);
 
     // A reload usually changes a request or two of many: only the requests that differ from
     // the one at the same position are made into rows again.

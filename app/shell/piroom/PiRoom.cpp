@@ -11,9 +11,12 @@
 #include <shellglass/TerminalModel.h>
 #include <shellglass/TerminalView.h>
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
+#include <QPushButton>
 #include <QScopedValueRollback>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -115,6 +118,8 @@ PiRoom::PiRoom(reelyard::StudioModel& studio, QWidget* parent)
 
     m_focusWhenShown = restartRequested;
     connect(m_restart, &QToolButton::clicked, this, &PiRoom::restart);
+    m_studio.setSessionEndQuestion(
+        this, [this](std::function<void(bool)> reply) { askBeforeEnding(std::move(reply)); });
     connect(&m_studio, &reelyard::StudioModel::changed, this, &PiRoom::sync);
     connect(&m_studio, &reelyard::StudioModel::piRoomConfigurationChanged, this, &PiRoom::sync);
     if (const auto& snapshot = m_studio.snapshot()) {
@@ -123,7 +128,49 @@ PiRoom::PiRoom(reelyard::StudioModel& studio, QWidget* parent)
     sync();
 }
 
-PiRoom::~PiRoom() = default;
+PiRoom::~PiRoom() {
+    // The question is about this session: it goes with it, unanswered.
+    if (m_question) {
+        m_question->deleteLater();
+    }
+}
+
+bool PiRoom::runsAProgram() const {
+    return m_terminal && m_model && !m_model->processExited();
+}
+
+void PiRoom::askBeforeEnding(std::function<void(bool)> reply) {
+    if (!runsAProgram()) {
+        reply(true);
+        return;
+    }
+    m_endReply = std::move(reply);
+    if (m_question) {
+        m_question->raise(); // one question at a time; the newest change is what it asks about
+        return;
+    }
+    // Over the window the user is editing in (the settings window, as a rule).
+    QWidget* over = QApplication::activeWindow() ? QApplication::activeWindow() : window();
+    m_question = new QMessageBox(QMessageBox::Warning, tr("End the Pi session?"),
+                                 tr("A program is still running in the Pi room. The changed "
+                                    "settings start a new session, which ends it."),
+                                 QMessageBox::NoButton, over);
+    m_question->setInformativeText(
+        tr("Keep it to go on working; the room's restart button starts the new settings later."));
+    QPushButton* end = m_question->addButton(tr("End Session"), QMessageBox::DestructiveRole);
+    QPushButton* keep = m_question->addButton(tr("Keep Session"), QMessageBox::RejectRole);
+    m_question->setDefaultButton(keep);
+    m_question->setEscapeButton(keep);
+    m_question->setAttribute(Qt::WA_DeleteOnClose);
+    m_question->setWindowModality(Qt::WindowModal);
+    connect(m_question, &QMessageBox::finished, this, [this, end] {
+        const bool ending = m_question && m_question->clickedButton() == end;
+        if (auto answer = std::exchange(m_endReply, {})) {
+            answer(ending);
+        }
+    });
+    m_question->open();
+}
 
 void PiRoom::restart() {
     const QScopedValueRollback<bool> asked(restartRequested, true);
@@ -158,6 +205,16 @@ void PiRoom::sync() {
         connect(m_model, &shellglass::TerminalModel::titleChanged, this, &PiRoom::updateHeader);
         connect(m_model, &shellglass::TerminalModel::processExitedChanged, this,
                 &PiRoom::updateHeader);
+        connect(m_model, &shellglass::TerminalModel::processExitedChanged, this, [this] {
+            // A program that ended by itself has nothing left to lose.
+            if (m_question && !runsAProgram()) {
+                auto answer = std::exchange(m_endReply, {});
+                m_question->done(QDialog::Accepted);
+                if (answer) {
+                    answer(true);
+                }
+            }
+        });
         connect(m_model, &shellglass::TerminalModel::rendererHealthyChanged, this,
                 &PiRoom::updateHeader);
         // The keyboard comes only by a click or by the user's own request (the workspace's
@@ -190,9 +247,12 @@ QString PiRoom::currentStatusText() const {
 }
 
 Studio::Role PiRoom::dotRole() const {
-    const bool exited = m_model && m_model->processExited();
-    const bool healthy = !m_model || m_model->rendererHealthy();
-    return isLive(exited, healthy) ? Studio::Role::Pass : Studio::Role::Fail;
+    // Without a terminal nothing is live: the notice says why.
+    if (!m_model) {
+        return Studio::Role::Fail;
+    }
+    return isLive(m_model->processExited(), m_model->rendererHealthy()) ? Studio::Role::Pass
+                                                                        : Studio::Role::Fail;
 }
 
 QString PiRoom::shownTitle() const {

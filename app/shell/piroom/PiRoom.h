@@ -9,10 +9,12 @@
 #include <shellglass/TerminalView.h>
 
 #include <QMap>
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 class ElidedLabel;
@@ -23,7 +25,8 @@ class QToolButton;
 // The Pi room: a slim header (title, live dot, status, restart) over the
 // terminal running the model's command in the project folder, or over why it
 // cannot run. One panel serves one terminal session identity; the workspace
-// builds a new panel for every new identity.
+// builds a new panel for every new identity and only hides it while the room
+// is hidden. Changed settings end its running program only when the user says so.
 class PiRoom : public QWidget, public StudioSnapshotView {
     Q_OBJECT
 public:
@@ -49,6 +52,11 @@ public:
     QString shownTitle() const;
     // The dot and the status text; shown only while a terminal exists.
     bool showsLiveStatus() const;
+    // Whether the session's program still runs (the terminal is up and its process has not
+    // ended).
+    bool runsAProgram() const;
+    // The question asked before changed settings end a running session, while it is up.
+    QMessageBox* sessionQuestion() const { return m_question; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -59,6 +67,7 @@ private:
     void updateHeader();
     void restart();
     bool overlayIsUp() const;
+    void askBeforeEnding(std::function<void(bool)> reply);
 
     reelyard::StudioModel& m_studio;
     // Where the open film lies: all the room takes of a snapshot (a long film's is large).
@@ -77,4 +86,6 @@ private:
     QPointer<shellglass::TerminalView> m_terminal;
     EmptyStage* m_notice;
     bool m_focusWhenShown = false;
+    QPointer<QMessageBox> m_question;
+    std::function<void(bool)> m_endReply;
 };

@@ -24,28 +24,45 @@ ExecutableField::ExecutableField(QString label, std::function<void(const QString
     layout->setSpacing(8);
     layout->addWidget(m_field, 1);
     layout->addWidget(m_button);
-    connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (m_write) {
-            m_write(text);
-        }
-    });
+    connect(m_field, &QLineEdit::textEdited, this, &ExecutableField::edited);
+    // The setting takes the text once the edit is done (Return, or the keyboard moving on),
+    // not per keystroke: a half-typed path must not prepare the Pi room again.
+    connect(m_field, &QLineEdit::editingFinished, this, &ExecutableField::commit);
     connect(m_button, &QAbstractButton::clicked, this, [this] {
         if (!m_choose) {
             return;
         }
         if (const auto path = m_choose(this)) {
             m_field->setText(*path);
-            if (m_write) {
-                m_write(*path);
-            }
+            emit edited(*path);
+            commit();
         }
     });
 }
 
+void ExecutableField::commit() {
+    const QString text = m_field->text();
+    if (text == m_committed) {
+        return;
+    }
+    m_committed = text;
+    if (m_write) {
+        m_write(text);
+    }
+}
+
 void ExecutableField::setText(const QString& text) {
+    if (text == m_committed && m_field->text() != m_committed) {
+        return; // the setting is as it was: the edit under way stays
+    }
+    m_committed = text;
     if (m_field->text() != text) {
         m_field->setText(text);
     }
+}
+
+void ExecutableField::setDefaultName(const QString& name) {
+    m_field->setPlaceholderText(name);
 }
 
 QString ExecutableField::text() const {

@@ -23,6 +23,9 @@ constexpr int formWidth = 640;
 const std::array<QString (StudioModel::*)() const, 4> executables = {
     &StudioModel::zuzaToolExecutable, &StudioModel::vornlineExecutable, &StudioModel::piExecutable,
     &StudioModel::storyreelExecutable};
+const std::array<StudioModel::Executable, 4> executableKinds = {
+    StudioModel::Executable::zuzaTools, StudioModel::Executable::vornline,
+    StudioModel::Executable::pi, StudioModel::Executable::storyreel};
 const std::array<void (StudioModel::*)(), 4> executableSignals = {
     &StudioModel::zuzaToolExecutableChanged, &StudioModel::vornlineExecutableChanged,
     &StudioModel::piExecutableChanged, &StudioModel::storyreelExecutableChanged};
@@ -71,13 +74,18 @@ StudioSettingsView::StudioSettingsView(StudioModel& studio, QWidget* parent)
     };
     for (int i = 0; i < 4; ++i) {
         m_fields[i] = new ExecutableField(settings[i].label, settings[i].write);
+        m_fields[i]->setDefaultName(m_studio.defaultExecutable(executableKinds[i]));
         addRow(tools, settings[i].label, m_fields[i]);
     }
     for (int i = 0; i < 4; ++i) {
         m_rows[i] = i == 2 ? new PiStatusRow : new ToolStatusRow(settings[i].statusLabel);
+        m_rows[i]->setDefaultName(m_studio.defaultExecutable(executableKinds[i]));
         addRow(tools, m_rows[i]->label(), m_rows[i]);
+        // The row follows the field as the user types; the setting follows once the edit is done.
+        connect(m_fields[i], &ExecutableField::edited, m_rows[i], &ToolStatusRow::setExecutable);
     }
     m_model = Studio::makeLabel({}, Studio::TextStyle::Body, Studio::Role::Secondary);
+    m_model->setWordWrap(true);
     addRow(tools, tr("Local agent model"), m_model);
 
     QGridLayout* terminal = section(form, tr("Terminal"));
@@ -101,13 +109,37 @@ StudioSettingsView::StudioSettingsView(StudioModel& studio, QWidget* parent)
 void StudioSettingsView::showExecutable(int index) {
     const QString value = (m_studio.*executables[index])();
     m_fields[index]->setText(value);
-    m_rows[index]->setExecutable(value);
+    m_rows[index]->setExecutable(m_fields[index]->text());
+}
+
+QString StudioSettingsView::agentModelLine(const StudioModel& studio) {
+    if (studio.hasPiRoomConfiguration()) {
+        return studio.piRoomModelLabel();
+    }
+    // Why there is none, while nothing is being prepared: the failure, or the setting that
+    // leads nowhere.
+    const QString reason = studio.terminalUnavailableReason();
+    if (studio.terminalSetupError() || reason.startsWith(QStringLiteral("Set "))) {
+        return tr("Not available \u2014 %1").arg(reason);
+    }
+    return studio.piRoomModelLabel(); // "Preparing local agent…"
+}
+
+void StudioSettingsView::commitEdits() {
+    for (ExecutableField* field : m_fields) {
+        field->commit();
+    }
+}
+
+void StudioSettingsView::hideEvent(QHideEvent* event) {
+    commitEdits(); // closing the window ends the edit
+    QWidget::hideEvent(event);
 }
 
 void StudioSettingsView::refresh() {
     for (int i = 0; i < 4; ++i) {
         showExecutable(i);
     }
-    m_model->setText(m_studio.piRoomModelLabel());
+    m_model->setText(agentModelLine(m_studio));
     m_renderer->setStatus(ToolStatusRow::rendererStatus(shellglass::availability()));
 }

@@ -9,8 +9,9 @@ class PiStatusRow;
 class QLabel;
 class ToolStatusRow;
 
-// The settings window's form: the four executables (written through at once),
-// where each one was found, the Pi room's model and the terminal renderer.
+// The settings window's form: the four executables (each written once its edit
+// is done), where each one leads as typed, the Pi room's model (or why there is
+// none) and the terminal renderer.
 class StudioSettingsView : public QWidget {
     Q_OBJECT
 public:
@@ -25,6 +26,14 @@ public:
 
     // Reads the model again (runs on every published change).
     void refresh();
+    // Hands every field's unfinished edit to the model.
+    void commitEdits();
+
+    // The "Local agent model" line: the model the Pi room runs, or why it has none.
+    static QString agentModelLine(const reelyard::StudioModel& studio);
+
+protected:
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void showExecutable(int index);

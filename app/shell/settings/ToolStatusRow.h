@@ -12,8 +12,11 @@
 class ElidedLabel;
 
 // Where a setting leads, worked out afresh on every refresh: the resolved
-// path (pass colour) or "Not found" (fail colour). Resolving only looks at the
-// file system and starts no program, so it may run on the GUI thread.
+// path (pass colour), or "Not found", "Not executable" or "Is a folder" (fail
+// colour). A blank setting is checked as the default name it stands for; a
+// relative path is taken from the home folder, and the row says so. Resolving
+// only looks at the file system and starts no program, so it may run on the
+// GUI thread.
 class ToolStatusRow : public QWidget {
     Q_OBJECT
 public:
@@ -24,10 +27,10 @@ public:
         Studio::Role role = Studio::Role::Fail;
         bool operator==(const Status&) const = default;
     };
-    using Resolver = std::function<Status(const QString& executable)>;
+    using Resolver = std::function<Status(const QString& setting, const QString& defaultName)>;
 
-    static Status toolStatus(const QString& executable);
-    static Status piStatus(const QString& executable);
+    static Status toolStatus(const QString& setting, const QString& defaultName = {});
+    static Status piStatus(const QString& setting, const QString& defaultName = {});
     // "libvterm 0.1.4" when terminals can run, else the reason verbatim.
     static Status rendererStatus(const shellglass::Availability& availability);
 
@@ -35,6 +38,8 @@ public:
                   QWidget* parent = nullptr);
 
     QString label() const { return m_label; }
+    // The name a blank setting stands for.
+    void setDefaultName(const QString& name) { m_defaultName = name; }
     void setExecutable(const QString& executable);
     void setStatus(const Status& status);
     Status status() const { return m_status; }
@@ -42,6 +47,7 @@ public:
 private:
     QString m_label;
     Resolver m_resolver;
+    QString m_defaultName;
     Status m_status;
     ElidedLabel* m_value;
 };

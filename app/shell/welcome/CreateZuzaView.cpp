@@ -8,6 +8,9 @@
 #include "components/StudioTextEditor.h"
 #include "components/StudioTextField.h"
 #include "components/SymbolTransition.h"
+#include "model/BackgroundTask.h"
+#include "model/NewFilmFolder.h"
+#include "model/PathText.h"
 #include "theme/StudioTheme.h"
 
 #include <QDir>
@@ -150,6 +153,10 @@ CreateZuzaView::CreateZuzaView(reelyard::StudioModel& studio, std::function<void
     m_location->setFont(Studio::font(Studio::TextStyle::Caption));
     m_location->setText(m_parentDirectory);
     locationColumn->addWidget(m_location);
+    // The folder the film gets inside it: never one that is there already.
+    m_folder = new ElidedLabel;
+    m_folder->setFont(Studio::font(Studio::TextStyle::Caption));
+    locationColumn->addWidget(m_folder);
     locationRow->addLayout(locationColumn, 1);
     m_choose = Studio::secondaryButton(tr("Choose…"));
     locationRow->addWidget(m_choose);
@@ -180,8 +187,65 @@ CreateZuzaView::CreateZuzaView(reelyard::StudioModel& studio, std::function<void
     });
     connect(m_create, &QAbstractButton::clicked, this, &CreateZuzaView::create);
     connect(m_idea, &StudioTextEditor::textChanged, this, &CreateZuzaView::updateEnabled);
+    connect(m_idea, &StudioTextEditor::textChanged, this, [this] { pickFolder(false); });
+    connect(m_title, &QLineEdit::textChanged, this, [this] { pickFolder(false); });
     connect(&m_studio, &reelyard::StudioModel::isBusyChanged, this, &CreateZuzaView::updateEnabled);
+    // A creation that failed may have met a folder made meanwhile: look again.
+    connect(&m_studio, &reelyard::StudioModel::errorMessageChanged, this,
+            [this] { pickFolder(true); });
+    pickFolder(false);
     updateEnabled();
+}
+
+QString CreateZuzaView::plannedFolder() const {
+    return m_picked && m_picked->folder ? reelyard::toText(*m_picked->folder) : QString();
+}
+
+QString CreateZuzaView::folderRefusal() const {
+    return m_picked ? m_picked->refusal : QString();
+}
+
+void CreateZuzaView::pickFolder(bool again) {
+    const QString name = folderName(effectiveTitle(title(), idea()));
+    const QString wanted = QDir(m_parentDirectory).filePath(name);
+    if (!again && wanted == m_pickedFor) {
+        return;
+    }
+    m_pickedFor = wanted;
+    m_picked.reset();
+    const std::uint64_t pick = ++m_pick;
+    // Looking at the disk may block (a network folder): never on the GUI thread.
+    reelyard::runInBackground(
+        this, reelyard::CancelToken(),
+        [parent = reelyard::toPath(m_parentDirectory), name](const reelyard::CancelToken&) {
+            return reelyard::pickNewFilmFolder(parent, name);
+        },
+        [this, pick](reelyard::TaskOutcome<reelyard::NewFilmFolder> outcome) {
+            if (pick != m_pick) {
+                return;
+            }
+            m_picked = outcome.succeeded() ? *outcome.value
+                                           : reelyard::NewFilmFolder{std::nullopt, outcome.error};
+            showFolder();
+            updateEnabled();
+            if (std::exchange(m_createWhenPicked, false)) {
+                create();
+            }
+        });
+}
+
+void CreateZuzaView::showFolder() {
+    if (!m_picked) {
+        return; // the last answer stays until the new one is in
+    }
+    if (m_picked->folder) {
+        m_folder->setText(tr("New folder: %1").arg(reelyard::toText(m_picked->folder->filename())));
+        m_folder->setColor(Studio::color(Studio::Role::Secondary));
+    } else {
+        m_folder->setText(m_picked->refusal);
+        m_folder->setColor(Studio::color(Studio::Role::Fail));
+    }
+    m_folder->setToolTip(m_picked->folder ? plannedFolder() : m_picked->refusal);
 }
 
 QString CreateZuzaView::idea() const {
@@ -195,7 +259,8 @@ int CreateZuzaView::duration() const {
 }
 
 bool CreateZuzaView::canCreate() const {
-    return !trimmedIdea(idea()).isEmpty() && !m_studio.isBusy();
+    const bool refused = m_picked && !m_picked->folder;
+    return !trimmedIdea(idea()).isEmpty() && !m_studio.isBusy() && !refused;
 }
 
 void CreateZuzaView::updateEnabled() {
@@ -231,6 +296,7 @@ void CreateZuzaView::chooseDirectory() {
     if (const auto folder = m_chooseFolder(this)) {
         m_parentDirectory = *folder;
         m_location->setText(m_parentDirectory);
+        pickFolder(false);
     }
 }
 
@@ -238,7 +304,13 @@ void CreateZuzaView::create() {
     if (!canCreate()) {
         return;
     }
+    if (!m_picked) {
+        m_createWhenPicked = true; // the free name for what is typed now is on its way
+        return;
+    }
+    if (!m_picked->folder) {
+        return;
+    }
     const QString title = effectiveTitle(this->title(), idea());
-    m_studio.createZuza(trimmedIdea(idea()), title, duration(),
-                        projectDirectory(m_parentDirectory, title));
+    m_studio.createZuza(trimmedIdea(idea()), title, duration(), plannedFolder());
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "model/NewFilmFolder.h"
 #include "model/StudioModel.h"
 
 #include <QString>
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -19,7 +21,9 @@ class StudioTextField;
 // The new-film sheet: the idea, a working title, the target length and the
 // folder the project is made under. "Create film" hands them to the model's
 // createZuza; the sheet closes when the model lowers showCreateZuza, and keeps
-// every input when the creation fails.
+// every input when the creation fails. Under the location it names the folder
+// the film gets: the title's folder name, or the next free one ("night-ferry-2")
+// when that is taken; it refuses, saying why, when none is free.
 class CreateZuzaView : public QWidget {
     Q_OBJECT
 public:
@@ -54,11 +58,16 @@ public:
     int duration() const;
     QString parentDirectory() const { return m_parentDirectory; }
     bool canCreate() const;
+    // The new film's folder as last picked; empty while the pick is under way or refused.
+    QString plannedFolder() const;
+    // Why no folder can be made for the film; empty otherwise.
+    QString folderRefusal() const;
 
     StudioTextEditor* ideaEditor() const { return m_idea; }
     StudioTextField* titleField() const { return m_title; }
     SegmentedControl* lengthPicker() const { return m_length; }
     ElidedLabel* locationLabel() const { return m_location; }
+    ElidedLabel* folderLabel() const { return m_folder; }
     StudioButton* chooseButton() const { return m_choose; }
     StudioButton* cancelButton() const { return m_cancel; }
     StudioButton* createButton() const { return m_create; }
@@ -73,6 +82,10 @@ private:
     void chooseDirectory();
     void create();
     void updateEnabled();
+    // Finds the free folder for the title and location now typed, off the GUI thread; `again`
+    // looks once more though they are unchanged.
+    void pickFolder(bool again);
+    void showFolder();
 
     reelyard::StudioModel& m_studio;
     std::function<void()> m_dismiss;
@@ -83,6 +96,11 @@ private:
     StudioTextField* m_title;
     SegmentedControl* m_length;
     ElidedLabel* m_location;
+    ElidedLabel* m_folder;
+    QString m_pickedFor; // the folder wanted for what is typed now
+    std::optional<reelyard::NewFilmFolder> m_picked;
+    std::uint64_t m_pick = 0;
+    bool m_createWhenPicked = false;
     StudioButton* m_choose;
     StudioButton* m_cancel;
     StudioButton* m_create;

@@ -67,8 +67,7 @@ StudioWorkspaceView::StudioWorkspaceView(reelyard::StudioModel& studio, StudioSl
         }
     });
     connect(&studio, &M::terminalVisibleChanged, this, [this] {
-        const bool built = syncPiRoom(false);
-        if (built) {
+        if (syncPiRoom(false)) {
             focusPiRoom(); // the user showed it
         }
     });
@@ -112,6 +111,9 @@ QWidget* StudioWorkspaceView::sidebar() const {
     return m_sidebar ? m_sidebar->content() : nullptr;
 }
 QWidget* StudioWorkspaceView::piRoomPlace() const {
+    return m_piRoom && !m_piRoom->isHidden() ? m_piRoom : nullptr;
+}
+QWidget* StudioWorkspaceView::piRoomSessionPlace() const {
     return m_piRoom;
 }
 QWidget* StudioWorkspaceView::inspectorPlace() const {
@@ -208,13 +210,27 @@ bool StudioWorkspaceView::syncPiRoom(bool newSession) {
         return false;
     }
     const bool wanted = m_studio.terminalVisible();
-    const bool renew = newSession && m_studio.terminalSessionId() != m_piRoomSession;
-    if (m_piRoom && (!wanted || renew)) {
+    // A new identity ends the session it replaces, shown or hidden; hiding only hides, so the
+    // program, its scrollback and its size stay while the film is open.
+    if (m_piRoom && newSession && m_studio.terminalSessionId() != m_piRoomSession) {
         m_piRoom->hide();
         m_piRoom->deleteLater();
         m_piRoom = nullptr;
     }
-    if (wanted && !m_piRoom) {
+    bool cameIntoView = false;
+    if (m_piRoom && wanted == m_piRoom->isHidden()) {
+        if (wanted) {
+            m_piRoom->show();
+            const int height = m_piRoomHiddenHeight >= piRoomHeight.minimum ? m_piRoomHiddenHeight
+                                                                            : piRoomHeight.ideal;
+            setPiRoomHeight(m_middle->height() - m_middle->handleWidth(), height);
+            cameIntoView = true;
+        } else {
+            m_piRoomHiddenHeight = m_piRoom->height();
+            m_piRoom->hide();
+        }
+    } else if (wanted && !m_piRoom) {
+        // A session whose room was never shown starts when it first shows.
         m_piRoom = new StudioSlotFrame(Qt::Vertical, piRoomHeight.minimum, piRoomHeight.ideal,
                                        piRoomHeight.maximum, m_middle);
         m_piRoomSession = m_studio.terminalSessionId();
@@ -223,13 +239,13 @@ bool StudioWorkspaceView::syncPiRoom(bool newSession) {
             pushSnapshot(m_piRoom->content());
         }
         m_middle->addWidget(m_piRoom);
-        m_middle->setStretchFactor(1, 0);
+        m_middle->setStretchFactor(m_middle->indexOf(m_piRoom), 0);
         shareMinimums();
         givePiRoomIdealHeight();
         return true;
     }
     shareMinimums();
-    return false;
+    return cameIntoView;
 }
 
 void StudioWorkspaceView::givePiRoomIdealHeight() {

@@ -39,7 +39,10 @@ public:
     QWidget* page() const;
     QWidget* sidebar() const;
     QWidget* toolbar() const { return m_toolbar; }
+    // The Pi room's place while it shows; none while hidden (its session goes on there).
     QWidget* piRoomPlace() const;
+    // The place of the Pi room whose session runs, shown or hidden.
+    QWidget* piRoomSessionPlace() const;
     QWidget* inspectorPlace() const;
     StudioSplitter* columns() const { return m_columns; }
     StudioPageStack* pageStack() const { return m_pages; }
@@ -77,7 +80,7 @@ private:
     void build();
     void tearDown();
     void rebuildPage(bool animated);
-    // Returns whether it built a new Pi room.
+    // Returns whether the Pi room came into view.
     bool syncPiRoom(bool newSession);
     void givePiRoomIdealHeight();
     void setPiRoomHeight(int total, int height);
@@ -101,6 +104,7 @@ private:
     reelyard::StudioSection m_pageSection = reelyard::StudioSection::overview;
     QUuid m_piRoomSession;
     bool m_piRoomWantsIdeal = false;
+    int m_piRoomHiddenHeight = 0; // the height it had when the user hid it
     QString m_title;
     QString m_subtitle;
 };

@@ -236,10 +236,10 @@ TEST(ActionOnAnotherFilm, ItsActivityAndFailureNameTheFilmItRanOn) {
         GatedLoader loads; // only to see which films are read
         loads.openGate();
         harness.loadProject = loads.function();
-        const auto alpha = makeProject(harness.dir().path() / "alpha", "minimal",
-                                       {{"brief", "pending"}}, "Alpha");
-        const auto beta = makeProject(harness.dir().path() / "beta", "minimal",
-                                      {{"brief", "pending"}}, "Beta");
+        const auto alpha =
+            makeProject(harness.dir().path() / "alpha", "minimal", {{"brief", "pending"}}, "Alpha");
+        const auto beta =
+            makeProject(harness.dir().path() / "beta", "minimal", {{"brief", "pending"}}, "Beta");
         StudioModel& model = harness.startPrepared(alpha);
         drainBackground();
         if (test.fails) {
@@ -410,17 +410,39 @@ TEST_F(Creation, PlansOpensAndClosesTheSheet) {
                         R"({"status": {"runManifest": ")" + created.string() + R"("}})");
     model().setShowCreateZuza(true);
     const QStringList activities = runToEnd([&] {
-        model().createZuza("A lighthouse", "Keeper", 45, qs(harness.dir().path() / "films"));
+        model().createZuza("A lighthouse", "Keeper", 45,
+                           qs(harness.dir().path() / "films" / "keeper"));
     });
     EXPECT_EQ(activities.front(), QString::fromUtf8("Creating the studio project\u2026"));
     ASSERT_EQ(model().errorMessage(), std::nullopt);
     EXPECT_EQ(harness.runs("vorn-film-tools").back().arguments(),
               (Strings{"plan", "--idea", "A lighthouse", "--title", "Keeper", "--duration", "45",
-                       "--output-dir", (harness.dir().path() / "films").string(), "--pi-command",
-                       fakePath("pi")}));
+                       "--output-dir", (harness.dir().path() / "films" / "keeper").string(),
+                       "--pi-command", fakePath("pi")}));
     EXPECT_FALSE(model().showCreateZuza());
     ASSERT_TRUE(model().hasProject());
     EXPECT_EQ(model().snapshot()->runManifest, created);
+}
+
+TEST_F(Creation, AFolderThatExistsIsNeverHandedToTheFilmTools) {
+    // The first film's folder, and what stands where a folder would be.
+    const auto first = makeProject(harness.dir().path() / "films" / "night-ferry");
+    const std::string before = readFile(first);
+    const auto file = harness.dir().write("films/a-file", "x");
+    const auto link = harness.dir().path() / "films" / "dangling";
+    std::filesystem::create_symlink(harness.dir().path() / "nowhere", link);
+    const auto start = harness.runs("vorn-film-tools").size();
+    for (const auto& taken : {first.parent_path(), file, link}) {
+        SCOPED_TRACE(taken.string());
+        model().setShowCreateZuza(true);
+        runToEnd([&] { model().createZuza("idea", "Night Ferry", 60, qs(taken)); });
+        EXPECT_EQ(model().errorMessage(),
+                  qs(taken) + " already exists. A new film needs a folder of its own: choose "
+                              "another title or location.");
+        EXPECT_TRUE(model().showCreateZuza()) << "the sheet stays, with its inputs";
+    }
+    EXPECT_EQ(harness.runs("vorn-film-tools").size(), start);
+    EXPECT_EQ(readFile(first), before);
 }
 
 TEST_F(Creation, APiThatCannotBeLocatedRunsNoFilmTools) {
@@ -439,7 +461,8 @@ TEST_F(Creation, ANewFilmThatDoesNotOpenShowsItsErrorAndKeepsTheOldFilm) {
     harness.dir().write("replies-tools/plan.json",
                         R"({"status": {"runManifest": ")" + missing.string() + R"("}})");
     model().setShowCreateZuza(true);
-    runToEnd([&] { model().createZuza("idea", "title", 60, qs(harness.dir().path())); });
+    runToEnd(
+        [&] { model().createZuza("idea", "title", 60, qs(harness.dir().path() / "new-film")); });
     EXPECT_EQ(model().errorMessage(), "No run.json exists at " + qs(missing) + ".");
     EXPECT_FALSE(model().showCreateZuza());
     ASSERT_TRUE(model().hasProject());

@@ -86,9 +86,10 @@ TEST_F(Lifecycle, ManifestPathForms) {
         {"the folder", qs(folder), {}},
         {"the folder with a slash", qs(folder) + "/", {}},
         {"the run manifest", qs(minimal), {}},
-        {"another JSON file", qs(other), "No run.json exists at " + qs(other) + "/run.json."},
+        {"another JSON file", qs(other),
+         qs(other) + " is not a run manifest. Open the film\u2019s run.json or its folder."},
         {"run.json in other letter case", qs(upper),
-         "No run.json exists at " + qs(upper) + "/run.json."},
+         qs(upper) + " is not a run manifest. Open the film\u2019s run.json or its folder."},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -135,7 +136,7 @@ TEST_F(Lifecycle, RefreshKeepsAPreparedPiRoomAndPreparesAMissingOne) {
     drainBackground();
     harness.env("FAKE_VORNLINE_EXIT", "1");
     harness.env("FAKE_VORNLINE_STDERR", "runtime down\n");
-    model.setVornlineExecutable(model.vornlineExecutable());
+    model.preparePiRoom();
     ASSERT_TRUE(harness.waitForPiRoom());
     EXPECT_EQ(model.terminalSetupError(), "runtime down\n");
     drainBackground();
@@ -414,6 +415,29 @@ TEST_F(Lifecycle, ClosingWhileAnOpenLoadsDropsIt) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(model.hasProject());
     EXPECT_EQ(harness.settings().string(settingsKeys::lastZuzaRunManifest), std::nullopt);
+}
+
+} // namespace
+} // namespace reelyard::testing
+
+namespace reelyard::testing {
+namespace {
+
+TEST(LifecycleFiles, AnotherFileOfAFilmIsNotTakenForItsFolder) {
+    StudioHarness harness;
+    const auto manifest = makeProject(harness.dir().path() / "film");
+    StudioModel& model = harness.start();
+    harness.open(qs(manifest), true);
+    ASSERT_TRUE(model.hasProject());
+    const QString plan = qs(manifest.parent_path() / "production-plan.json");
+    model.openProject(plan, true);
+    harness.waitLoaded();
+    EXPECT_EQ(model.errorMessage(),
+              plan + " is not a run manifest. Open the film\u2019s run.json or its folder.");
+    EXPECT_EQ(model.snapshot()->runManifest, manifest) << "the open film stays";
+    model.setErrorMessage(std::nullopt);
+    model.openProject(plan, false);
+    EXPECT_EQ(model.errorMessage(), std::nullopt) << "silently, where errors are not reported";
 }
 
 } // namespace

@@ -170,7 +170,7 @@ TEST(ChangesWhileAFilmOpens, AreShownWhateverStartedTheLoad) {
             harness.dir().write("replies-tools/plan.json", R"({"status": {"runManifest": ")" +
                                                                second.manifest().string() +
                                                                R"("}})");
-            model.createZuza("idea", "title", 60, qs(harness.dir().path()));
+            model.createZuza("idea", "title", 60, qs(harness.dir().path() / "new-film"));
             break;
         case Way::openWhileAnActionRuns:
             harness.hold("VORN_FILM_TOOLS");

@@ -79,7 +79,7 @@ TEST(Settings, InitialFields) {
     EXPECT_NE(StudioModel(StudioServices{}).terminalSessionId(), model.terminalSessionId());
 }
 
-TEST(Settings, EveryAssignmentIsStoredAndAllButStoryreelPrepareThePiRoomAgain) {
+TEST(Settings, EveryAssignmentIsStoredAndOnlyOtherProgramsPrepareThePiRoomAgain) {
     StudioHarness harness;
     const auto manifest = makeProject(harness.dir().path() / "film");
     StudioModel& model = harness.startPrepared(manifest);
@@ -89,28 +89,117 @@ TEST(Settings, EveryAssignmentIsStoredAndAllButStoryreelPrepareThePiRoomAgain) {
         const char* key;
         void (StudioModel::*set)(const QString&);
         QString (StudioModel::*get)() const;
-        bool prepares;
-    } cases[] = {
+        const char* fake; // none for Storyreel, which never prepares the room
+    } settings[] = {
         {"zuzaToolExecutable", &StudioModel::setZuzaToolExecutable,
-         &StudioModel::zuzaToolExecutable, true},
-        {"piExecutable", &StudioModel::setPiExecutable, &StudioModel::piExecutable, true},
+         &StudioModel::zuzaToolExecutable, "vorn-film-tools"},
+        {"piExecutable", &StudioModel::setPiExecutable, &StudioModel::piExecutable, "pi"},
         {"vornlineExecutable", &StudioModel::setVornlineExecutable,
-         &StudioModel::vornlineExecutable, true},
+         &StudioModel::vornlineExecutable, "vornline"},
         {"storyreelExecutable", &StudioModel::setStoryreelExecutable,
-         &StudioModel::storyreelExecutable, false},
+         &StudioModel::storyreelExecutable, nullptr},
     };
-    for (const auto& test : cases) {
-        SCOPED_TRACE(test.key);
-        const QString current = (model.*test.get)();
-        harness.settings().remove(test.key);
-        const QUuid session = model.terminalSessionId();
-        (model.*test.set)(current); // the same value still counts
-        EXPECT_EQ(harness.settings().string(test.key), current);
-        EXPECT_EQ(model.hasPiRoomConfiguration(), !test.prepares);
-        ASSERT_TRUE(harness.waitForPiRoom());
-        ASSERT_TRUE(model.hasPiRoomConfiguration());
-        EXPECT_EQ(model.terminalSessionId() != session, test.prepares);
+    for (const auto& setting : settings) {
+        SCOPED_TRACE(setting.key);
+        const QString current = (model.*setting.get)();
+        const std::filesystem::path path(current.toStdString());
+        // Texts that lead to the same program keep the session; another program renews it.
+        const struct {
+            QString text, stored;
+            bool prepares;
+        } cases[] = {
+            {current, current, false},
+            {"  " + current + " \t", current, false},
+            {qs(path.parent_path() / "." / path.filename()),
+             qs(path.parent_path() / "." / path.filename()), false},
+            {qs(harness.dir().linkFake(std::string("other-") + setting.key,
+                                       setting.fake ? setting.fake : "storyreel")),
+             {},
+             setting.fake != nullptr},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.text.toStdString());
+            harness.settings().remove(setting.key);
+            const QUuid session = model.terminalSessionId();
+            (model.*setting.set)(c.text);
+            const QString stored = c.stored.isEmpty() ? c.text : c.stored;
+            EXPECT_EQ((model.*setting.get)(), stored);
+            EXPECT_EQ(harness.settings().string(setting.key), stored) << "stored, also unchanged";
+            drainBackground();
+            if (c.prepares)
+                ASSERT_TRUE(waitUntil([&] {
+                    return model.hasPiRoomConfiguration() && model.terminalSessionId() != session;
+                }));
+            EXPECT_TRUE(model.hasPiRoomConfiguration());
+            EXPECT_EQ(model.terminalSessionId() != session, c.prepares);
+        }
     }
+}
+
+TEST(Settings, ASessionThatMustBeAskedEndsOnlyWhenTheUserSaysSo) {
+    StudioHarness harness;
+    StudioModel& model = harness.startPrepared(makeProject(harness.dir().path() / "film"));
+    ASSERT_TRUE(model.hasPiRoomConfiguration());
+    QObject asker;
+    std::vector<std::function<void(bool)>> asked;
+    model.setSessionEndQuestion(
+        &asker, [&](std::function<void(bool)> reply) { asked.push_back(std::move(reply)); });
+    const QUuid session = model.terminalSessionId();
+    const QString first = qs(harness.dir().linkFake("a", "vornline"));
+    model.setVornlineExecutable(first);
+    ASSERT_TRUE(waitUntil([&] { return asked.size() == 1; }));
+    EXPECT_TRUE(model.hasPiRoomConfiguration()) << "nothing ends before the answer";
+
+    // A newer change asks again; the older answer no longer counts.
+    model.setVornlineExecutable(qs(harness.dir().linkFake("b", "vornline")));
+    ASSERT_TRUE(waitUntil([&] { return asked.size() == 2; }));
+    asked[0](true);
+    drainBackground();
+    EXPECT_EQ(model.terminalSessionId(), session);
+    asked[1](false); // kept
+    drainBackground();
+    EXPECT_TRUE(model.hasPiRoomConfiguration());
+    EXPECT_EQ(model.terminalSessionId(), session);
+
+    // The restart then runs the new settings: the room is prepared again.
+    model.restartTerminalSession();
+    ASSERT_TRUE(harness.waitForPiRoom());
+    EXPECT_NE(model.terminalSessionId(), session);
+
+    // Yes ends it; without an asker nothing asks.
+    const QUuid second = model.terminalSessionId();
+    model.setVornlineExecutable(first);
+    ASSERT_TRUE(waitUntil([&] { return asked.size() == 3; }));
+    asked[2](true);
+    ASSERT_TRUE(waitUntil(
+        [&] { return model.hasPiRoomConfiguration() && model.terminalSessionId() != second; }));
+    const QUuid third = model.terminalSessionId();
+    asked.clear();
+    model.setSessionEndQuestion(nullptr, {});
+    model.setVornlineExecutable(qs(harness.dir().linkFake("c", "vornline")));
+    ASSERT_TRUE(waitUntil(
+        [&] { return model.hasPiRoomConfiguration() && model.terminalSessionId() != third; }));
+    EXPECT_TRUE(asked.empty());
+}
+
+TEST(Settings, ABlankSettingIsItsDefaultNameAndARelativePathStartsAtHome) {
+    StudioHarness harness;
+    harness.env("HOME", harness.dir().path().string());
+    StudioModel& model = harness.start();
+    using E = StudioModel::Executable;
+    model.setPiExecutable("   ");
+    EXPECT_EQ(model.piExecutable(), "");
+    EXPECT_EQ(model.effectiveExecutable(E::pi), "pi");
+    model.setZuzaToolExecutable("");
+    EXPECT_EQ(model.effectiveExecutable(E::zuzaTools), "vorn-film-tools");
+    model.setStoryreelExecutable("\tstoryreel ");
+    EXPECT_EQ(model.storyreelExecutable(), "storyreel");
+    model.setVornlineExecutable("bin/vornline");
+    EXPECT_EQ(model.effectiveExecutable(E::vornline), qs(harness.dir().path() / "bin/vornline"));
+    model.setVornlineExecutable("~/tools/./vornline");
+    EXPECT_EQ(model.effectiveExecutable(E::vornline),
+              qs(harness.dir().path()) + "/tools/./vornline");
+    EXPECT_EQ(model.defaultExecutable(E::storyreel), "storyreel");
 }
 
 TEST(Settings, ManyChangesInOnePassAnnounceChangedOnce) {

@@ -382,14 +382,18 @@ TEST(ReviewPackage, OpensAnExistingRegularFileAndReportsTheRest) {
     page.setSnapshot(*studio.snapshot());
     ASSERT_TRUE(page.packageButton()->isVisibleTo(&page));
 
-    page.packageButton()->click();
-    EXPECT_EQ(studio.errorMessage(),
+    // A package the folder lacks shows, says why, and cannot be pressed.
+    EXPECT_FALSE(page.packageButton()->isEnabled());
+    EXPECT_EQ(page.packageButton()->toolTip(),
               QString::fromUtf8("\u201creview-package.json\u201d does not exist."));
+    page.packageButton()->click();
     EXPECT_TRUE(platform->opened.empty());
 
     const fs::path package = manifest.parent_path() / "media/review/review-package.json";
     fs::create_directories(package.parent_path());
     std::ofstream(package) << "{}";
+    page.setSnapshot(*studio.snapshot()); // the folder's reload
+    EXPECT_TRUE(page.packageButton()->isEnabled());
     page.packageButton()->click();
     EXPECT_EQ(platform->opened, std::vector<QString>{qs(fs::canonical(package))});
 
@@ -410,9 +414,10 @@ TEST(ReviewPackage, OpensAnExistingRegularFileAndReportsTheRest) {
     elsewhere.project.artifacts.push_back(outside);
     page.setSnapshot(elsewhere);
     studio.setErrorMessage(std::nullopt);
-    page.packageButton()->click();
-    EXPECT_EQ(studio.errorMessage(),
+    EXPECT_FALSE(page.packageButton()->isEnabled());
+    EXPECT_EQ(page.packageButton()->toolTip(),
               QString::fromUtf8("\u201creview-package.json\u201d is outside the project folder."));
+    page.packageButton()->click();
     EXPECT_EQ(platform->opened.size(), 2u);
 
     reelbase::ZuzaWorkspaceSnapshot without = *studio.snapshot();

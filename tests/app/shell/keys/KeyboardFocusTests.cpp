@@ -265,8 +265,9 @@ TEST_F(KeyboardWindow, TabWalksEveryPageInReadingOrderAndShiftTabWalksItBack) {
           "inspector: note"}},
         {StudioSection::sound, {"page: scroll", project}},
         {StudioSection::review,
+         // The fixture's review package is missing: its button shows and takes no key.
          {"page: CutPlayerView", "page: Play", "page: QSlider", "page: Run studio review",
-          "page: Open review package", "page: Prepare", "page: Prepare", project}},
+          "page: Prepare", "page: Prepare", project}},
         {StudioSection::delivery, {"page: Verify", "page: Push to Storyreel", project}},
     };
     model.setSelectedShotId(QStringLiteral("S02"));

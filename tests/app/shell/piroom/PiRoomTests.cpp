@@ -3,6 +3,12 @@
 
 #include "ShellFixtures.h"
 
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+
+#include <csignal>
+
 using reelyard::StudioModel;
 using reelyard::testing::fakeProgram;
 using reelyard::testing::ScopedEnv;
@@ -95,14 +101,21 @@ TEST_F(OpenFilm, PiRoomLivesExactlyAsLongAsItsSessionIdentity) {
     ASSERT_TRUE(waitUntil([&] { return first.isNull() && room() && room()->terminal(); }));
     EXPECT_TRUE(firstTerminal.isNull());
 
+    // Hiding hides: the room and its terminal stay for the film.
+    QPointer<PiRoom> restarted = room();
     studio.model.setTerminalVisible(false);
-    ASSERT_TRUE(waitUntil([&] { return room() == nullptr; }));
+    EXPECT_EQ(room(), nullptr) << "no room in view";
+    EXPECT_EQ(workspace.piRoomSessionPlace()->findChild<PiRoom*>(), restarted.data());
+    studio.model.setTerminalVisible(true);
+    EXPECT_EQ(room(), restarted.data());
 }
 
 TEST_F(OpenFilm, PiRoomWithoutCommandShowsWhy) {
     studio.model.setVornlineExecutable("/nowhere/vornline");
+    ASSERT_TRUE(waitUntil([&] { return studio.model.terminalSetupError().has_value(); }));
     PiRoom room(studio.model);
     room.show();
+    EXPECT_EQ(room.dotRole(), Studio::Role::Fail) << "nothing is live under the notice";
     EXPECT_EQ(room.terminal(), nullptr);
     EXPECT_FALSE(room.unavailableNotice()->isHidden());
     EXPECT_TRUE(room.showsLiveStatus()) << "the header keeps its dot and status";
@@ -198,9 +211,137 @@ TEST_F(OpenFilm, PiRoomHeaderElidesTheTitleAndAlwaysShowsItsStatus) {
     EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->width());
     EXPECT_GT(label->width(), 100) << "the title takes the room the status leaves";
 
+    // The stand-in's session ends by itself, so nothing is asked before it is replaced.
+    ASSERT_TRUE(waitUntil([&] { return !room.runsAProgram(); }));
     studio.model.setVornlineExecutable("/nowhere/vornline");
     ASSERT_TRUE(waitUntil([&] { return room.terminal() == nullptr; }));
     EXPECT_TRUE(room.showsLiveStatus()) << "dot and status stay under the unavailable notice";
+}
+
+// The whole window on a film whose Pi room runs an interactive shell, where the user's jobs
+// live as long as the session does.
+class PiRoomShell : public OpenFilm {
+protected:
+    void SetUp() override {
+        const QUuid before = studio.model.terminalSessionId();
+        studio.model.setVornlineExecutable(q(shellRuntime("runtime")));
+        ASSERT_TRUE(waitUntil([&] {
+            return studio.model.hasPiRoomConfiguration() &&
+                   studio.model.terminalSessionId() != before;
+        })) << studio.model.terminalUnavailableReason().toStdString();
+        window = std::make_unique<StudioMainWindow>(studio.model, StudioSlots::standard());
+        window->resize(1180, 760);
+        window->show();
+        ASSERT_TRUE(waitUntil([&] { return terminal() && terminal()->processId() > 0; }));
+    }
+    void TearDown() override {
+        if (job > 0) {
+            ::kill(pid_t(job), SIGKILL);
+        }
+    }
+    // The runtime stand-in, with "agent start" an interactive shell.
+    std::filesystem::path shellRuntime(const std::string& folder) const {
+        const auto file = dir.path() / folder / "vornline";
+        reelyard::testing::makeExecutable(file, "#!/bin/sh\nif [ \"$1 $2\" = 'agent start' ]; then "
+                                                "PS1='$ ' exec /bin/sh -i; fi\nexec '" +
+                                                    fakeProgram("vornline").string() +
+                                                    "' \"$@\"\n");
+        return file;
+    }
+    PiRoom* room() const {
+        QWidget* place = window->rootView()->workspace()->piRoomSessionPlace();
+        return place ? place->findChild<PiRoom*>() : nullptr;
+    }
+    shellglass::TerminalView* terminal() const { return room() ? room()->terminal() : nullptr; }
+    // Starts `sleep 600 &` in the room's shell and returns its process id.
+    qint64 startJob() {
+        QTest::keyClicks(terminal(), "sleep 600 & echo job=$!\r");
+        static const QRegularExpression started(QStringLiteral("job=(\\d+)"));
+        QRegularExpressionMatch match;
+        EXPECT_TRUE(waitUntil([&] {
+            match = started.match(terminal()->screenText());
+            return match.hasMatch();
+        })) << terminal()->screenText().toStdString();
+        job = match.captured(1).toLongLong();
+        return job;
+    }
+    static bool alive(qint64 pid) { return pid > 0 && ::kill(pid_t(pid), 0) == 0; }
+
+    std::unique_ptr<StudioMainWindow> window;
+    qint64 job = 0;
+};
+
+TEST_F(PiRoomShell, AShellJobOutlivesHidingAndShowingTheRoomTenTimes) {
+    QPointer<PiRoom> kept = room();
+    QPointer<shellglass::TerminalView> shell = terminal();
+    const qint64 shellPid = shell->processId();
+    const qint64 sleeper = startJob();
+    ASSERT_TRUE(alive(sleeper));
+    const QSize size = shell->terminalSize();
+    auto* toolbar = window->findChild<WorkspaceToolbar*>();
+    ASSERT_NE(toolbar, nullptr);
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        toolbar->piRoomButton()->click();
+        ASSERT_FALSE(studio.model.terminalVisible());
+        EXPECT_EQ(window->rootView()->workspace()->piRoomPlace(), nullptr) << "out of view";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        shelltest::spinFor(30);
+        ASSERT_TRUE(alive(sleeper));
+        ASSERT_TRUE(alive(shellPid));
+        toolbar->piRoomButton()->click();
+        ASSERT_TRUE(studio.model.terminalVisible());
+        QApplication::processEvents();
+        ASSERT_EQ(room(), kept.data());
+        ASSERT_EQ(terminal(), shell.data());
+        EXPECT_EQ(shell->processId(), shellPid);
+        EXPECT_EQ(shell->terminalSize(), size);
+        EXPECT_TRUE(shell->screenText().contains(QStringLiteral("job="))) << "the scrollback stays";
+    }
+    // What does end it: a restart.
+    kept->restartButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return kept.isNull() && terminal(); }));
+    ASSERT_TRUE(waitUntil([&] { return !alive(shellPid); }));
+}
+
+TEST_F(PiRoomShell, ChangedSettingsEndARunningProgramOnlyWhenTheUserSaysSo) {
+    QPointer<shellglass::TerminalView> shell = terminal();
+    const qint64 sleeper = startJob();
+    const QUuid session = studio.model.terminalSessionId();
+    const auto answer = [&](const QString& button) {
+        ASSERT_TRUE(waitUntil([&] { return room()->sessionQuestion() != nullptr; }));
+        QMessageBox* question = room()->sessionQuestion();
+        EXPECT_EQ(question->text(), "A program is still running in the Pi room. The changed "
+                                    "settings start a new session, which ends it.");
+        for (QAbstractButton* b : question->buttons()) {
+            if (b->text() == button) {
+                b->click();
+                return;
+            }
+        }
+        FAIL() << "no button " << button.toStdString();
+    };
+
+    // The same program under another spelling asks nothing and keeps everything.
+    studio.model.setVornlineExecutable("  " + studio.model.vornlineExecutable() + " ");
+    shelltest::spinFor(100);
+    shelltest::spinFor(30);
+    EXPECT_EQ(room()->sessionQuestion(), nullptr);
+    EXPECT_EQ(terminal(), shell.data());
+
+    studio.model.setVornlineExecutable(q(shellRuntime("other")));
+    answer(QStringLiteral("Keep Session"));
+    shelltest::spinFor(100);
+    shelltest::spinFor(30);
+    EXPECT_EQ(terminal(), shell.data());
+    EXPECT_EQ(studio.model.terminalSessionId(), session);
+    EXPECT_TRUE(alive(sleeper));
+
+    studio.model.setVornlineExecutable(q(shellRuntime("third")));
+    answer(QStringLiteral("End Session"));
+    ASSERT_TRUE(waitUntil([&] {
+        return shell.isNull() && studio.model.terminalSessionId() != session && terminal();
+    }));
 }
 
 } // namespace

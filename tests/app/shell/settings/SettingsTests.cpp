@@ -20,23 +20,33 @@ TEST(ToolStatusRules, ResolvesAgainstTheFileSystem) {
     const auto plain = dir.write("bin/notes", "text");
     ::chmod(plain.c_str(), 0644);
     ScopedEnv path("PATH", dir.path() / "bin");
+    ScopedEnv home("HOME", dir.path());
 
     struct Case {
         QString setting;
         bool found;
         QString text;
     };
+    const QString fromHome = QStringLiteral(" \u2014 relative paths start in your home folder");
     const Case cases[] = {
         {"film-tool", true, q(tool)},
         {q(tool), true, q(tool)},
-        {q(plain), false, "Not found"},
+        {"  " + q(tool) + " ", true, q(tool)},
+        {"", true, q(tool)}, // blank is the default name
+        {" \t", true, q(tool)},
+        {q(plain), false, "Not executable"},
         {"notes", false, "Not found"},
         {"no-such-tool-anywhere", false, "Not found"},
-        {q(dir.path() / "bin"), false, "Not found"},
+        {q(dir.path() / "bin"), false, "Is a folder"},
+        {q(dir.path() / "bin/none"), false, "Not found"},
+        {"bin/film-tool", true, q(tool) + " (from your home folder)"},
+        {"./bin/notes", false, "Not executable" + fromHome},
+        {"bin/none", false, "Not found" + fromHome},
+        {"~/bin", false, "Is a folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setting.toStdString());
-        const ToolStatusRow::Status status = ToolStatusRow::toolStatus(c.setting);
+        const ToolStatusRow::Status status = ToolStatusRow::toolStatus(c.setting, "film-tool");
         EXPECT_EQ(status.found, c.found);
         EXPECT_EQ(status.text, c.text);
         EXPECT_EQ(status.symbol, c.found ? "checkmark.circle.fill" : "xmark.circle.fill");
@@ -82,11 +92,28 @@ TEST(StudioSettingsView, EditsWriteThroughAndStatusRowsFollow) {
                                                                               : engine.reason));
 
     ExecutableField* tools = view.field(0);
+    tools->field()->setFocus();
     tools->field()->selectAll();
     QTest::keyClicks(tools->field(), "/nowhere/tool");
+    EXPECT_EQ(view.statusRow(0)->status().text, "Not found") << "the row follows each key";
+    EXPECT_EQ(studio.model.zuzaToolExecutable(), "vorn-film-tools") << "the setting waits";
+    studio.model.setSection(reelyard::StudioSection::shots); // any published change
+    QApplication::processEvents();
+    EXPECT_EQ(tools->text(), "/nowhere/tool") << "the edit under way stays";
+    QTest::keyClick(tools->field(), Qt::Key_Return);
     EXPECT_EQ(studio.model.zuzaToolExecutable(), "/nowhere/tool");
     EXPECT_EQ(studio.settings->string("zuzaToolExecutable"), "/nowhere/tool");
-    EXPECT_EQ(view.statusRow(0)->status().text, "Not found");
+
+    // A blank field shows the default name it stands for, and is checked as that name.
+    EXPECT_EQ(view.field(1)->field()->placeholderText(), "vornline");
+    EXPECT_EQ(tools->field()->placeholderText(), "vorn-film-tools");
+    tools->field()->selectAll();
+    QTest::keyClick(tools->field(), Qt::Key_Delete);
+    EXPECT_EQ(view.statusRow(0)->status(),
+              ToolStatusRow::toolStatus(QStringLiteral("vorn-film-tools")));
+    view.hide(); // closing the window ends the edit
+    EXPECT_EQ(studio.model.zuzaToolExecutable(), "");
+    view.show();
 
     const QString fakePi = q(fakeProgram("pi"));
     view.field(2)->setFileChooser([&](QWidget*) { return std::optional<QString>(fakePi); });
@@ -100,14 +127,32 @@ TEST(StudioSettingsView, EditsWriteThroughAndStatusRowsFollow) {
     view.field(2)->chooseButton()->click();
     EXPECT_EQ(studio.model.piExecutable(), fakePi) << "cancelling changes nothing";
 
+    view.field(3)->field()->setFocus();
     view.field(3)->field()->selectAll();
-    QTest::keyClicks(view.field(3)->field(), "storyreel-x");
-    EXPECT_EQ(studio.settings->string("storyreelExecutable"), "storyreel-x");
+    QTest::keyClicks(view.field(3)->field(), "storyreel-x ");
+    QTest::keyClick(view.field(3)->field(), Qt::Key_Return);
+    EXPECT_EQ(studio.settings->string("storyreelExecutable"), "storyreel-x") << "trimmed";
 
     // A change made elsewhere shows in the field.
     studio.model.setVornlineExecutable(q(fakeProgram("vornline")));
     EXPECT_EQ(view.field(1)->text(), q(fakeProgram("vornline")));
     EXPECT_TRUE(view.statusRow(1)->status().found);
+}
+
+TEST_F(OpenFilm, TheAgentModelLineSaysWhatIsMissing) {
+    ASSERT_TRUE(waitUntil([&] { return studio.model.hasPiRoomConfiguration(); }));
+    StudioSettingsView view(studio.model);
+    EXPECT_EQ(view.modelLabel()->text(), "Model One \u00b7 m1");
+    studio.model.setVornlineExecutable("/nowhere/vornline");
+    ASSERT_TRUE(waitUntil([&] { return studio.model.terminalSetupError().has_value(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(view.modelLabel()->text(),
+              "Not available \u2014 Required executable not found: /nowhere/vornline");
+    studio.model.closeProject();
+    QApplication::processEvents();
+    EXPECT_EQ(view.modelLabel()->text(),
+              "Not available \u2014 Set the branch-built vornline executable in Settings.")
+        << "without a film, what is missing still shows";
 }
 
 } // namespace

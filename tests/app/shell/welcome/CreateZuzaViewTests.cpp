@@ -19,6 +19,12 @@ using reelyard::StudioModel;
 using shelltest::waitUntil;
 
 namespace {
+QString q(const std::filesystem::path& path) {
+    return QString::fromStdString(path.string());
+}
+} // namespace
+
+namespace {
 
 TEST(CreateZuzaRules, EffectiveTitleAndFolderName) {
     struct Case {
@@ -83,6 +89,12 @@ protected:
     void typeIdea(const QString& text) {
         sheet.ideaEditor()->editor()->setFocus();
         QTest::keyClicks(sheet.ideaEditor()->editor(), text);
+        waitPicked();
+    }
+    // The free folder for what is typed is looked for off the GUI thread.
+    void waitPicked() {
+        EXPECT_TRUE(waitUntil(
+            [&] { return !sheet.plannedFolder().isEmpty() || !sheet.folderRefusal().isEmpty(); }));
     }
     std::vector<reelyard::testing::FakeRecord> runs() const {
         return reelyard::testing::readFakeRecords(dir.path() / "record");
@@ -142,7 +154,7 @@ TEST_F(CreateZuzaSheet, ReturnCreatesOutsideTheIdeaEditorWithTheDerivedValues) {
     EXPECT_EQ(sheet.locationLabel()->text(), "/tmp/films") << "cancelling keeps the folder";
 
     sheet.titleField()->setFocus();
-    QTest::keyClick(sheet.titleField(), Qt::Key_Return);
+    QTest::keyClick(sheet.titleField(), Qt::Key_Return); // waits for the folder, then creates
     ASSERT_TRUE(waitUntil([&] { return !runs().empty() && !studio.isBusy(); }));
     const std::vector<std::string> args = runs().front().arguments();
     auto has = [&](const std::string& word) {
@@ -152,6 +164,47 @@ TEST_F(CreateZuzaSheet, ReturnCreatesOutsideTheIdeaEditorWithTheDerivedValues) {
     EXPECT_TRUE(has("one two three four five six"));
     EXPECT_TRUE(has("120"));
     EXPECT_TRUE(has("/tmp/films/one-two-three-four-five-six"));
+}
+
+TEST_F(CreateZuzaSheet, ANewFilmGetsTheNextFreeFolderOrNone) {
+    release();
+    const auto films = dir.path() / "films";
+    std::filesystem::create_directories(films / "night-ferry");
+    dir.write("films/night-ferry/run.json", "{}");
+    sheet.setFolderChooser([&](QWidget*) { return std::optional<QString>(q(films)); });
+    sheet.chooseButton()->click();
+    typeIdea("A crossing");
+    sheet.titleField()->setText("Night Ferry");
+    waitPicked();
+    EXPECT_EQ(sheet.plannedFolder(), q(films / "night-ferry-2"));
+    EXPECT_EQ(sheet.folderLabel()->text(), "New folder: night-ferry-2");
+    EXPECT_EQ(sheet.locationLabel()->text(), q(films)) << "the location line keeps the parent";
+
+    // Made meanwhile: the model looks again at Create and refuses; the sheet picks anew.
+    std::filesystem::create_directories(films / "night-ferry-2");
+    sheet.createButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !studio.isBusy() && studio.errorMessage(); }));
+    EXPECT_EQ(*studio.errorMessage(), q(films / "night-ferry-2") +
+                                          " already exists. A new film needs a folder of its "
+                                          "own: choose another title or location.");
+    EXPECT_TRUE(runs().empty()) << "nothing ran";
+    waitPicked();
+    EXPECT_EQ(sheet.plannedFolder(), q(films / "night-ferry-3"));
+    studio.setErrorMessage(std::nullopt);
+    sheet.createButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !runs().empty() && !studio.isBusy(); }));
+    const auto args = runs().front().arguments();
+    EXPECT_NE(std::find(args.begin(), args.end(), (films / "night-ferry-3").string()), args.end());
+    EXPECT_EQ(reelyard::testing::readFakeRecords(dir.path() / "record").size(), 1u);
+
+    // No folder at all where the location is a file.
+    const auto file = dir.write("a-file", "x");
+    sheet.setFolderChooser([&](QWidget*) { return std::optional<QString>(q(file)); });
+    sheet.chooseButton()->click();
+    waitPicked();
+    EXPECT_EQ(sheet.folderRefusal(), q(file) + " is not a folder. Choose another location.");
+    EXPECT_EQ(sheet.folderLabel()->text(), sheet.folderRefusal());
+    EXPECT_FALSE(sheet.createButton()->isEnabled());
 }
 
 TEST_F(CreateZuzaSheet, TheIdeaEditorTakesItsMinimumHeightAtTheSheetsOwnSize) {

@@ -451,11 +451,17 @@ TEST_F(StudioWindowTest, WorkspaceRebuildsPlacesOnlyWhenTheirIdentityChanges) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(page.isNull());
 
-    // The Pi room goes with its flag and comes back new; a new session renews it.
+    // The Pi room hides with its flag and comes back as it was; only a new session renews it,
+    // shown or hidden (a hidden one is built when it shows).
     EXPECT_NE(ws->piRoomPlace(), nullptr);
     const int rooms = screens.piRoomsBuilt;
+    QPointer<QWidget> room = ws->piRoomPlace();
     studio->setTerminalVisible(false);
     EXPECT_EQ(ws->piRoomPlace(), nullptr);
+    studio->setTerminalVisible(true);
+    EXPECT_EQ(ws->piRoomPlace(), room.data());
+    EXPECT_EQ(screens.piRoomsBuilt, rooms);
+    studio->setTerminalVisible(false);
     studio->setTerminalSessionId(QUuid::createUuid());
     EXPECT_EQ(screens.piRoomsBuilt, rooms);
     studio->setTerminalVisible(true);

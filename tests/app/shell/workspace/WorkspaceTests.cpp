@@ -2,6 +2,7 @@
 
 #include "ShellFixtures.h"
 
+#include "components/StudioSplitter.h"
 #include "shell/workspace/SidebarHealthRow.h"
 
 using reelyard::StudioModel;
@@ -320,6 +321,111 @@ TEST_F(FilmWindow, LongIdAndTitleStayInsideTheirColumnsAtTheMinimumWindow) {
     EXPECT_TRUE(QString::fromStdString(title).startsWith(name->shownText().chopped(1)));
     std::ofstream(gate).put('\n');
     ASSERT_TRUE(waitUntil([&] { return !studio.model.isBusy(); }));
+}
+
+} // namespace
+
+namespace {
+
+// The workspace with the application's places, at widths below the window's minimum.
+class WorkspaceWidths : public OpenFilm {
+protected:
+    void SetUp() override {
+        // The application's own places, whose contents have minimums of their own.
+        StudioSlots screens = StudioSlots::standard();
+        screens.toolbar = {};
+        // In a holder without a layout: the workspace gets the width it is given, as under a
+        // window manager that does not honour the window's minimum.
+        workspace = new StudioWorkspaceView(studio.model, screens, &holder);
+        holder.resize(1200, 760);
+        at(1090);
+        holder.show();
+        QApplication::processEvents();
+    }
+    void at(int width) {
+        workspace->setGeometry(0, 0, width, 760);
+        QApplication::processEvents();
+        ASSERT_EQ(workspace->width(), width);
+    }
+    // Every shown column inside the window, side by side, none over the next.
+    void expectColumnsInside(int width) {
+        StudioSplitter* columns = workspace->columns();
+        int left = 0;
+        for (int i = 0; i < columns->count(); ++i) {
+            QWidget* column = columns->widget(i);
+            if (column->isHidden()) {
+                continue;
+            }
+            const QRect r(column->mapTo(workspace, QPoint(0, 0)), column->size());
+            EXPECT_GE(r.left(), left) << "column " << i << " over the one before";
+            EXPECT_LE(r.right(), width - 1) << "column " << i << " out of the window";
+            left = r.right() + 1;
+        }
+    }
+
+    QWidget holder;
+    StudioWorkspaceView* workspace = nullptr;
+};
+
+TEST_F(WorkspaceWidths, EveryWidthKeepsTheColumnsInTheWindow) {
+    // The two 1-px dividers take room too: downwards and back up, every width.
+    for (int width = 1090; width >= 700; --width) {
+        SCOPED_TRACE(width);
+        at(width);
+        expectColumnsInside(width);
+        if (HasFailure()) {
+            return;
+        }
+    }
+    for (int width = 700; width <= 1090; ++width) {
+        SCOPED_TRACE(width);
+        at(width);
+        expectColumnsInside(width);
+        if (HasFailure()) {
+            return;
+        }
+    }
+}
+
+TEST_F(WorkspaceWidths, NarrowingWithTheMiddleAtItsMinimumKeepsTheInspectorIn) {
+    at(1090); // every column at its minimum
+    ASSERT_EQ(workspace->pageStack()->width(), 620);
+    at(1000);
+    expectColumnsInside(1000);
+    const QRect inspector(workspace->inspectorPlace()->mapTo(workspace, QPoint(0, 0)),
+                          workspace->inspectorPlace()->size());
+    EXPECT_EQ(inspector.right(), 999);
+}
+
+TEST_F(WorkspaceWidths, AHiddenInspectorsMinimumDoesNotCount) {
+    at(900);
+    studio.model.setInspectorVisible(false);
+    QApplication::processEvents();
+    at(901);
+    at(900);
+    expectColumnsInside(900);
+    // 208 + 1 + 620 fit in 900: neither column gives way for an inspector that is not there.
+    EXPECT_GE(workspace->columns()->widget(0)->width(), 208);
+    EXPECT_GE(workspace->pageStack()->width(), 620);
+    EXPECT_EQ(workspace->pageStack()->minimumWidth(), 620);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WorkspaceWidths, AHiddenPiRoomsMinimumDoesNotCount) {
+    // 420 + 1 + 190 do not fit in 560: while the room shows, both give way.
+    workspace->setGeometry(0, 0, 1090, 560);
+    QApplication::processEvents();
+    EXPECT_LT(workspace->pageStack()->minimumHeight(), 420);
+    studio.model.setTerminalVisible(false);
+    QApplication::processEvents();
+    workspace->setGeometry(0, 0, 1090, 561);
+    workspace->setGeometry(0, 0, 1090, 560);
+    QApplication::processEvents();
+    EXPECT_EQ(workspace->pageStack()->minimumHeight(), 420) << "the hidden room takes nothing";
+    EXPECT_EQ(workspace->pageStack()->height(), 560);
 }
 
 } // namespace
