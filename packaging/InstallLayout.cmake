@@ -4,6 +4,8 @@
 include(GNUInstallDirs)
 
 set(REELYARD_APP_ID "com.vornline.Reelyard" CACHE STRING "Reverse-DNS application id")
+# The PNG sizes of the icon in the hicolor theme, beside its SVG.
+set(REELYARD_ICON_SIZES 16 22 24 32 48 64 128 256 512)
 
 # Outside the linker's own folders the installed program finds libreelbase beside it.
 file(RELATIVE_PATH _lib_from_bin "${CMAKE_INSTALL_FULL_BINDIR}" "${CMAKE_INSTALL_FULL_LIBDIR}")

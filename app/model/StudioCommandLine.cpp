@@ -87,8 +87,10 @@ StudioCommandLine StudioCommandLine::parse(const QStringList& arguments, const Q
                         .arg(parser.positionalArguments().constFirst()));
     if (parser.isSet(help)) {
         command.request_ = Request::Help;
-        // Without a QCoreApplication the parser cannot know the program's name.
-        command.text_ = parser.helpText().replace(QStringLiteral("<executable_name>"), program) +
+        // The parser names the program by its path, or by a placeholder before Qt starts.
+        const QString usage = parser.helpText();
+        command.text_ = QStringLiteral("Usage: ") + program + QStringLiteral(" [options]") +
+                        usage.mid(usage.indexOf(QLatin1Char('\n'))) +
                         QString::fromUtf8(environmentHelp);
     } else if (parser.isSet(versionOption)) {
         command.request_ = Request::Version;
