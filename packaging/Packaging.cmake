@@ -11,7 +11,6 @@
 set(CPACK_PACKAGE_NAME reelyard)
 set(CPACK_PACKAGE_VENDOR Vornline)
 set(CPACK_PACKAGE_CONTACT "Vornline <reelyard@vornline.com>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Film studio around command-line film tools")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${REELYARD_HOMEPAGE}")
 set(CPACK_GENERATOR DEB)
@@ -35,15 +34,19 @@ set(CPACK_DEBIAN_STUDIO_PACKAGE_DEPENDS
   "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-libav, fonts-inter, fonts-jetbrains-mono, hicolor-icon-theme")
 # File and folder opening on desktops without their own portal; Wayland sessions.
 set(CPACK_DEBIAN_STUDIO_PACKAGE_RECOMMENDS "xdg-utils, qt6-wayland")
-set(CPACK_DEBIAN_STUDIO_DESCRIPTION
-  "Film studio around command-line film tools\n Reelyard shows what outside film tools write into a project folder (brief,\n treatment, cast and locations, shot board, sound plan, review and delivery)\n and leads through five approval gates. It includes libreelbase, its framework.")
+# Each description's first line is its package's summary.
+set(CPACK_DEBIAN_STUDIO_DESCRIPTION "Film studio around command-line film tools
+Reelyard shows what outside film tools write into a project folder (brief, treatment, cast
+and locations, shot board, sound plan, review and delivery) and leads through five approval
+gates. It includes libreelbase, its framework.")
 
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME reelyard-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS
   "reelyard (= ${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE}), nlohmann-json3-dev (>= 3.11)")
-set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION
-  "Reelbase, Reelyard's framework: development files\n Headers, the CMake package (find_package(Reelbase), Reelbase::reelbase) and\n reelbase.pc for building programs against libreelbase.")
+set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "Reelbase, Reelyard's framework: development files
+The headers, the CMake package (find_package(Reelbase) gives Reelbase::reelbase) and
+reelbase.pc, for building programs against libreelbase.")
 
 include(CPack)
 cpack_add_component(Studio DISPLAY_NAME "Reelyard")
