@@ -2,8 +2,8 @@
 #include "media/MediaBackend.h"
 #include "model/StudioCommandLine.h"
 #include "model/StudioModel.h"
-#include "shell/DesktopServices.h"
-#include "shell/StudioMainWindow.h"
+#include "shell/desktop/DesktopServices.h"
+#include "shell/window/StudioMainWindow.h"
 #include "theme/StudioTheme.h"
 
 #include <QApplication>
