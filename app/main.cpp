@@ -33,10 +33,7 @@ int main(int argc, char** argv) {
     auto services =
         reelyard::StudioServices::forProcess(chooser, std::make_shared<DesktopPlatformServices>());
     // The model reads the run manifest as the command line gave it, however it was spelled.
-    services.environment.arguments = {QApplication::arguments().value(0)};
-    if (command.runManifest())
-        services.environment.arguments << QStringLiteral("--run-manifest")
-                                       << *command.runManifest();
+    services.environment.arguments = command.modelArguments(QApplication::arguments().value(0));
     reelyard::StudioModel studio(std::move(services));
 
     StudioMainWindow window(studio, StudioSlots::standard());

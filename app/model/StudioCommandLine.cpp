@@ -108,6 +108,13 @@ QStringList StudioCommandLine::fromArgv(int argc, char** argv) {
     return arguments;
 }
 
+QStringList StudioCommandLine::modelArguments(const QString& programPath) const {
+    QStringList arguments{programPath};
+    if (runManifest_)
+        arguments << QStringLiteral("--run-manifest") << *runManifest_;
+    return arguments;
+}
+
 int StudioCommandLine::report() const {
     std::FILE* stream = request_ == Request::Error ? stderr : stdout;
     std::fputs(text_.toLocal8Bit().constData(), stream);

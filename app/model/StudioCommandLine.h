@@ -25,6 +25,9 @@ public:
     int exitStatus() const { return request_ == Request::Error ? 2 : 0; }
     // The first --run-manifest given, however it was spelled.
     const std::optional<QString>& runManifest() const { return runManifest_; }
+    // The arguments as StudioEnvironment reads them: the program, then --run-manifest and its
+    // path when one was given.
+    QStringList modelArguments(const QString& programPath) const;
 
     // Prints text() on standard output (standard error for an error); returns exitStatus().
     int report() const;

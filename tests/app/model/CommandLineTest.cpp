@@ -1,4 +1,5 @@
 #include "model/StudioCommandLine.h"
+#include "model/StudioEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,9 @@ TEST(CommandLine, Requests) {
         const auto command = StudioCommandLine::parse(test.arguments, QStringLiteral("1.2.3"));
         EXPECT_EQ(command.request(), test.request);
         EXPECT_EQ(command.runManifest(), test.runManifest);
+        // The model finds the same run manifest in the arguments it is given.
+        const StudioEnvironment environment{command.modelArguments("/usr/bin/reelyard"), {}};
+        EXPECT_EQ(environment.runManifestArgument(), test.runManifest);
         EXPECT_TRUE(command.text().contains(QString::fromUtf8(test.text)))
             << command.text().toStdString();
         EXPECT_EQ(command.exitStatus(), test.request == Request::Error ? 2 : 0);
