@@ -32,6 +32,9 @@
 //                 output when it exists, otherwise fall back to REPLY
 //   REPLY         copy this file to standard output (exit 125 if unreadable)
 //   STDOUT        write this text to standard output (after REPLY)
+//   LINGER_MS     leave a process of its own behind that holds standard output
+//                 and standard error open this many milliseconds after the exit
+//   LINGER_WRITE_MS  ... and writes "." to standard output this often meanwhile
 //   SIGNAL        kill itself with this signal number
 //   EXIT          exit with this status (default 0)
 //
@@ -349,6 +352,19 @@ int main(int argc, char** argv) {
     }
     if (const char* text = setting("STDOUT")) {
         writeAll(1, text, std::strlen(text));
+    }
+    if (long long linger = numberSetting("LINGER_MS", 0); linger > 0) {
+        const long long every = numberSetting("LINGER_WRITE_MS", 0);
+        if (::fork() == 0) {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(linger);
+            while (std::chrono::steady_clock::now() < end) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(every > 0 ? every : linger));
+                if (every > 0 && !writeAll(1, ".", 1)) {
+                    break;
+                }
+            }
+            ::_exit(0);
+        }
     }
     if (long long signalNumber = numberSetting("SIGNAL", 0); signalNumber > 0) {
         ::signal(static_cast<int>(signalNumber), SIG_DFL);

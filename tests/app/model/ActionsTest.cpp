@@ -236,10 +236,10 @@ TEST(ActionOnAnotherFilm, ItsActivityAndFailureNameTheFilmItRanOn) {
         GatedLoader loads; // only to see which films are read
         loads.openGate();
         harness.loadProject = loads.function();
-        const auto alpha = makeProject(harness.dir().path() / "alpha", "minimal",
-                                       {{"brief", "pending"}}, "Alpha");
-        const auto beta = makeProject(harness.dir().path() / "beta", "minimal",
-                                      {{"brief", "pending"}}, "Beta");
+        const auto alpha =
+            makeProject(harness.dir().path() / "alpha", "minimal", {{"brief", "pending"}}, "Alpha");
+        const auto beta =
+            makeProject(harness.dir().path() / "beta", "minimal", {{"brief", "pending"}}, "Beta");
         StudioModel& model = harness.startPrepared(alpha);
         drainBackground();
         if (test.fails) {
@@ -358,7 +358,9 @@ TEST_F(Actions, ASecondActionWhileBusyChangesNothing) {
 
     harness.release();
     ASSERT_TRUE(harness.waitIdle());
-    EXPECT_EQ(model().errorMessage(), std::nullopt) << "the successful reload clears it";
+    EXPECT_EQ(model().errorMessage(),
+              "The local Pi room is not ready. Check the vornline and Pi paths in Settings.")
+        << "a refusal stays until it is dismissed, whatever the reloads read";
     EXPECT_EQ(model().activity(), "");
     ASSERT_TRUE(harness.waitForPiRoom());
     EXPECT_TRUE(model().hasPiRoomConfiguration());

@@ -581,9 +581,11 @@ TEST(ActionReload, AFailureStaysShownWhenTheActionsOwnWritesReloadTheFilm) {
         settle();
         EXPECT_EQ(model.errorMessage(), QString::fromUtf8(ActingFilm::failure));
 
-        // A change after the action ended still dismisses it.
+        // A change after the action ended leaves it too: only the user dismisses it.
         acting.film.write("Later", true);
         ASSERT_TRUE(waitUntil([&] { return acting.title() == "Later"; }));
+        EXPECT_EQ(model.errorMessage(), QString::fromUtf8(ActingFilm::failure));
+        model.setErrorMessage(std::nullopt);
         EXPECT_EQ(model.errorMessage(), std::nullopt);
     }
 }
