@@ -28,6 +28,7 @@
 //                 or "stderr-first"
 //   BULK_CHUNK    bytes per write of the bulk output (default 65536)
 //   STDERR        write this text to standard error
+//   STDERR_FILE   ... then copy this file to it, NUL bytes and all
 //   REPLY_DIR     write the file <dir>/<first argument>.json to standard
 //                 output when it exists, otherwise fall back to REPLY
 //   REPLY         copy this file to standard output (exit 125 if unreadable)
@@ -337,6 +338,9 @@ int main(int argc, char** argv) {
     writeBulk();
     if (const char* text = setting("STDERR")) {
         writeAll(2, text, std::strlen(text));
+    }
+    if (const char* file = setting("STDERR_FILE")) {
+        copyFile(file, 2);
     }
     bool replied = false;
     if (const char* dir = setting("REPLY_DIR"); dir != nullptr && argc > 1) {
