@@ -308,6 +308,7 @@ void BackgroundPlayer::play() {
     if (!m_worker || m_failed) {
         return;
     }
+    ++m_commands;
     QMetaObject::invokeMethod(m_worker,
                               [worker = static_cast<PlayerWorker*>(m_worker)] { worker->play(); });
 }
@@ -316,6 +317,7 @@ void BackgroundPlayer::pause() {
     if (!m_worker || m_failed) {
         return;
     }
+    ++m_commands;
     QMetaObject::invokeMethod(m_worker,
                               [worker = static_cast<PlayerWorker*>(m_worker)] { worker->pause(); });
 }
@@ -325,6 +327,7 @@ void BackgroundPlayer::setPosition(qint64 ms) {
         return;
     }
     m_position = ms;
+    ++m_commands;
     QMetaObject::invokeMethod(
         m_worker, [worker = static_cast<PlayerWorker*>(m_worker), ms] { worker->setPosition(ms); });
 }

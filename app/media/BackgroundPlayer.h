@@ -42,6 +42,8 @@ public:
     // Whether the player failed, and its message (which the backend may leave empty).
     bool hasFailed() const { return m_failed; }
     const QString& error() const { return m_error; }
+    // How many of play(), pause() and setPosition() went on to the player's thread.
+    int commandsSent() const { return m_commands; }
     // The latest frame; null before the first.
     const QImage& frame() const { return m_frame; }
 
@@ -79,6 +81,7 @@ private:
     qint64 m_position = 0;
     qint64 m_duration = 0;
     bool m_failed = false;
+    int m_commands = 0;
     QString m_error;
     QImage m_frame;
 };

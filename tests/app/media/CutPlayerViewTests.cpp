@@ -367,12 +367,14 @@ TEST(CutPlayerView, AfterAFailureNoRetryShowsFramesAndNoLateReportPlays) {
     ASSERT_TRUE(waitUntil([&] { return view.player()->hasFailed(); }));
     ASSERT_TRUE(view.problem().startsWith("This cut cannot be played"));
     fs::copy_file(fixtureMedia("clips/S02.mp4"), cut, fs::copy_options::overwrite_existing);
+    const int sent = view.player()->commandsSent();
 
     QTest::mouseClick(view.playButton(), Qt::LeftButton);
     view.setFocus();
     QTest::keyClick(&view, Qt::Key_Space);
     view.player()->setPosition(500);
     shelltest::spinFor(1500); // a retry would have decoded and played by now
+    EXPECT_EQ(view.player()->commandsSent(), sent) << "nothing reached the player's thread";
     EXPECT_FALSE(view.hasFrame()) << "no frame under the failure";
     EXPECT_FALSE(view.isPlaying());
     EXPECT_EQ(view.player()->position(), 0);

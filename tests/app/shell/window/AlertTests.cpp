@@ -36,7 +36,9 @@ TEST(AlertRules, ControlCharactersShowAsVisibleMarks) {
     const std::pair<QString, const char*> cases[] = {
         {QString::fromUtf8("cut\0here", 8), "cut\u2400here"},
         {QStringLiteral("\x1b[31mValueError\x1b[0m: bad"), "\u241b[31mValueError\u241b[0m: bad"},
-        {QStringLiteral("\x1b]0;title\x07" "after"), "\u241b]0;title\u2407after"},
+        {QStringLiteral("\x1b]0;title\x07"
+                        "after"),
+         "\u241b]0;title\u2407after"},
         {QStringLiteral("a\r\nb"), "a\nb"},
         {QStringLiteral("10%\r20%"), "10%\u240d20%"},
         {QStringLiteral("\tindented"), "    indented"},
