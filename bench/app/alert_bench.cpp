@@ -70,10 +70,19 @@ void BM_AlertLayout(benchmark::State& state) {
     // Two texts that differ, so each round lays one out afresh.
     const QString texts[] = {stderrText(bytes, u'A'), stderrText(bytes, u'B')};
     int round = 0;
+    double presentMs = 0;
+    double paintMs = 0;
     for (auto _ : state) {
+        QElapsedTimer step;
+        step.start();
         alert->present(texts[round++ % 2]);
+        presentMs += double(step.nsecsElapsed()) / 1e6;
+        step.restart();
         window.repaint();
+        paintMs += double(step.nsecsElapsed()) / 1e6;
     }
+    state.counters["present_ms"] = presentMs / double(state.iterations());
+    state.counters["paint_ms"] = paintMs / double(state.iterations());
     alert->present(std::nullopt);
     state.counters["bytes"] = double(bytes);
 }
