@@ -2,8 +2,8 @@
 // message to its painted window, for a 40-line traceback, 1 MB and 8 MB. Failure: the whole
 // window on the rich fixture, an approval whose film tool (a script) fails with that much
 // standard error, measured from the click to the painted alert, with the GUI thread's longest
-// stall meanwhile (a 2 ms timer measures its own lateness). Targets: the alert within 0.5 s, no
-// stall over 100 ms, at every size.
+// stall meanwhile (a 2 ms timer measures its own lateness) and its CPU time until then.
+// Targets: the alert within 0.5 s, no stall over 100 ms, at every size.
 
 #include "OfflineStudio.h"
 #include "model/PlatformServices.h"
@@ -22,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -51,6 +52,12 @@ QString stderrText(long long bytes, QChar first) {
     text += QString(bytes - text.size(), u'x');
     text[0] = first;
     return text;
+}
+
+double threadCpuMs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 void runFor(int ms) {
@@ -127,6 +134,7 @@ void BM_FailureToAlert(benchmark::State& state) {
 
     double alertMs = 0;
     double stallMs = 0;
+    double guiCpuMs = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         QElapsedTimer beat;
@@ -138,6 +146,7 @@ void BM_FailureToAlert(benchmark::State& state) {
             beat.restart();
         });
         heart.start();
+        const double cpuBefore = threadCpuMs();
         clock.start();
         beat.start();
         studio.approve(studio.pendingGate().value_or(QStringLiteral("brief")));
@@ -152,6 +161,7 @@ void BM_FailureToAlert(benchmark::State& state) {
         loop.exec();
         window.repaint();
         alertMs = double(clock.nsecsElapsed()) / 1e6;
+        guiCpuMs = threadCpuMs() - cpuBefore;
         runFor(300); // whatever the alert does after it shows counts too
         heart.stop();
         stallMs = longest;
@@ -160,9 +170,12 @@ void BM_FailureToAlert(benchmark::State& state) {
     }
     state.counters["alert_ms"] = alertMs;
     state.counters["longest_stall_ms"] = stallMs;
+    // The GUI thread's own work until the alert is painted: a stall longer than it waited for
+    // a core on a busy machine.
+    state.counters["gui_cpu_ms"] = guiCpuMs;
     std::printf("%lld bytes of standard error: the alert after %.0f ms, longest stall %.1f ms, "
-                "%s\n",
-                bytes, alertMs, stallMs,
+                "GUI thread busy %.1f ms, %s\n",
+                bytes, alertMs, stallMs, guiCpuMs,
                 alert->message().endsWith(QStringLiteral("closed\n")) ? "its reason kept"
                                                                       : "REASON LOST");
 
