@@ -223,15 +223,20 @@ void FilmLoads::reloadEnded(const Load& load, Read read) {
     // The read once the folder is quiet decides, whatever it found.
     if (current && !read.loaded && read.emptyFile && load.cause != Cause::quietReread)
         folderWritten();
+    // Whether this read settled what the folder holds: a failure held, or left to the due
+    // reload, is decided by a later read.
+    bool decided = true;
     if (current && read.loaded) {
         publish(load, std::move(*read.loaded));
     } else if (current && !read.loaded && (!reloadDue_ || boundPassed_)) {
         readFailed(read);
+        decided = !heldFailure_;
     } else if (current && !read.loaded) {
         // The due reload reads the folder again; this one still counts towards the bound.
         noteHeldRead();
+        decided = false;
     }
-    if (actionRead_ == ActionRead::laterReads && load.number >= actionLastReload_ && !heldFailure_)
+    if (actionRead_ == ActionRead::laterReads && load.number >= actionLastReload_ && decided)
         endActionRead();
     startDueReload();
     settleHeld();
