@@ -178,6 +178,11 @@ public:
         gate_->open = true;
         gate_->changed.notify_all();
     }
+    // Holds every load not released by number again, from now on.
+    void closeGate() {
+        std::lock_guard lock(gate_->mutex);
+        gate_->open = false;
+    }
     // Spins the event loop until `count` loads have been asked.
     bool waitAsked(int count) {
         return waitUntil([&] { return asked() >= count; });
