@@ -194,6 +194,8 @@ void FilmLoads::openEnded(const Load& load, Read read) {
     const bool hold = failedOnShown && !quiet() && !boundPassed_;
     opening_.reset();
     const bool loaded = read.loaded.has_value();
+    // A reload the publish starts (the new folder's watch held changes) is the action's too.
+    const std::uint64_t reloadsBefore = reloadsStarted_;
     host_.inBatch([&] {
         if (loaded) {
             publish(load, std::move(*read.loaded));
@@ -206,7 +208,7 @@ void FilmLoads::openEnded(const Load& load, Read read) {
             // Another film's open: the film shown stays as it is.
             host_.setError(read.error);
         }
-        actionLoadEnded(loaded);
+        actionLoadEnded(loaded, reloadsBefore);
         host_.loadsChanged();
     });
     startDueReload();
@@ -316,10 +318,9 @@ void FilmLoads::settleHeld() {
     startReload(Cause::quietReread);
 }
 
-void FilmLoads::actionLoadEnded(bool loaded) {
+void FilmLoads::actionLoadEnded(bool loaded, std::uint64_t started) {
     if (actionRead_ == ActionRead::none)
         return;
-    const std::uint64_t started = reloadsStarted_;
     // Writes that landed while the load ran are read now, not after the busy state has ended.
     if (loaded && watcher_)
         watcher_->readPending();

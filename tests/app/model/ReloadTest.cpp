@@ -800,5 +800,99 @@ TEST(ActionReload, AnActionStaysBusyUntilTheReloadDueAfterItsOwnLoadHasPublished
     }
 }
 
+// The action's own load shows what it wrote; the file is then broken in place, and the reload of
+// that change fails while the folder is not quiet: the action stays busy until the grace decides.
+TEST(ActionReload, BusyHoldsWhileTheFailureOfTheReloadAfterItsOwnLoadIsHeld) {
+    StudioHarness harness;
+    const auto grace = std::make_shared<ManualGraceTimer>();
+    harness.grace = grace;
+    harness.bound = std::make_shared<ManualGraceTimer>();
+    GatedLoader gate;
+    harness.loadProject = gate.function();
+    gate.release(0);
+    const Film film(harness.dir().path() / "film", "Small");
+    StudioModel& model = harness.startPrepared(film.manifest());
+    settle();
+    grace->expire();
+    harness.hold("VORN_FILM_TOOLS");
+    const std::size_t runs = harness.runs("vorn-film-tools").size();
+    model.recover();
+    ASSERT_TRUE(waitUntil([&] { return harness.runs("vorn-film-tools").size() > runs; }));
+    const int ownLoad = gate.asked();
+    harness.release();
+    ASSERT_TRUE(gate.waitAsked(ownLoad + 1));
+    const BeforeNextDelivery later([&] { film.breakInPlace(); });
+    gate.release(ownLoad);
+    ASSERT_TRUE(waitUntil([&] { return later.done(); }));
+    gate.openGate();
+    settle();
+    EXPECT_EQ(model.errorMessage(), std::nullopt) << "held while the folder is not quiet";
+    EXPECT_TRUE(model.isBusy()) << "the failure of its later reload is still held";
+    EXPECT_EQ(model.activity().toStdString(), "Recovering interrupted studio work\u2026");
+
+    grace->expire();
+    settle();
+    EXPECT_TRUE(model.errorMessage().value_or("").startsWith(
+        "The film project could not be read: film-project.json"));
+    EXPECT_FALSE(model.isBusy());
+}
+
+// The program has rewritten the project file, and its result is handed over before the folder's
+// events are read: the action's own load reads those writes, and no reload reads them again.
+TEST(ActionReload, AnActionsOwnWritesAreReadByItsOwnLoadAlone) {
+    StudioHarness harness;
+    GatedLoader gate;
+    gate.openGate(); // only to count the reads
+    harness.loadProject = gate.function();
+    const Film film(harness.dir().path() / "film", "Small");
+    StudioModel& model = harness.startPrepared(film.manifest());
+    settle();
+    const fs::path replacement = harness.dir().write("replacement.json", film.bytes("Recovered"));
+    harness.env("FAKE_VORN_FILM_TOOLS_REWRITE", film.file().string());
+    harness.env("FAKE_VORN_FILM_TOOLS_REWRITE_FROM", replacement.string());
+    const int before = gate.asked();
+    model.recover();
+    backgroundPool().waitForDone();
+    QCoreApplication::sendPostedEvents(&deliveryRelay(), QEvent::MetaCall);
+    ASSERT_TRUE(harness.waitIdle());
+    settle();
+    EXPECT_EQ(titleOf(model), "Recovered");
+    EXPECT_EQ(gate.asked(), before + 1) << "one read of what it wrote";
+    EXPECT_EQ(model.errorMessage(), std::nullopt);
+}
+
+// A change lands in a film the studio has just created while its open reads it: the creation is
+// busy until that change is shown, as any action is until what it wrote is read.
+TEST(ActionReload, CreatingAFilmIsBusyUntilAChangeDuringItsOpenIsShown) {
+    for (const bool byRename : {true, false}) {
+        SCOPED_TRACE(byRename ? "replaced by a rename" : "rewritten in place");
+        StudioHarness harness;
+        GatedLoader gate(GatedLoader::Wait::afterReading);
+        harness.loadProject = gate.function();
+        gate.release(0);
+        const Film first(harness.dir().path() / "first", "First");
+        const Film created(harness.dir().path() / "created", "Created");
+        StudioModel& model = harness.startPrepared(first.manifest());
+        settle();
+        harness.dir().write("replies-tools/plan.json", R"({"status": {"runManifest": ")" +
+                                                           created.manifest().string() + R"("}})");
+        const int open = gate.asked();
+        model.createZuza("idea", "title", 60, qs(harness.dir().path()));
+        ASSERT_TRUE(gate.waitRead(open + 1));
+        EXPECT_EQ(gate.manifest(open), created.manifest());
+        created.write("Changed", byRename);
+        QStringList idleTitles;
+        QObject::connect(&model, &StudioModel::isBusyChanged, [&] {
+            if (!model.isBusy())
+                idleTitles << titleOf(model);
+        });
+        gate.openGate();
+        ASSERT_TRUE(waitUntil([&] { return titleOf(model) == "Changed" && !model.isBusy(); }));
+        settle();
+        EXPECT_EQ(idleTitles.join(u',').toStdString(), "Changed")
+            << "idle once the change is shown";
+        EXPECT_EQ(model.activity(), "");
+    }
+}
 } // namespace
 } // namespace reelyard::testing
