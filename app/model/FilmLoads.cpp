@@ -194,6 +194,8 @@ void FilmLoads::openEnded(const Load& load, Read read) {
     const bool hold = failedOnShown && !quiet() && !boundPassed_;
     opening_.reset();
     const bool loaded = read.loaded.has_value();
+    // A reload the publish starts (the new folder's watch held changes) is the action's too.
+    const std::uint64_t reloadsBefore = reloadsStarted_;
     host_.inBatch([&] {
         if (loaded) {
             publish(load, std::move(*read.loaded));
@@ -206,7 +208,7 @@ void FilmLoads::openEnded(const Load& load, Read read) {
             // Another film's open: the film shown stays as it is.
             host_.setError(read.error);
         }
-        actionLoadEnded(loaded);
+        actionLoadEnded(loaded, reloadsBefore);
         host_.loadsChanged();
     });
     startDueReload();
@@ -223,15 +225,20 @@ void FilmLoads::reloadEnded(const Load& load, Read read) {
     // The read once the folder is quiet decides, whatever it found.
     if (current && !read.loaded && read.emptyFile && load.cause != Cause::quietReread)
         folderWritten();
+    // Whether this read settled what the folder holds: a failure held, or left to the due
+    // reload, is decided by a later read.
+    bool decided = true;
     if (current && read.loaded) {
         publish(load, std::move(*read.loaded));
     } else if (current && !read.loaded && (!reloadDue_ || boundPassed_)) {
         readFailed(read);
+        decided = !heldFailure_;
     } else if (current && !read.loaded) {
         // The due reload reads the folder again; this one still counts towards the bound.
         noteHeldRead();
+        decided = false;
     }
-    if (actionRead_ == ActionRead::laterReads && load.number >= actionLastReload_ && !heldFailure_)
+    if (actionRead_ == ActionRead::laterReads && load.number >= actionLastReload_ && decided)
         endActionRead();
     startDueReload();
     settleHeld();
@@ -311,10 +318,9 @@ void FilmLoads::settleHeld() {
     startReload(Cause::quietReread);
 }
 
-void FilmLoads::actionLoadEnded(bool loaded) {
+void FilmLoads::actionLoadEnded(bool loaded, std::uint64_t started) {
     if (actionRead_ == ActionRead::none)
         return;
-    const std::uint64_t started = reloadsStarted_;
     // Writes that landed while the load ran are read now, not after the busy state has ended.
     if (loaded && watcher_)
         watcher_->readPending();

@@ -131,7 +131,8 @@ private:
     void boundExpired();
     void endFailedReads();
     void settleHeld();
-    void actionLoadEnded(bool loaded);
+    // `started`: the count of reloads started before the load's result was handled.
+    void actionLoadEnded(bool loaded, std::uint64_t started);
     void endActionRead();
 
     void watchFolder(const std::filesystem::path& root);
