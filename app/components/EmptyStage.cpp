@@ -7,14 +7,33 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+namespace {
+
+// A detail may be a program's whole standard error: a wrapping label lays out all it is given,
+// so only its start and its end are shown.
+constexpr qsizetype shownEnds = 400;
+
+QString shownDetail(const QString& detail) {
+    if (detail.size() <= 2 * shownEnds + 1) {
+        return detail;
+    }
+    // Neither end splits a surrogate pair.
+    const qsizetype head = detail.at(shownEnds - 1).isHighSurrogate() ? shownEnds - 1 : shownEnds;
+    const qsizetype tail =
+        detail.at(detail.size() - shownEnds).isLowSurrogate() ? shownEnds - 1 : shownEnds;
+    return detail.left(head) + QStringLiteral("\n\u2026\n") + detail.right(tail);
+}
+
+} // namespace
+
 EmptyStage::EmptyStage(const QString& title, const QString& detail, const QString& symbol,
                        QWidget* parent)
     : QWidget(parent), m_symbol(new StudioSymbol(symbol, Studio::color(Studio::Role::Tertiary),
                                                  Studio::Metrics::emptyStageSymbolSize, this)),
       m_title(Studio::makeLabel(title, Studio::font(Studio::TextStyle::Title3, QFont::DemiBold),
                                 Studio::Role::Primary, this)),
-      m_detail(
-          Studio::makeLabel(detail, Studio::TextStyle::Callout, Studio::Role::Secondary, this)) {
+      m_detail(Studio::makeLabel(shownDetail(detail), Studio::TextStyle::Callout,
+                                 Studio::Role::Secondary, this)) {
     setMinimumHeight(Studio::Metrics::emptyStageMinHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_title->setAlignment(Qt::AlignHCenter);
@@ -42,7 +61,7 @@ EmptyStage::EmptyStage(const QString& title, const QString& detail, const QStrin
 
 void EmptyStage::setContent(const QString& title, const QString& detail, const QString& symbol) {
     m_title->setText(title);
-    m_detail->setText(detail);
+    m_detail->setText(shownDetail(detail));
     m_symbol->setSymbol(symbol, Studio::color(Studio::Role::Tertiary), false);
 }
 

@@ -105,13 +105,29 @@ std::vector<Span> spansAtSpacesAndSlashes(const QString& text, const QFont& font
     std::vector<Span> spans;
     const QFontMetricsF metrics(font);
     const auto fits = [&](qsizetype from, qsizetype to) {
-        return metrics.horizontalAdvance(withoutTrailingSpace(text.mid(from, to - from), false)) <=
-               width;
+        while (to > from && text.at(to - 1) == u' ') {
+            --to;
+        }
+        // Hardly a character is narrower than a pixel: a run longer than the width in pixels
+        // does not fit, and is not shaped to learn it.
+        if (to - from > qsizetype(width) + 1) {
+            return false;
+        }
+        return metrics.horizontalAdvance(text.mid(from, to - from)) <= width;
     };
     qsizetype paragraph = 0;
     while (true) {
         const qsizetype breakAt = text.indexOf(u'\n', paragraph);
         const qsizetype end = breakAt < 0 ? text.size() : breakAt;
+        // A paragraph that fits is its one line: measured once, not once for each piece.
+        if (fits(paragraph, end)) {
+            spans.push_back({paragraph, end});
+            if (breakAt < 0 || (most > 0 && spans.size() >= most)) {
+                break;
+            }
+            paragraph = breakAt + 1;
+            continue;
+        }
         qsizetype lineStart = paragraph;
         qsizetype i = paragraph;
         while (i < end) {
@@ -250,8 +266,8 @@ struct WrappingLabel::Cache {
         const qreal oneLine = naturalWidth(label);
         Layout layout;
         if (oneLine >= 0 && oneLine + 1 <= width) {
-            layout.lines << withoutTrailingSpace(label.m_text,
-                                                 label.m_rule == WrappingLabel::BreakRule::Anywhere);
+            layout.lines << withoutTrailingSpace(
+                label.m_text, label.m_rule == WrappingLabel::BreakRule::Anywhere);
             layout.starts.push_back(0);
         } else {
             layout = layOut(label.m_text, label.font(), width, label.m_rule, label.m_maximumLines);
@@ -540,7 +556,7 @@ void WrappingLabel::contextMenuEvent(QContextMenuEvent* event) {
     }
     QMenu menu(this);
     QAction* copy = menu.addAction(tr("Copy"), this, [this] {
-        QGuiApplication::clipboard()->setText(hasSelectedText() ? selectedText()
+        QGuiApplication::clipboard()->setText(hasSelectedText()     ? selectedText()
                                               : m_copyText.isNull() ? m_text
                                                                     : m_copyText);
     });

@@ -243,22 +243,8 @@ BackgroundPlayer::BackgroundPlayer(const QString& path, Options options, QObject
         m_duration = ms;
         emit durationChanged(ms);
     });
-    // A player that failed plays no more: some backends go on "playing" a source they cannot
-    // decode, at 0:00, and a report of playing may cross the failure on its way here.
-    connect(worker, &PlayerWorker::playingChanged, this, [this](bool playing) {
-        if (m_error.isEmpty()) {
-            m_playing = playing;
-            emit playingChanged(playing);
-        }
-    });
-    connect(worker, &PlayerWorker::failed, this, [this](const QString& message) {
-        m_error = message;
-        const bool wasPlaying = std::exchange(m_playing, false);
-        emit errorOccurred(message);
-        if (wasPlaying) {
-            emit playingChanged(false);
-        }
-    });
+    connect(worker, &PlayerWorker::playingChanged, this, &BackgroundPlayer::workerPlayingChanged);
+    connect(worker, &PlayerWorker::failed, this, &BackgroundPlayer::workerFailed);
     {
         std::lock_guard lock(teardowns().mutex);
         ++teardowns().running;
@@ -277,6 +263,25 @@ BackgroundPlayer::BackgroundPlayer(const QString& path, Options options, QObject
     m_thread->setObjectName(QStringLiteral("media player"));
     m_thread->start();
     QMetaObject::invokeMethod(worker, [worker, path, options] { worker->open(path, options); });
+}
+
+// A player that failed plays no more: some backends go on "playing" a source they cannot
+// decode, at 0:00, and a report of playing may cross the failure on its way here.
+void BackgroundPlayer::workerPlayingChanged(bool playing) {
+    if (!m_failed) {
+        m_playing = playing;
+        emit playingChanged(playing);
+    }
+}
+
+void BackgroundPlayer::workerFailed(const QString& message) {
+    m_failed = true; // the backend's message may be empty
+    m_error = message;
+    const bool wasPlaying = std::exchange(m_playing, false);
+    emit errorOccurred(message);
+    if (wasPlaying) {
+        emit playingChanged(false);
+    }
 }
 
 BackgroundPlayer::~BackgroundPlayer() {
@@ -300,26 +305,29 @@ void BackgroundPlayer::detach() {
 }
 
 void BackgroundPlayer::play() {
-    if (!m_worker || !m_error.isEmpty()) {
+    if (!m_worker || m_failed) {
         return;
     }
+    ++m_commands;
     QMetaObject::invokeMethod(m_worker,
                               [worker = static_cast<PlayerWorker*>(m_worker)] { worker->play(); });
 }
 
 void BackgroundPlayer::pause() {
-    if (!m_worker) {
+    if (!m_worker || m_failed) {
         return;
     }
+    ++m_commands;
     QMetaObject::invokeMethod(m_worker,
                               [worker = static_cast<PlayerWorker*>(m_worker)] { worker->pause(); });
 }
 
 void BackgroundPlayer::setPosition(qint64 ms) {
-    if (!m_worker) {
+    if (!m_worker || m_failed) {
         return;
     }
     m_position = ms;
+    ++m_commands;
     QMetaObject::invokeMethod(
         m_worker, [worker = static_cast<PlayerWorker*>(m_worker), ms] { worker->setPosition(ms); });
 }

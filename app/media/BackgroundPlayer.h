@@ -28,7 +28,8 @@ public:
     BackgroundPlayer(const QString& path, Options options, QObject* parent = nullptr);
     ~BackgroundPlayer() override;
 
-    // Once the player has failed, play() does nothing and it reports no playing.
+    // Once the player has failed, play(), pause() and setPosition() do nothing (a source that
+    // decodes on a retry would show frames under the failure) and it reports no playing.
     void play();
     void pause();
     void setPosition(qint64 ms);
@@ -38,8 +39,11 @@ public:
     bool isPlaying() const { return m_playing; }
     qint64 position() const { return m_position; }
     qint64 duration() const { return m_duration; }
-    // The player's last error; empty while there is none.
+    // Whether the player failed, and its message (which the backend may leave empty).
+    bool hasFailed() const { return m_failed; }
     const QString& error() const { return m_error; }
+    // How many of play(), pause() and setPosition() went on to the player's thread.
+    int commandsSent() const { return m_commands; }
     // The latest frame; null before the first.
     const QImage& frame() const { return m_frame; }
 
@@ -58,6 +62,11 @@ signals:
     void playingChanged(bool playing);
     void errorOccurred(const QString& message);
 
+private slots:
+    // The worker's reports, queued from its thread; a test may deliver one by name.
+    void workerPlayingChanged(bool playing);
+    void workerFailed(const QString& message);
+
 private:
     void takeFrame();
     // Hands the player's teardown to its thread; the object is inert afterwards.
@@ -71,6 +80,8 @@ private:
     bool m_playing = false;
     qint64 m_position = 0;
     qint64 m_duration = 0;
+    bool m_failed = false;
+    int m_commands = 0;
     QString m_error;
     QImage m_frame;
 };

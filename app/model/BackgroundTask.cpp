@@ -1,5 +1,7 @@
 #include "model/BackgroundTask.h"
 
+#include <reelbase/ZuzaToolError.h>
+
 #include <QCoreApplication>
 #include <QThread>
 
@@ -46,6 +48,13 @@ QObject& deliveryRelay() {
 QString errorText(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
+    } catch (const reelbase::ZuzaToolError& caught) {
+        // what() ends at the first NUL; a program's standard error is kept whole.
+        const std::optional<reelbase::ProcessResult>& result = caught.result();
+        if (result && !result->stderr.empty()) {
+            return QString::fromUtf8(result->stderr.data(), qsizetype(result->stderr.size()));
+        }
+        return QString::fromUtf8(caught.what());
     } catch (const std::exception& caught) {
         return QString::fromUtf8(caught.what());
     } catch (...) {

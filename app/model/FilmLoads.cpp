@@ -16,8 +16,8 @@ namespace {
 
 // The files of the film's folder the loader reads.
 constexpr std::array<std::string_view, 3> filmFiles{reelbase::ZuzaProjectLoader::projectFileName,
-                                                     reelbase::ZuzaProjectLoader::planFileName,
-                                                     reelbase::ZuzaProjectLoader::treatmentFileName};
+                                                    reelbase::ZuzaProjectLoader::planFileName,
+                                                    reelbase::ZuzaProjectLoader::treatmentFileName};
 
 // Whether a file the loader reads in the film's folder is empty (on the load's thread).
 bool holdsEmptyFile(const std::filesystem::path& manifest) {
@@ -83,21 +83,24 @@ private:
     FilmLoads& loads_;
 };
 
-FilmLoads::FilmLoads(Host& host, QObject& context, Loader loader, std::shared_ptr<GraceTimer> grace)
-    : host_(host), context_(context), loader_(std::move(loader)), grace_(std::move(grace)) {}
+FilmLoads::FilmLoads(Host& host, QObject& context, Loader loader, std::shared_ptr<GraceTimer> grace,
+                     std::shared_ptr<GraceTimer> bound)
+    : host_(host), context_(context), loader_(std::move(loader)), grace_(std::move(grace)),
+      bound_(std::move(bound)) {}
 
 FilmLoads::~FilmLoads() {
     grace_->stop();
+    bound_->stop();
 }
 
 void FilmLoads::open(std::filesystem::path manifest, bool reportErrors, const QString& activity,
                      Cause cause) {
     // This load reads the folder after every event seen so far: a load still
     // running read it earlier, and one that is due is not needed.
-    const Load load{cause, std::move(manifest), reportErrors, activity, ++generation_, changesSeen_,
-                    0};
+    const Load load{cause, std::move(manifest), reportErrors, activity, ++generation_, 0};
     reloadDue_ = false;
     heldFailure_.reset();
+    endFailedReads();
     opening_ = load;
     host_.loadsChanged();
     run(load);
@@ -116,6 +119,7 @@ void FilmLoads::close() {
     reloadDue_ = false;
     opening_.reset();
     heldFailure_.reset();
+    endFailedReads();
     // Nothing an action wrote is shown any more; one still running goes on.
     endActionRead();
 }
@@ -125,20 +129,21 @@ bool FilmLoads::readAfterAction(const std::optional<std::filesystem::path>& film
     // Only the film the action ran on holds its writes; another film shown or being opened by
     // now is left to its own load.
     const reelbase::ZuzaWorkspaceSnapshot* shown = host_.shownFilm();
-    if (film && (opening_ ? opening_->manifest == *film : shown && shown->runManifest == *film))
+    if (film && (opening_ ? opening_->manifest == *film : shown && shown->runManifest == *film)) {
+        // The program has ended and every change it made is queued by now: its own load reads
+        // them all, so they start no reload of their own (they still say a writer is at work).
+        if (watcher_ && shown && shown->runManifest == *film) {
+            absorbing_ = true;
+            watcher_->readPending();
+            absorbing_ = false;
+        }
         open(*film, true, activity, Cause::actionReload);
+    }
     if (opening_ && (opening_->cause == Cause::actionReload || opening_->cause == Cause::newFilm)) {
         actionRead_ = ActionRead::ownLoad;
         return true;
     }
     return false;
-}
-
-void FilmLoads::actionFailed(const QString& error) {
-    // The program has ended: every change it made is queued by now, and counts as its own.
-    if (watcher_)
-        watcher_->readPending();
-    actionFailure_ = ActionFailure{error, changesSeen_};
 }
 
 void FilmLoads::run(const Load& load) {
@@ -156,6 +161,13 @@ void FilmLoads::run(const Load& load) {
             } catch (...) {
                 read.error = errorText(std::current_exception());
                 read.emptyFile = holdsEmptyFile(manifest);
+                try {
+                    throw;
+                } catch (const reelbase::ZuzaProjectError& error) {
+                    read.gone =
+                        error.kind() == reelbase::ZuzaProjectError::Kind::missingRunManifest;
+                } catch (...) {
+                }
             }
             return read;
         },
@@ -179,17 +191,24 @@ void FilmLoads::openEnded(const Load& load, Read read) {
         folderWritten();
     if (failedOnShown && watcher_)
         watcher_->readPending();
-    const bool hold = failedOnShown && !quiet();
+    const bool hold = failedOnShown && !quiet() && !boundPassed_;
     opening_.reset();
     const bool loaded = read.loaded.has_value();
+    // A reload the publish starts (the new folder's watch held changes) is the action's too.
+    const std::uint64_t reloadsBefore = reloadsStarted_;
     host_.inBatch([&] {
-        if (loaded)
+        if (loaded) {
             publish(load, std::move(*read.loaded));
-        else if (hold)
-            heldFailure_ = read.error;
-        else if (load.reportErrors)
+        } else if (hold) {
+            heldFailure_ = read;
+            noteHeldRead();
+        } else if (failedOnShown) {
+            showFailure(read);
+        } else if (load.reportErrors) {
+            // Another film's open: the film shown stays as it is.
             host_.setError(read.error);
-        actionLoadEnded(loaded);
+        }
+        actionLoadEnded(loaded, reloadsBefore);
         host_.loadsChanged();
     });
     startDueReload();
@@ -206,18 +225,28 @@ void FilmLoads::reloadEnded(const Load& load, Read read) {
     // The read once the folder is quiet decides, whatever it found.
     if (current && !read.loaded && read.emptyFile && load.cause != Cause::quietReread)
         folderWritten();
-    if (current && read.loaded)
+    // Whether this read settled what the folder holds: a failure held, or left to the due
+    // reload, is decided by a later read.
+    bool decided = true;
+    if (current && read.loaded) {
         publish(load, std::move(*read.loaded));
-    else if (current && !read.loaded && !reloadDue_)
-        readFailed(read.error);
-    if (actionRead_ == ActionRead::laterReads && load.number >= actionLastReload_ && !heldFailure_)
+    } else if (current && !read.loaded && (!reloadDue_ || boundPassed_)) {
+        readFailed(read);
+        decided = !heldFailure_;
+    } else if (current && !read.loaded) {
+        // The due reload reads the folder again; this one still counts towards the bound.
+        noteHeldRead();
+        decided = false;
+    }
+    if (actionRead_ == ActionRead::laterReads && load.number >= actionLastReload_ && decided)
         endActionRead();
     startDueReload();
     settleHeld();
 }
 
-void FilmLoads::publish(const Load& load, reelbase::ZuzaWorkspaceSnapshot loaded) {
+void FilmLoads::publish(const Load&, reelbase::ZuzaWorkspaceSnapshot loaded) {
     heldFailure_.reset();
+    endFailedReads();
     const reelbase::ZuzaWorkspaceSnapshot* shown = host_.shownFilm();
     const bool changed = !shown || shown->runManifest != loaded.runManifest;
     // Events of the folder left behind mean nothing now.
@@ -228,12 +257,7 @@ void FilmLoads::publish(const Load& load, reelbase::ZuzaWorkspaceSnapshot loaded
         host_.show(std::move(loaded));
         watchFolder(root);
         host_.shown(changed);
-        // A load begun before any change that followed a failed action shows only what that
-        // action wrote itself: its failure still stands.
-        if (!changed && actionFailure_ && host_.error() == actionFailure_->text &&
-            load.changesBefore <= actionFailure_->changesSeen)
-            return;
-        actionFailure_.reset();
+        host_.setShownFilmGone(false);
         host_.setError(std::nullopt);
     });
 }
@@ -249,15 +273,40 @@ bool FilmLoads::quiet() const {
     return !grace_->isActive() && !reloadDue_;
 }
 
-void FilmLoads::readFailed(const QString& error) {
+void FilmLoads::readFailed(const Read& read) {
     // A file rewritten in place is half written for a while, and its writer's
     // close starts the next load: show the failure only once the folder is quiet.
-    if (quiet()) {
-        heldFailure_.reset();
-        host_.setError(error);
+    if (quiet() || boundPassed_) {
+        showFailure(read);
     } else {
-        heldFailure_ = error;
+        heldFailure_ = read;
+        noteHeldRead();
     }
+}
+
+void FilmLoads::showFailure(const Read& read) {
+    heldFailure_.reset();
+    endFailedReads();
+    host_.setShownFilmGone(read.gone);
+    host_.setError(read.error);
+}
+
+void FilmLoads::noteHeldRead() {
+    if (!bound_->isActive() && !boundPassed_)
+        bound_->start(readFailureBound, [this] { boundExpired(); });
+}
+
+void FilmLoads::boundExpired() {
+    boundPassed_ = true;
+    // A load still reading decides when it ends; otherwise the held failure is read once more,
+    // and that read's failure is shown.
+    if (heldFailure_ && !reloadRunning_ && !opening_ && host_.shownFilm())
+        startReload(Cause::quietReread);
+}
+
+void FilmLoads::endFailedReads() {
+    bound_->stop();
+    boundPassed_ = false;
 }
 
 void FilmLoads::settleHeld() {
@@ -269,10 +318,9 @@ void FilmLoads::settleHeld() {
     startReload(Cause::quietReread);
 }
 
-void FilmLoads::actionLoadEnded(bool loaded) {
+void FilmLoads::actionLoadEnded(bool loaded, std::uint64_t started) {
     if (actionRead_ == ActionRead::none)
         return;
-    const std::uint64_t started = reloadsStarted_;
     // Writes that landed while the load ran are read now, not after the busy state has ended.
     if (loaded && watcher_)
         watcher_->readPending();
@@ -322,9 +370,9 @@ void FilmLoads::replaceWatcher(std::unique_ptr<ZuzaWorkspaceWatcher> next) {
 }
 
 void FilmLoads::folderChanged() {
-    ++changesSeen_;
     folderWritten();
-    scheduleReload();
+    if (!absorbing_)
+        scheduleReload();
 }
 
 void FilmLoads::folderWritten() {
@@ -353,13 +401,7 @@ void FilmLoads::startReload(Cause cause) {
     reloadRunning_ = true;
     // This read decides now; an earlier failure no longer counts.
     heldFailure_.reset();
-    run(Load{cause,
-             host_.shownFilm()->runManifest,
-             true,
-             {},
-             generation_,
-             changesSeen_,
-             ++reloadsStarted_});
+    run(Load{cause, host_.shownFilm()->runManifest, true, {}, generation_, ++reloadsStarted_});
 }
 
 } // namespace reelyard

@@ -26,6 +26,10 @@ namespace reelyard {
 // file in place on a busy disk pauses for hundreds of milliseconds; a real error shown a second
 // late costs little.
 inline constexpr std::chrono::milliseconds readFailureGrace{1000};
+// A folder that is never quiet (an agent appending to its log every few milliseconds) would hold
+// a failed read for ever: the failure of a read this long after the first of a run of failed
+// reads is shown whatever the folder does.
+inline constexpr std::chrono::milliseconds readFailureBound{2000};
 
 class FilmLoads {
 public:
@@ -49,8 +53,6 @@ public:
         QString activity;
         // Results of an older generation are stale: an open, refresh or close came after.
         std::uint64_t generation = 0;
-        // The folder changes seen when it began.
-        std::uint64_t changesBefore = 0;
         // Folder reloads only: their count when it began, this one included.
         std::uint64_t number = 0;
     };
@@ -63,8 +65,11 @@ public:
         virtual void show(reelbase::ZuzaWorkspaceSnapshot loaded) = 0;
         // After the film's watch is settled.
         virtual void shown(bool filmChanged) = 0;
-        virtual const std::optional<QString>& error() const = 0;
+        // The error of the loads: a failed read, shown until a load succeeds. An action's failure
+        // is the model's and no load clears it.
         virtual void setError(std::optional<QString> error) = 0;
+        // A read of the shown film found no run manifest: its folder was moved or deleted.
+        virtual void setShownFilmGone(bool gone) = 0;
         // Loading began or ended, or an action's reading ended.
         virtual void loadsChanged() = 0;
         // `step` with the model's announcements held until it ends.
@@ -75,7 +80,9 @@ public:
     // when that load came in, and a failed read settled.
     enum class ActionRead { none, ownLoad, laterReads };
 
-    FilmLoads(Host& host, QObject& context, Loader loader, std::shared_ptr<GraceTimer> grace);
+    // `grace` counts the folder's quiet, `bound` the longest a failed read is held.
+    FilmLoads(Host& host, QObject& context, Loader loader, std::shared_ptr<GraceTimer> grace,
+              std::shared_ptr<GraceTimer> bound);
     ~FilmLoads();
     FilmLoads(const FilmLoads&) = delete;
     FilmLoads& operator=(const FilmLoads&) = delete;
@@ -94,20 +101,10 @@ public:
     bool readAfterAction(const std::optional<std::filesystem::path>& film, const QString& activity);
     bool readingForAction() const { return actionRead_ != ActionRead::none; }
 
-    // The action's program has failed: what it wrote is its own, and its failure is shown until a
-    // later change of the folder.
-    void actionFailed(const QString& error);
-    void actionStarted() { actionFailure_.reset(); }
-
     // An open or refresh is loading, and with what busy text.
     const std::optional<Load>& opening() const { return opening_; }
 
 private:
-    struct ActionFailure {
-        QString text;
-        std::uint64_t changesSeen = 0;
-    };
-
     // What one load read: the film, or why not.
     struct Read {
         std::optional<reelbase::ZuzaWorkspaceSnapshot> loaded;
@@ -115,6 +112,8 @@ private:
         // A file of the project was empty: a writer rewriting it in place has just cut it, and
         // the kernel may tell of that cut only after the read.
         bool emptyFile = false;
+        // No run manifest was there.
+        bool gone = false;
     };
 
     void run(const Load& load);
@@ -124,10 +123,16 @@ private:
     bool readsShownFilm(const Load& load) const;
     // A failed read of the shown film: shown at once on a quiet folder, else held for a read
     // once the folder is quiet.
-    void readFailed(const QString& error);
+    void readFailed(const Read& read);
+    void showFailure(const Read& read);
     bool quiet() const;
+    // A failed read is held: the bound runs from the first of a run of them.
+    void noteHeldRead();
+    void boundExpired();
+    void endFailedReads();
     void settleHeld();
-    void actionLoadEnded(bool loaded);
+    // `started`: the count of reloads started before the load's result was handled.
+    void actionLoadEnded(bool loaded, std::uint64_t started);
     void endActionRead();
 
     void watchFolder(const std::filesystem::path& root);
@@ -146,6 +151,12 @@ private:
     QObject& context_;
     Loader loader_;
     std::shared_ptr<GraceTimer> grace_;
+    std::shared_ptr<GraceTimer> bound_;
+    // The bound ran out: the next failed read is shown whatever the folder does.
+    bool boundPassed_ = false;
+    // While the changes an action's program made are read before its own load: they start no
+    // reload of their own, that load reads them.
+    bool absorbing_ = false;
     std::unique_ptr<ZuzaWorkspaceWatcher> watcher_;
     // The watch of the load whose result is being handled.
     std::optional<FolderWatch> loadedWatch_;
@@ -155,12 +166,8 @@ private:
     bool reloadRunning_ = false;
     bool reloadDue_ = false;
     std::uint64_t reloadsStarted_ = 0;
-    // Folder changes seen. A failed action notes the count at its end: a load begun with no
-    // change after that reads only what the action itself wrote, and leaves its failure shown.
-    std::uint64_t changesSeen_ = 0;
     // A failed read waiting for the folder to be quiet.
-    std::optional<QString> heldFailure_;
-    std::optional<ActionFailure> actionFailure_;
+    std::optional<Read> heldFailure_;
     ActionRead actionRead_ = ActionRead::none;
     // With laterReads: the folder reload whose end ends the reading.
     std::uint64_t actionLastReload_ = 0;

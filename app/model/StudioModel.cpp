@@ -40,7 +40,8 @@ StudioModel::StudioModel(StudioServices services, QObject* parent)
     state_->loadHost = std::make_unique<LoadHost>(*this);
     state_->loads = std::make_unique<FilmLoads>(
         *state_->loadHost, *this, services_.loadProject,
-        services_.reloadErrorGrace ? services_.reloadErrorGrace : std::make_shared<QtGraceTimer>());
+        services_.reloadErrorGrace ? services_.reloadErrorGrace : std::make_shared<QtGraceTimer>(),
+        services_.reloadErrorBound ? services_.reloadErrorBound : std::make_shared<QtGraceTimer>());
     releasePool(); // its thread exists before the first project is replaced
     changedTimer_.setSingleShot(true);
     changedTimer_.setInterval(0);
@@ -154,49 +155,119 @@ void StudioModel::setActivity(const QString& activity) {
 
 void StudioModel::setErrorMessage(std::optional<QString> message) {
     assertGuiThread();
-    if (assign(errorMessage_, std::move(message)))
+    if (message)
+        failure_ = Failure{std::move(*message), std::nullopt};
+    else if (failure_)
+        failure_.reset();
+    else
+        loadError_.reset();
+    publishError();
+}
+
+void StudioModel::showFailure(Failure failure) {
+    failure_ = std::move(failure);
+    publishError();
+}
+
+void StudioModel::setLoadError(std::optional<QString> error) {
+    loadError_ = std::move(error);
+    publishError();
+}
+
+void StudioModel::clearErrors() {
+    failure_.reset();
+    loadError_.reset();
+    publishError();
+}
+
+void StudioModel::publishError() {
+    std::optional<QString> message = failure_ ? std::optional(failure_->text) : loadError_;
+    std::optional<FilmName> film = failure_ ? failure_->film : std::nullopt;
+    const bool filmChanged = assign(errorFilm_, std::move(film));
+    if (assign(errorMessage_, std::move(message)) || filmChanged)
         announce(&StudioModel::errorMessageChanged);
 }
 
+void StudioModel::setFilmGone(bool gone) {
+    if (assign(filmGone_, gone))
+        announce(&StudioModel::filmGoneChanged);
+}
+
+void StudioModel::dismissHandoffNotice() {
+    assertGuiThread();
+    if (handoffNotice_) {
+        handoffNotice_.reset();
+        announce(&StudioModel::handoffNoticeChanged);
+    }
+}
+
+namespace {
+
+const std::optional<reelbase::StoryreelImportReceipt> noReceipt;
+
+} // namespace
+
 const std::optional<reelbase::StoryreelImportReceipt>& StudioModel::handoffReceipt() const {
-    return state_->handoffReceipt;
+    const auto found = state_->receipts.find(state_->receiptsRunManifest);
+    return found == state_->receipts.end() ? noReceipt : found->second.receipt;
 }
 
 const std::optional<reelbase::StoryreelImportReceipt>& StudioModel::handoffValidation() const {
-    return state_->handoffValidation;
+    const auto found = state_->receipts.find(state_->receiptsRunManifest);
+    return found == state_->receipts.end() ? noReceipt : found->second.validation;
 }
 
 bool StudioModel::hasHandoffReceipt() const {
-    return state_->handoffReceipt.has_value();
+    return handoffReceipt().has_value();
 }
 
 bool StudioModel::hasHandoffValidation() const {
-    return state_->handoffValidation.has_value();
+    return handoffValidation().has_value();
 }
 
-void StudioModel::clearReceipts() {
-    if (state_->handoffReceipt) {
-        state_->handoffReceipt.reset();
+void StudioModel::showReceiptsOf(const std::filesystem::path& film) {
+    if (state_->receiptsRunManifest == film)
+        return;
+    const auto receipt = handoffReceipt();
+    const auto validation = handoffValidation();
+    state_->receiptsRunManifest = film;
+    if (handoffReceipt() != receipt)
         announce(&StudioModel::handoffReceiptChanged);
-    }
-    if (state_->handoffValidation) {
-        state_->handoffValidation.reset();
+    if (handoffValidation() != validation)
         announce(&StudioModel::handoffValidationChanged);
-    }
-    state_->receiptsRunManifest.clear();
 }
 
 void StudioModel::storeReceipt(bool dryRun, const std::filesystem::path& runManifest,
                                reelbase::StoryreelImportReceipt receipt) {
-    // A receipt belongs to the film it was made for; never show it against another.
-    if (state_->snapshot && state_->snapshot->runManifest != runManifest)
-        return;
-    if (state_->receiptsRunManifest != runManifest)
-        clearReceipts();
-    state_->receiptsRunManifest = runManifest;
-    auto& field = dryRun ? state_->handoffValidation : state_->handoffReceipt;
-    field = std::move(receipt);
-    announce(dryRun ? &StudioModel::handoffValidationChanged : &StudioModel::handoffReceiptChanged);
+    // A receipt belongs to the film it was made for: kept with it, shown with it.
+    if (!state_->snapshot)
+        showReceiptsOf(runManifest);
+    State::Receipts& receipts = state_->receipts[runManifest];
+    (dryRun ? receipts.validation : receipts.receipt) = receipt;
+    if (state_->receiptsRunManifest == runManifest)
+        announce(dryRun ? &StudioModel::handoffValidationChanged
+                        : &StudioModel::handoffReceiptChanged);
+
+    const FilmName film = state_->action && state_->action->film
+                              ? *state_->action->film
+                              : FilmName{runManifest, toText(runManifest.parent_path().filename()),
+                                         toText(runManifest.parent_path())};
+    QString text;
+    if (dryRun && receipt.ok) {
+        const std::int64_t assets = receipt.importedAssets.value_or(0);
+        text = QStringLiteral("Storyreel verified the handoff of %1: %2 %3.")
+                   .arg(film.quoted(), QString::number(assets),
+                        assets == 1 ? QStringLiteral("asset") : QStringLiteral("assets"));
+    } else if (dryRun) {
+        text = QStringLiteral("Storyreel did not verify the handoff of ") + film.quoted() + u'.';
+    } else if (receipt.ok) {
+        text = film.quoted() + QStringLiteral(" was imported into Storyreel as ") +
+               toText(receipt.projectId) + u'.';
+    } else {
+        text = QStringLiteral("Storyreel did not accept the import of ") + film.quoted() + u'.';
+    }
+    handoffNotice_ = Notice{film, text};
+    announce(&StudioModel::handoffNoticeChanged);
 }
 
 void StudioModel::setSelectedShotId(std::optional<QString> shotId) {
@@ -366,8 +437,7 @@ void StudioModel::showLoaded(reelbase::ZuzaWorkspaceSnapshot loaded) {
     if (changed) {
         setTerminalSessionId(QUuid::createUuid());
         setPiRoomConfiguration(std::nullopt);
-        if (state_->receiptsRunManifest != loaded.runManifest)
-            clearReceipts();
+        showReceiptsOf(loaded.runManifest);
         // The previous film's shot ids mean nothing in this one, nor do its notes.
         setSelectedShotId(std::nullopt);
         clearRerollDrafts();
@@ -399,12 +469,12 @@ void StudioModel::LoadHost::shown(bool filmChanged) {
         model_.preparePiRoom();
 }
 
-const std::optional<QString>& StudioModel::LoadHost::error() const {
-    return model_.errorMessage_;
+void StudioModel::LoadHost::setError(std::optional<QString> error) {
+    model_.setLoadError(std::move(error));
 }
 
-void StudioModel::LoadHost::setError(std::optional<QString> error) {
-    model_.setErrorMessage(std::move(error));
+void StudioModel::LoadHost::setShownFilmGone(bool gone) {
+    model_.setFilmGone(gone);
 }
 
 void StudioModel::LoadHost::loadsChanged() {
@@ -439,6 +509,7 @@ void StudioModel::closeProject() {
     PublishBatch batch(*this);
     state_->loads->close();
     setSnapshot(std::nullopt);
+    setFilmGone(false);
     updateBusy(); // an action still running is now on a film not shown
     setSelectedShotId(std::nullopt);
     clearRerollDrafts();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/BackgroundTask.h"
+#include "model/FilmName.h"
 #include "model/GraceTimer.h"
 #include "model/PiRoomConfiguration.h"
 #include "model/PlatformServices.h"
@@ -21,6 +22,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,6 +50,9 @@ struct StudioServices {
     std::function<reelbase::ZuzaWorkspaceSnapshot(const std::filesystem::path&)> loadProject;
     // The countdown of a failed folder reload's grace; a QTimer unless a test runs it.
     std::shared_ptr<GraceTimer> reloadErrorGrace;
+    // The longest a failed read is held on a folder that is never quiet; a QTimer unless a test
+    // runs it.
+    std::shared_ptr<GraceTimer> reloadErrorBound;
 
     // The real process: its arguments and environment, QSettings, and the
     // given chooser and platform services.
@@ -122,11 +127,35 @@ public:
     bool isLoading() const;
 
     // The one error shown to the user; views set it to none when the alert is dismissed.
+    // An action's failure (or refusal, or any message set here) stays until it is dismissed: no
+    // load, reload, switch of film or change in the folder clears it. Under it waits the error of
+    // the loads (a failed read), which the next successful load clears; dismissing the failure
+    // shows that error if it still stands.
     std::optional<QString> errorMessage() const { return errorMessage_; }
     void setErrorMessage(std::optional<QString> message);
+    // The film the shown error names: an action's failure that landed while another film (or
+    // none) was shown or being opened leads with that film. None for any other error. Changes
+    // with errorMessage (announced by errorMessageChanged).
+    const std::optional<FilmName>& errorFilm() const { return errorFilm_; }
 
-    // Last successful push and last successful dry-run verification, for the
-    // open film (cleared when a different film is opened, kept on close).
+    // A read of the shown film found its folder gone (moved or deleted): its actions are refused
+    // until it loads again. Views disable them meanwhile.
+    bool filmGone() const { return filmGone_; }
+
+    // The end of a Storyreel verify or push, told wherever the user is: its film is named, and
+    // it may be another than the one shown (whose delivery page then shows the receipt once it
+    // is shown again). Replaced by the next one; views dismiss it.
+    struct Notice {
+        FilmName film;
+        QString text;
+        bool operator==(const Notice&) const = default;
+    };
+    const std::optional<Notice>& handoffNotice() const { return handoffNotice_; }
+    void dismissHandoffNotice();
+
+    // Last successful push and last successful dry-run verification of the open film (of the
+    // last one shown after a close). Each film keeps its own: one that ends while another film
+    // is shown is kept with its film and shown with it again.
     const std::optional<reelbase::StoryreelImportReceipt>& handoffReceipt() const;
     const std::optional<reelbase::StoryreelImportReceipt>& handoffValidation() const;
     bool hasHandoffReceipt() const;
@@ -245,6 +274,8 @@ signals:
     void isBusyChanged();
     void activityChanged();
     void errorMessageChanged();
+    void filmGoneChanged();
+    void handoffNoticeChanged();
     void handoffReceiptChanged();
     void handoffValidationChanged();
     void selectedShotIdChanged();
@@ -279,17 +310,26 @@ private:
     // that film once another is shown.
     void perform(const QString& busyText, bool onOpenFilm,
                  std::function<Applier(const CancelToken&)> operation);
-    // Whether the running action's film (if it has one) is the one shown.
-    bool actionOnShownFilm() const;
-    // The running action's text, or its failure's: named after its film while another film (or
-    // none) is shown.
+    // Whether what the window says of the running action names its film: another film (or
+    // none) is shown, or another is being opened.
+    bool actionNamesFilm() const;
+    // The running action's text, or its failure's, named after its film when it must be.
     QString aboutActionFilm(const QString& text, bool failure) const;
+    struct Failure {
+        QString text;
+        std::optional<FilmName> film;
+    };
+    void showFailure(Failure failure);
+    void setLoadError(std::optional<QString> error);
+    void clearErrors();
+    void publishError();
+    void setFilmGone(bool gone);
+    void showReceiptsOf(const std::filesystem::path& film);
     void setBusy(bool busy);
     void setActivity(const QString& activity);
     void setSnapshot(std::optional<reelbase::ZuzaWorkspaceSnapshot> snapshot);
     void setPiRoomConfiguration(std::optional<PiRoomConfiguration> configuration);
     void setTerminalSetupError(std::optional<QString> error);
-    void clearReceipts();
     void storeReceipt(bool dryRun, const std::filesystem::path& runManifest,
                       reelbase::StoryreelImportReceipt receipt);
     // Resolves the executable settings for terminalUnavailableReason(), off the GUI thread.
@@ -318,6 +358,11 @@ private:
     bool isBusy_ = false;
     QString activity_;
     std::optional<QString> errorMessage_;
+    std::optional<FilmName> errorFilm_;
+    std::optional<Failure> failure_;
+    std::optional<QString> loadError_;
+    bool filmGone_ = false;
+    std::optional<Notice> handoffNotice_;
     std::optional<QString> selectedShotId_;
     QMap<QString, QString> rerollDrafts_;
     QUuid terminalSessionId_;

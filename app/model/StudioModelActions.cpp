@@ -8,11 +8,11 @@
 #include "model/StudioModelState.h"
 #include "model/UserName.h"
 
-#include <QFileInfo>
-
 #include <reelbase/PiExecutableResolver.h>
 #include <reelbase/StoryreelClient.h>
 #include <reelbase/ZuzaToolClient.h>
+
+#include <system_error>
 
 namespace reelyard {
 
@@ -27,6 +27,20 @@ void throwIfCancelled(const CancelToken& token) {
         throw TaskCancelled{};
 }
 
+// The refusal of an action on a film whose folder is gone.
+QString goneText(const FilmName& film) {
+    return film.quoted() + QStringLiteral(" is gone: nothing is at ") + film.folder +
+           QStringLiteral(" any more. Open the film where it is now.");
+}
+
+// Whether nothing is at the film's run manifest now (on the action's thread). What cannot be
+// told is left to the program to report.
+bool manifestGone(const std::filesystem::path& manifest) {
+    std::error_code error;
+    static_cast<void>(std::filesystem::status(manifest, error));
+    return error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;
+}
+
 } // namespace
 
 void StudioModel::perform(const QString& busyText, bool onOpenFilm,
@@ -34,18 +48,28 @@ void StudioModel::perform(const QString& busyText, bool onOpenFilm,
     assertGuiThread();
     if (isBusy_)
         return;
-    state_->action = State::Action{busyText};
+    std::optional<FilmName> onFilm;
     if (onOpenFilm && state_->snapshot)
-        state_->action->film = State::Action::Film{state_->snapshot->runManifest,
-                                                   toText(state_->snapshot->project.title),
-                                                   toText(state_->snapshot->root)};
+        onFilm = FilmName::of(*state_->snapshot);
+    if (onFilm && filmGone_) {
+        showFailure({goneText(*onFilm), std::nullopt});
+        return;
+    }
+    state_->action = State::Action{busyText, onFilm};
     updateBusy();
-    setErrorMessage(std::nullopt);
-    state_->loads->actionStarted();
+    clearErrors();
     if (state_->commandTask)
         state_->commandTask->cancel();
     CancelToken token;
     state_->commandTask = token;
+    // A folder moved or deleted since it was last read gets no program run against it.
+    if (onFilm)
+        operation = [operation = std::move(operation), manifest = onFilm->manifest,
+                     gone = goneText(*onFilm)](const CancelToken& cancel) {
+            if (manifestGone(manifest))
+                throw reelbase::Error(gone.toStdString());
+            return operation(cancel);
+        };
     runInBackground(this, token, std::move(operation), [this](TaskOutcome<Applier> outcome) {
         if (outcome.succeeded()) {
             std::optional<std::filesystem::path> film;
@@ -57,27 +81,33 @@ void StudioModel::perform(const QString& busyText, bool onOpenFilm,
                 return;
             }
         } else if (outcome.failed()) {
-            // A failure on another film than the one shown is no part of this film's reads.
-            if (actionOnShownFilm())
-                state_->loads->actionFailed(outcome.error);
-            setErrorMessage(aboutActionFilm(outcome.error, true));
+            const std::optional<FilmName>& film = state_->action->film;
+            const bool named = actionNamesFilm();
+            if (film && outcome.error == goneText(*film) && !named)
+                setFilmGone(true);
+            showFailure({aboutActionFilm(outcome.error, true), named ? film : std::nullopt});
         }
         state_->action.reset();
         updateBusy();
     });
 }
 
-bool StudioModel::actionOnShownFilm() const {
-    const std::optional<State::Action::Film>& film = state_->action->film;
-    return !film || (state_->snapshot && state_->snapshot->runManifest == film->manifest);
+bool StudioModel::actionNamesFilm() const {
+    const std::optional<FilmName>& film = state_->action->film;
+    if (!film)
+        return false;
+    // A failure that lands while the user's open of another film loads is shown over that film.
+    const std::optional<FilmLoads::Load>& opening = state_->loads->opening();
+    if (opening && opening->manifest != film->manifest)
+        return true;
+    return !state_->snapshot || state_->snapshot->runManifest != film->manifest;
 }
 
 QString StudioModel::aboutActionFilm(const QString& text, bool failure) const {
-    if (actionOnShownFilm())
+    if (!actionNamesFilm())
         return text;
-    const State::Action::Film& film = *state_->action->film;
-    QString name = QStringLiteral("\u201C%1\u201D")
-                       .arg(film.title.isEmpty() ? QFileInfo(film.folder).fileName() : film.title);
+    const FilmName& film = *state_->action->film;
+    const QString name = film.quoted();
     // The toolbar's busy line is cut at its end, so there what runs comes first; an alert
     // wraps, so there the film leads.
     if (!failure)
@@ -116,8 +146,8 @@ void StudioModel::piRoomAction(const QString& busyText, PiRoomCall call) {
     if (!state_->snapshot)
         return;
     if (!state_->piRoomConfiguration) {
-        setErrorMessage(
-            QString::fromUtf8(StudioError(StudioError::Kind::piRoomUnavailable).what()));
+        showFailure(
+            {QString::fromUtf8(StudioError(StudioError::Kind::piRoomUnavailable).what()), {}});
         return;
     }
     const std::filesystem::path manifest = state_->snapshot->runManifest;

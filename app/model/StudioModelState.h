@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -46,8 +47,8 @@ public:
     const reelbase::ZuzaWorkspaceSnapshot* shownFilm() const override;
     void show(reelbase::ZuzaWorkspaceSnapshot loaded) override;
     void shown(bool filmChanged) override;
-    const std::optional<QString>& error() const override;
     void setError(std::optional<QString> error) override;
+    void setShownFilmGone(bool gone) override;
     void loadsChanged() override;
     void inBatch(const std::function<void()>& step) override;
 
@@ -57,21 +58,20 @@ private:
 
 struct StudioModel::State {
     std::optional<reelbase::ZuzaWorkspaceSnapshot> snapshot;
-    std::optional<reelbase::StoryreelImportReceipt> handoffReceipt;
-    std::optional<reelbase::StoryreelImportReceipt> handoffValidation;
-    // The film both receipts were made for.
+    // Each film's last push and last verification, by run manifest.
+    struct Receipts {
+        std::optional<reelbase::StoryreelImportReceipt> receipt;
+        std::optional<reelbase::StoryreelImportReceipt> validation;
+    };
+    std::map<std::filesystem::path, Receipts> receipts;
+    // The film whose receipts are published.
     std::filesystem::path receiptsRunManifest;
     std::optional<PiRoomConfiguration> piRoomConfiguration;
     // The action whose operation runs, or whose results are still being read.
     struct Action {
         QString busyText;
-        // The film it works on: its run manifest, title and folder.
-        struct Film {
-            std::filesystem::path manifest;
-            QString title;
-            QString folder;
-        };
-        std::optional<Film> film;
+        // The film it works on.
+        std::optional<FilmName> film;
         bool reading = false;
     };
     std::optional<Action> action;

@@ -155,6 +155,22 @@ bool existsFollowingLinks(const fs::path& path) {
     return ::stat(path.c_str(), &info) == 0;
 }
 
+// Whether something is at `path` (links followed). What cannot be told, such as a loop of
+// symbolic links or a folder that may not be searched, is no absence: it fails as what it is.
+bool presentFollowingLinks(const fs::path& path, std::string_view name) {
+    if (path.native().find('\0') != std::string::npos) {
+        return false;
+    }
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) {
+        return true;
+    }
+    if (errno == ENOENT || errno == ENOTDIR) {
+        return false;
+    }
+    failRead(name, systemReason(errno));
+}
+
 // Absolute and lexically normal; a trailing separator is dropped so that a
 // location naming a folder has that folder's parent as its parent.
 fs::path standardize(const fs::path& location) {
@@ -223,12 +239,12 @@ ZuzaTreatment decodeTreatmentFile(std::string_view bytes) {
 ZuzaWorkspaceSnapshot ZuzaProjectLoader::load(const fs::path& runManifest) {
     fs::path manifest = standardize(runManifest);
     // The manifest only marks the folder; it is never opened.
-    if (!existsFollowingLinks(manifest)) {
+    if (!presentFollowingLinks(manifest, manifest.filename().native())) {
         throw ZuzaProjectError::missingRunManifest(std::move(manifest));
     }
     fs::path root = manifest.parent_path();
     fs::path projectFile = root / projectFileName;
-    if (!existsFollowingLinks(projectFile)) {
+    if (!presentFollowingLinks(projectFile, projectFileName)) {
         throw ZuzaProjectError::missingProject(std::move(projectFile));
     }
 
@@ -236,13 +252,13 @@ ZuzaWorkspaceSnapshot ZuzaProjectLoader::load(const fs::path& runManifest) {
 
     std::optional<ZuzaProductionPlan> plan;
     fs::path planFile = root / planFileName;
-    if (existsFollowingLinks(planFile)) {
+    if (presentFollowingLinks(planFile, planFileName)) {
         plan = detail::decodePlanFile(readRegularFile(planFile, planFileName));
     }
 
     std::optional<ZuzaTreatment> treatment;
     fs::path treatmentFile = root / treatmentFileName;
-    if (existsFollowingLinks(treatmentFile)) {
+    if (presentFollowingLinks(treatmentFile, treatmentFileName)) {
         treatment = detail::decodeTreatmentFile(readRegularFile(treatmentFile, treatmentFileName));
     }
 

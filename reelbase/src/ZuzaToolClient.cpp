@@ -8,14 +8,17 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 extern char** environ;
@@ -236,19 +239,107 @@ private:
 constexpr std::size_t busyStream = 256 * 1024;
 constexpr int busyPipeSize = 1024 * 1024;
 
-// Reads both streams to their end; the errno of a failed poll, or 0.
-int drain(int outFd, int errFd, Capture& out, Capture& err) {
-    struct pollfd polls[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+// How a child ended: its status (the signal number for one killed by a signal), or the errno
+// of a failed wait.
+struct Ending {
+    int status = -1;
+    bool signalled = false;
+    int error = 0;
+};
+
+Ending endingOf(int status) {
+    if (WIFEXITED(status)) {
+        return {WEXITSTATUS(status), false, 0};
+    }
+    if (WIFSIGNALED(status)) {
+        return {WTERMSIG(status), true, 0};
+    }
+    return {};
+}
+
+// Waits for the child's end and reaps it.
+Ending waitForChild(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            return {-1, false, errno};
+        }
+    }
+    return endingOf(status);
+}
+
+// Reaps the child if it has ended; none while it runs.
+std::optional<Ending> reapIfEnded(pid_t pid) {
+    int status = 0;
+    pid_t reaped;
+    do {
+        reaped = ::waitpid(pid, &status, WNOHANG);
+    } while (reaped < 0 && errno == EINTR);
+    if (reaped == 0) {
+        return std::nullopt;
+    }
+    if (reaped < 0) {
+        return Ending{-1, false, errno};
+    }
+    return endingOf(status);
+}
+
+// Once the child has ended, its pipes hold all it wrote. A program it started may keep them
+// open for as long as it lives: the run reads on only until they have been quiet this long,
+// and never longer than the limit after the end.
+constexpr int quietAfterEndMs = 100;
+constexpr auto lingerAfterEnd = std::chrono::milliseconds(500);
+// Without a process descriptor the end is checked this often.
+constexpr int endCheckMs = 20;
+
+struct Drained {
+    int readError = 0; // the errno of a failed poll, or 0
+    Ending ending;
+};
+
+// Reads both streams together while the child runs, then what they still hold once it has
+// ended; the child is reaped on every way out but an exception.
+Drained drain(pid_t pid, int outFd, int errFd, Capture& out, Capture& err) {
+    // Readable once the child has ended; without one (an old kernel) the end is polled for.
+    int pidFd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    struct PidFd {
+        int fd;
+        ~PidFd() {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+    } pidFdGuard{pidFd};
+    struct pollfd polls[3] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}, {pidFd, POLLIN, 0}};
     Capture* captures[2] = {&out, &err};
     bool enlarged[2] = {false, false};
     int open = 2;
+    Drained drained;
+    std::optional<Ending> ended;
+    std::chrono::steady_clock::time_point deadline;
     while (open > 0) {
-        int ready = ::poll(polls, 2, -1);
+        int timeout = -1;
+        if (ended) {
+            auto left = std::chrono::ceil<std::chrono::milliseconds>(
+                            deadline - std::chrono::steady_clock::now())
+                            .count();
+            if (left <= 0) {
+                break;
+            }
+            timeout = static_cast<int>(std::min<long long>(left, quietAfterEndMs));
+        } else if (pidFd < 0) {
+            timeout = endCheckMs;
+        }
+        int ready = ::poll(polls, ended || pidFd < 0 ? 2 : 3, timeout);
         if (ready < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            return errno;
+            drained.readError = errno;
+            break;
+        }
+        if (ready == 0 && ended) {
+            break; // quiet since the end: what is still open belongs to another program
         }
         for (int i = 0; i < 2; ++i) {
             if (polls[i].fd < 0 || polls[i].revents == 0) {
@@ -262,27 +353,13 @@ int drain(int outFd, int errFd, Capture& out, Capture& err) {
                 ::fcntl(polls[i].fd, F_SETPIPE_SZ, busyPipeSize);
             }
         }
-    }
-    return 0;
-}
-
-// The child's status; `error` gets the errno of a failed wait (0 otherwise).
-int waitForChild(pid_t pid, int& error) {
-    int status = 0;
-    error = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) {
-            error = errno;
-            return -1;
+        if (!ended && (pidFd < 0 || polls[2].revents != 0)) {
+            ended = pidFd < 0 ? reapIfEnded(pid) : waitForChild(pid);
+            deadline = std::chrono::steady_clock::now() + lingerAfterEnd;
         }
     }
-    if (WIFEXITED(status)) {
-        return WEXITSTATUS(status);
-    }
-    if (WIFSIGNALED(status)) {
-        return WTERMSIG(status);
-    }
-    return -1;
+    drained.ending = ended ? *ended : waitForChild(pid);
+    return drained;
 }
 
 } // namespace
@@ -367,33 +444,33 @@ ZuzaToolClient::runSynchronously(const fs::path& executable,
 
     Capture out;
     Capture err;
-    int readError = 0;
-    int waitError = 0;
+    Drained drained;
     try {
-        readError = drain(pipes.fds[0], pipes.fds[2], out, err);
+        drained = drain(pid, pipes.fds[0], pipes.fds[2], out, err);
     } catch (...) {
         // Out of memory: stop reading, but never leave the child unreaped.
         Descriptors::closeOne(pipes.fds[0]);
         Descriptors::closeOne(pipes.fds[2]);
-        waitForChild(pid, waitError);
+        waitForChild(pid);
         throw;
     }
-    // Closing our ends first lets a child still writing end on SIGPIPE
-    // instead of waiting for a reader that is gone.
+    // Closing our ends lets a program still writing to them end on SIGPIPE instead of waiting
+    // for a reader that is gone.
     Descriptors::closeOne(pipes.fds[0]);
     Descriptors::closeOne(pipes.fds[2]);
-    int status = waitForChild(pid, waitError);
     // Output cut short or an unknown outcome is no run the caller could trust.
-    if (readError != 0) {
-        throw ZuzaToolError::launchFailed(executable.string() +
-                                          ": cannot read its output: " + errorText(readError));
+    if (drained.readError != 0) {
+        throw ZuzaToolError::launchFailed(
+            executable.string() + ": cannot read its output: " + errorText(drained.readError));
     }
-    if (waitError != 0) {
-        throw ZuzaToolError::launchFailed(executable.string() +
-                                          ": cannot learn how it ended: " + errorText(waitError));
+    if (drained.ending.error != 0) {
+        throw ZuzaToolError::launchFailed(executable.string() + ": cannot learn how it ended: " +
+                                          errorText(drained.ending.error));
     }
+    const int status = drained.ending.status;
 
-    ProcessResult result{executable, arguments, status, out.take(), err.take()};
+    ProcessResult result{executable, arguments,  status,
+                         out.take(), err.take(), drained.ending.signalled};
     if (status != 0) {
         throw ZuzaToolError::commandFailed(std::move(result));
     }

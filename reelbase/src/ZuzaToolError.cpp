@@ -15,6 +15,9 @@ std::string textOf(ZuzaToolError::Kind kind, const std::string& detail,
         if (!result->stderr.empty()) {
             return result->stderr;
         }
+        if (result->killedBySignal) {
+            return "Zuza command was killed by signal " + std::to_string(result->exitCode) + ".";
+        }
         return "Zuza command exited " + std::to_string(result->exitCode) + ".";
     case ZuzaToolError::Kind::invalidJSON:
         return "Zuza command returned invalid JSON: " + detail;

@@ -28,10 +28,14 @@
 //                 or "stderr-first"
 //   BULK_CHUNK    bytes per write of the bulk output (default 65536)
 //   STDERR        write this text to standard error
+//   STDERR_FILE   ... then copy this file to it, NUL bytes and all
 //   REPLY_DIR     write the file <dir>/<first argument>.json to standard
 //                 output when it exists, otherwise fall back to REPLY
 //   REPLY         copy this file to standard output (exit 125 if unreadable)
 //   STDOUT        write this text to standard output (after REPLY)
+//   LINGER_MS     leave a process of its own behind that holds standard output
+//                 and standard error open this many milliseconds after the exit
+//   LINGER_WRITE_MS  ... and writes "." to standard output this often meanwhile
 //   SIGNAL        kill itself with this signal number
 //   EXIT          exit with this status (default 0)
 //
@@ -335,6 +339,9 @@ int main(int argc, char** argv) {
     if (const char* text = setting("STDERR")) {
         writeAll(2, text, std::strlen(text));
     }
+    if (const char* file = setting("STDERR_FILE")) {
+        copyFile(file, 2);
+    }
     bool replied = false;
     if (const char* dir = setting("REPLY_DIR"); dir != nullptr && argc > 1) {
         std::string path = std::string(dir) + "/" + argv[1] + ".json";
@@ -349,6 +356,19 @@ int main(int argc, char** argv) {
     }
     if (const char* text = setting("STDOUT")) {
         writeAll(1, text, std::strlen(text));
+    }
+    if (long long linger = numberSetting("LINGER_MS", 0); linger > 0) {
+        const long long every = numberSetting("LINGER_WRITE_MS", 0);
+        if (::fork() == 0) {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(linger);
+            while (std::chrono::steady_clock::now() < end) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(every > 0 ? every : linger));
+                if (every > 0 && !writeAll(1, ".", 1)) {
+                    break;
+                }
+            }
+            ::_exit(0);
+        }
     }
     if (long long signalNumber = numberSetting("SIGNAL", 0); signalNumber > 0) {
         ::signal(static_cast<int>(signalNumber), SIG_DFL);

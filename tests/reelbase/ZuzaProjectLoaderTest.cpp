@@ -63,6 +63,18 @@ TEST(ZuzaProjectLoader, FailureTable) {
         {"manifest is a dangling link",
          [](const TempFolder& f) { fs::create_symlink(f / "gone.json", f / "run.json"); },
          Kind::missingRunManifest, "No run.json exists at @/run.json."},
+        {"manifest is a loop of links",
+         [](const TempFolder& f) {
+             fs::create_symlink(f / "loop.json", f / "run.json");
+             fs::create_symlink(f / "run.json", f / "loop.json");
+         },
+         Kind::invalidProject, kInvalid + "run.json: Too many levels of symbolic links"},
+        {"project is a loop of links",
+         [](const TempFolder& f) {
+             f.write("run.json", "{}");
+             fs::create_symlink(f / "film-project.json", f / "film-project.json");
+         },
+         Kind::invalidProject, kInvalid + "film-project.json: Too many levels of symbolic links"},
         {"no project beside the manifest", [](const TempFolder& f) { f.write("run.json", "{}"); },
          Kind::missingProject, "No film-project.json exists at @/film-project.json."},
         {"project is a dangling link",

@@ -204,6 +204,10 @@ TEST(ZuzaToolErrorText, ExactTextsAndEquality) {
     EXPECT_STREQ(ZuzaToolError::launchFailed("why").what(), "Could not launch film command: why");
     EXPECT_STREQ(ZuzaToolError::commandFailed(quiet).what(), "Zuza command exited 3.");
     EXPECT_STREQ(ZuzaToolError::commandFailed(loud).what(), "boom\n");
+    ProcessResult killed{"/bin/x", {"a"}, 9, "", "", true};
+    EXPECT_STREQ(ZuzaToolError::commandFailed(killed).what(),
+                 "Zuza command was killed by signal 9.");
+    EXPECT_FALSE(ZuzaToolError::commandFailed(killed) == ZuzaToolError::commandFailed(quiet));
     EXPECT_STREQ(ZuzaToolError::invalidJSON("bad").what(),
                  "Zuza command returned invalid JSON: bad");
 
@@ -264,12 +268,14 @@ TEST_F(ZuzaToolRun, FailuresByStatus) {
          {{"FAKE_EXIT", "255"}, {"FAKE_STDOUT", "partial"}},
          255,
          "Zuza command exited 255."},
-        {"killed by SIGKILL", {{"FAKE_SIGNAL", "9"}}, 9, "Zuza command exited 9."},
+        {"killed by SIGKILL", {{"FAKE_SIGNAL", "9"}}, 9, "Zuza command was killed by signal 9."},
         {"killed by SIGTERM after writing",
          {{"FAKE_SIGNAL", "15"}, {"FAKE_STDERR", "dying"}},
          15,
          "dying"},
-        {"killed by SIGSEGV", {{"FAKE_SIGNAL", "11"}}, 11, "Zuza command exited 11."},
+        {"killed by SIGSEGV", {{"FAKE_SIGNAL", "11"}}, 11, "Zuza command was killed by signal 11."},
+        // A status of 9 is no signal.
+        {"exit 9", {{"FAKE_EXIT", "9"}}, 9, "Zuza command exited 9."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -341,6 +347,62 @@ TEST_F(ZuzaToolRun, MegabytesOnStderrBeforeTheReply) {
                                     {"FAKE_STDOUT", "{\"ok\":true}"}});
     EXPECT_EQ(result.stdout, "{\"ok\":true}");
     EXPECT_EQ(result.stderr.size(), std::size_t{5 << 20});
+}
+
+std::size_t openDescriptorCount() {
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+// A program the child starts may keep its output open long after the child has ended, quiet or
+// writing: the run ends soon after the child, with everything the child wrote.
+TEST_F(ZuzaToolRun, AProgramLeftBehindWithTheOutputOpenDoesNotHoldTheRun) {
+    constexpr std::size_t bulk = 3 << 20;
+    struct Case {
+        const char* label;
+        std::map<std::string, std::string> settings;
+        bool fails;
+        std::size_t stdoutBytes;
+    };
+    const Case cases[] = {
+        {"quiet", {{"FAKE_STDOUT", "reply"}}, false, 0},
+        {"writing every 10 ms",
+         {{"FAKE_STDOUT", "reply"}, {"FAKE_LINGER_WRITE_MS", "10"}},
+         false,
+         0},
+        {"after megabytes of output", {{"FAKE_STDOUT_BYTES", std::to_string(bulk)}}, false, bulk},
+        {"after a failure", {{"FAKE_STDERR", "broken\n"}, {"FAKE_EXIT", "3"}}, true, 0},
+    };
+    const std::size_t descriptors = openDescriptorCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::map<std::string, std::string> settings = c.settings;
+        settings["FAKE_LINGER_MS"] = "8000";
+        const auto start = std::chrono::steady_clock::now();
+        if (c.fails) {
+            ZuzaToolError error = failFake(settings);
+            EXPECT_EQ(error.what(), std::string("broken\n"));
+        } else {
+            ProcessResult result = runFake(settings);
+            if (c.stdoutBytes > 0) {
+                EXPECT_TRUE(result.stdout == fakeBulk(false, c.stdoutBytes)) << "the tail is kept";
+            } else {
+                EXPECT_EQ(result.stdout.substr(0, 5), "reply");
+                EXPECT_EQ(result.stdout.find_first_not_of('.', 5), std::string::npos);
+            }
+        }
+        // The program left behind lives on for seconds; the run must not wait for it.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    }
+    // A pipe-full on each stream written just before the exit takes several reads after it.
+    for (int i = 0; i < 10; ++i) {
+        ProcessResult result = runFake({{"FAKE_STDOUT_BYTES", "60000"},
+                                        {"FAKE_STDERR_BYTES", "60000"},
+                                        {"FAKE_LINGER_MS", "2000"}});
+        EXPECT_TRUE(result.stdout == fakeBulk(false, 60000)) << "run " << i;
+        EXPECT_TRUE(result.stderr == fakeBulk(true, 60000)) << "run " << i;
+    }
+    EXPECT_EQ(openDescriptorCount(), descriptors) << "every descriptor of the runs is closed";
 }
 
 TEST_F(ZuzaToolRun, IllFormedUtf8BecomesReplacementCharacters) {

@@ -4,18 +4,104 @@
 #include "components/StudioPanel.h"
 #include "components/SymbolTransition.h"
 #include "components/WrappingLabel.h"
+#include "model/PlatformServices.h"
 #include "shell/window/OverlayHover.h"
 #include "theme/StudioTheme.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+
+// A message up to this size is shown whole; a longer one keeps its first and its last lines.
+constexpr qsizetype wholeLines = 160;
+constexpr qsizetype wholeChars = 16000;
+constexpr qsizetype headLines = 40;
+constexpr qsizetype headChars = 4000;
+constexpr qsizetype tailLines = 80;
+constexpr qsizetype tailChars = 8000;
+// Between the card and the window's edges.
+constexpr int windowMargin = 24;
+// The card of a message of several lines, where the window leaves room for it.
+constexpr int wideCardWidth = 600;
+// Inside the card, around its column (the shadow's room included).
+constexpr QMargins cardMargins(6 + 22, 4 + 22, 6 + 22, 10 + 18);
+
+// Where the first `lines` lines of `text` end, looking no further than `most` characters. A cut
+// in a line is moved back to the line's start when that keeps at least half of the room.
+qsizetype headEnd(QStringView text, qsizetype lines, qsizetype most) {
+    const qsizetype end = std::min(text.size(), most);
+    qsizetype breaks = 0;
+    qsizetype lastBreak = -1;
+    for (qsizetype i = 0; i < end; ++i) {
+        if (text[i] == u'\n') {
+            lastBreak = i;
+            if (++breaks == lines) {
+                return i;
+            }
+        }
+    }
+    if (end == text.size()) {
+        return end;
+    }
+    if (lastBreak >= most / 2) {
+        return lastBreak;
+    }
+    // Never between the two halves of a surrogate pair.
+    return end > 0 && text[end - 1].isHighSurrogate() ? end - 1 : end;
+}
+
+// Where the last `lines` lines of `text` start, looking no further back than `most`
+// characters and never before `floor`.
+qsizetype tailStart(QStringView text, qsizetype lines, qsizetype most, qsizetype floor) {
+    const qsizetype start = std::max(floor, text.size() - most);
+    qsizetype breaks = 0;
+    qsizetype firstBreak = -1;
+    for (qsizetype i = text.size() - 1; i >= start; --i) {
+        if (text[i] == u'\n') {
+            firstBreak = i;
+            if (++breaks == lines) {
+                return i + 1;
+            }
+        }
+    }
+    if (start == floor) {
+        return start;
+    }
+    if (firstBreak >= 0 && text.size() - (firstBreak + 1) >= most / 2) {
+        return firstBreak + 1;
+    }
+    return start < text.size() && text[start].isLowSurrogate() ? start + 1 : start;
+}
+
+// The line that stands for what a long message leaves out.
+QString leftOut(QStringView middle) {
+    const qsizetype breaks = middle.count(u'\n');
+    if (breaks == 0) {
+        return StudioAlert::tr("\u2026 %L1 characters not shown; Copy takes the whole message "
+                               "\u2026")
+            .arg(middle.size());
+    }
+    // The line the head ends in and the one the tail starts with are partly shown.
+    qsizetype lines = breaks + 1;
+    lines -= middle.front() == u'\n' ? 1 : 0;
+    lines -= middle.back() == u'\n' ? 1 : 0;
+    lines = std::max<qsizetype>(lines, 1);
+    return (lines == 1 ? StudioAlert::tr("\u2026 1 line not shown; Copy takes the whole message "
+                                         "\u2026")
+                       : StudioAlert::tr("\u2026 %L1 lines not shown; Copy takes the whole message "
+                                         "\u2026")
+                             .arg(lines));
+}
 
 class AlertCard : public QWidget {
 public:
@@ -43,17 +129,19 @@ protected:
 
 } // namespace
 
-StudioAlert::StudioAlert(QWidget* parent)
-    : QWidget(parent), m_card(new AlertCard(this)),
+StudioAlert::StudioAlert(reelyard::PlatformServices& platform, QWidget* parent)
+    : QWidget(parent), m_platform(platform), m_card(new AlertCard(this)),
       m_title(Studio::makeLabel(title(), Studio::TextStyle::Headline, Studio::Role::Primary)),
+      m_film(new WrappingLabel(WrappingLabel::BreakRule::AtSpacesAndSlashes)),
+      m_scroll(new QScrollArea),
       m_message(new WrappingLabel(WrappingLabel::BreakRule::AtSpacesAndSlashes)),
-      m_ok(Studio::primaryButton(tr("OK"))) {
+      m_copy(Studio::secondaryButton(tr("Copy"))), m_ok(Studio::primaryButton(tr("OK"))) {
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::StrongFocus);
     hide();
 
     auto* column = new QVBoxLayout(m_card);
-    column->setContentsMargins(6 + 22, 4 + 22, 6 + 22, 10 + 18);
+    column->setContentsMargins(cardMargins);
     column->setSpacing(0);
     auto* mark = new StudioSymbol(QStringLiteral("exclamationmark.triangle.fill"),
                                   Studio::color(Studio::Role::Accent), 34, m_card);
@@ -61,18 +149,47 @@ StudioAlert::StudioAlert(QWidget* parent)
     column->addSpacing(14);
     m_title->setAlignment(Qt::AlignHCenter);
     column->addWidget(m_title);
+    m_film->setFont(Studio::font(Studio::TextStyle::Headline));
+    m_film->setColor(Studio::color(Studio::Role::Primary));
+    m_film->setAlignment(Qt::AlignHCenter);
+    m_film->hide();
+    column->addWidget(m_film);
     column->addSpacing(6);
     m_message->setFont(Studio::font(Studio::TextStyle::Callout));
     m_message->setColor(Studio::color(Studio::Role::Secondary));
     m_message->setAlignment(Qt::AlignHCenter);
     m_message->setOffersCopy(true);
     m_message->setSelectable(true); // Ctrl+C with nothing selected still copies it all
-    column->addWidget(m_message);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setFocusPolicy(Qt::NoFocus); // the alert keeps the keyboard and scrolls it
+    m_scroll->setAutoFillBackground(false);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setWidget(m_message);
+    m_message->setAutoFillBackground(false); // setWidget() turns it on
+    m_scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    column->addWidget(m_scroll);
     column->addSpacing(20);
-    m_ok->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    column->addWidget(m_ok);
-    m_card->setFixedWidth(Studio::Metrics::alertWidth);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    for (StudioButton* button : {m_copy, m_ok}) {
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        buttons->addWidget(button);
+    }
+    // A click on Copy leaves the keyboard with the alert, where Return and Space mean OK.
+    m_copy->setFocusPolicy(Qt::NoFocus);
+    column->addLayout(buttons);
 
+    // A new message opens at its end, where a program puts its reason, until the user scrolls.
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    connect(bar, &QAbstractSlider::rangeChanged, this, [this, bar](int, int maximum) {
+        if (m_followEnd) {
+            bar->setValue(maximum);
+        }
+    });
+    connect(bar, &QAbstractSlider::actionTriggered, this, [this] { m_followEnd = false; });
+    connect(m_copy, &QAbstractButton::clicked, this, &StudioAlert::copyMessage);
     connect(m_ok, &QAbstractButton::clicked, this, &StudioAlert::dismissed);
     if (parent) {
         parent->installEventFilter(this);
@@ -92,10 +209,42 @@ QString StudioAlert::shownText(const QString& message) {
     while (end > 0 && (message.at(end - 1) == u'\n' || message.at(end - 1) == u'\r')) {
         --end;
     }
-    return message.left(end);
+    const QStringView text = QStringView(message).left(end);
+    if (text.size() <= wholeChars && text.count(u'\n') < wholeLines) {
+        return markedControls(text);
+    }
+    const qsizetype head = headEnd(text, headLines, headChars);
+    const qsizetype tail = tailStart(text, tailLines, tailChars, head);
+    return markedControls(text.left(head)) + QStringLiteral("\n\n") +
+           leftOut(text.mid(head, tail - head)) + QStringLiteral("\n\n") +
+           markedControls(text.mid(tail));
 }
 
-void StudioAlert::present(const std::optional<QString>& error) {
+QString StudioAlert::markedControls(QStringView text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'\n') {
+            out += QChar(c);
+        } else if (c == u'\t') {
+            out += QStringLiteral("    "); // the label draws no tab stops
+        } else if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            continue; // a CR LF line break
+        } else if (c < 0x20) {
+            out += QChar(char16_t(0x2400 + c)); // ␀ to ␟, ␛ for an escape
+        } else if (c == 0x7f) {
+            out += QChar(char16_t(0x2421)); // ␡
+        } else if (c >= 0x80 && c <= 0x9f) {
+            out += QChar::ReplacementCharacter; // C1 controls have no pictures
+        } else {
+            out += QChar(c);
+        }
+    }
+    return out;
+}
+
+void StudioAlert::present(const std::optional<QString>& error, const QString& film) {
     if (!error) {
         if (!isHidden()) {
             qApp->removeEventFilter(this);
@@ -110,11 +259,20 @@ void StudioAlert::present(const std::optional<QString>& error) {
         }
         return;
     }
-    m_text = messageText(error);
-    const QString shown = shownText(m_text);
-    m_message->setText(shown);
-    m_message->setCopyText(m_text);
-    m_message->setVisible(!shown.isEmpty());
+    m_film->setText(film);
+    m_film->setVisible(!film.isEmpty());
+    const QString text = messageText(error);
+    if (text != m_text || m_message->text().isNull()) {
+        m_text = text;
+        const QString shown = shownText(m_text);
+        m_message->setText(shown);
+        m_message->setCopyText(m_text);
+        // A text of several lines (a program's output) reads from the left, in a wider card.
+        m_wide = shown.contains(u'\n');
+        m_message->setAlignment(m_wide ? Qt::AlignLeft : Qt::AlignHCenter);
+        m_scroll->setVisible(!shown.isEmpty());
+        m_followEnd = true;
+    }
     followParent();
     if (isHidden()) {
         QWidget* focus = QApplication::focusWidget();
@@ -135,18 +293,36 @@ void StudioAlert::setReturnFocus(QWidget* widget) {
     m_returnFocus = widget;
 }
 
-QRect StudioAlert::cardRect() const {
-    const QSize size(m_card->width(), m_card->heightForWidth(m_card->width()) > 0
-                                          ? m_card->heightForWidth(m_card->width())
-                                          : m_card->sizeHint().height());
-    return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+void StudioAlert::copyMessage() {
+    m_platform.copyToClipboard(m_text);
 }
 
 void StudioAlert::followParent() {
     if (parentWidget()) {
         setGeometry(parentWidget()->rect());
     }
-    m_card->setGeometry(cardRect());
+    const int cardWidth = m_wide ? std::max(Studio::Metrics::alertWidth,
+                                            std::min(wideCardWidth, width() - 2 * windowMargin))
+                                 : Studio::Metrics::alertWidth;
+    // The title, the mark and the buttons always show; the message gets the height that is
+    // left in the window and scrolls in it.
+    m_scroll->setFixedHeight(0);
+    m_card->layout()->invalidate();
+    QLayout* column = m_card->layout();
+    const int chrome = column->hasHeightForWidth() ? column->totalHeightForWidth(cardWidth)
+                                                   : column->totalSizeHint().height();
+    int area = 0;
+    if (!m_scroll->isHidden()) {
+        const int textHeight =
+            m_message->heightForWidth(cardWidth - cardMargins.left() - cardMargins.right());
+        const int lineHeight = QFontMetrics(m_message->font()).lineSpacing();
+        const int room = std::max(2 * lineHeight, height() - 2 * windowMargin - chrome);
+        area = std::min(textHeight, room);
+    }
+    m_scroll->setFixedHeight(area);
+    const QSize size(cardWidth, chrome + area);
+    m_card->setGeometry(
+        QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
 }
 
 bool StudioAlert::eventFilter(QObject* watched, QEvent* event) {
@@ -179,10 +355,29 @@ bool StudioAlert::event(QEvent* event) {
 
 void StudioAlert::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Copy)) {
-        QGuiApplication::clipboard()->setText(m_text);
+        copyMessage();
         return;
     }
+    QScrollBar* bar = m_scroll->verticalScrollBar();
     switch (event->key()) {
+    case Qt::Key_Up:
+        bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        return;
+    case Qt::Key_Down:
+        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        return;
+    case Qt::Key_PageUp:
+        bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+        return;
+    case Qt::Key_PageDown:
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        return;
+    case Qt::Key_Home:
+        bar->triggerAction(QAbstractSlider::SliderToMinimum);
+        return;
+    case Qt::Key_End:
+        bar->triggerAction(QAbstractSlider::SliderToMaximum);
+        return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Escape:

@@ -1,6 +1,7 @@
 #include "shell/window/StudioRootView.h"
 
 #include "shell/window/StudioAlert.h"
+#include "shell/window/StudioNotice.h"
 #include "shell/window/StudioSheetHost.h"
 #include "shell/workspace/StudioWorkspaceView.h"
 
@@ -11,7 +12,8 @@ StudioRootView::StudioRootView(reelyard::StudioModel& studio, StudioSlots screen
     : StudioBackdrop(parent), m_studio(studio), m_slots(std::move(screens)),
       m_stack(new QStackedLayout(this)), m_welcome(nullptr),
       m_workspace(new StudioWorkspaceView(studio, m_slots, this)),
-      m_sheet(new StudioSheetHost(this)), m_alert(new StudioAlert(this)) {
+      m_sheet(new StudioSheetHost(this)), m_notice(new StudioNotice(this)),
+      m_alert(new StudioAlert(studio.platformServices(), this)) {
     m_stack->setContentsMargins(0, 0, 0, 0);
     buildWelcome();
     m_stack->addWidget(m_workspace);
@@ -20,6 +22,8 @@ StudioRootView::StudioRootView(reelyard::StudioModel& studio, StudioSlots screen
     connect(&studio, &M::snapshotChanged, this, &StudioRootView::syncContent);
     connect(&studio, &M::showCreateZuzaChanged, this, &StudioRootView::syncSheet);
     connect(&studio, &M::errorMessageChanged, this, &StudioRootView::syncAlert);
+    connect(&studio, &M::handoffNoticeChanged, this, &StudioRootView::syncNotice);
+    connect(m_notice, &StudioNotice::dismissed, &studio, &M::dismissHandoffNotice);
     connect(m_sheet, &StudioSheetHost::dismissRequested, this,
             [this] { m_studio.setShowCreateZuza(false); });
     connect(m_alert, &StudioAlert::dismissed, this,
@@ -28,10 +32,19 @@ StudioRootView::StudioRootView(reelyard::StudioModel& studio, StudioSlots screen
     syncContent();
     syncSheet();
     syncAlert();
+    syncNotice();
 }
 
 bool StudioRootView::isShowingWorkspace() const {
     return m_stack->currentWidget() == m_workspace;
+}
+
+void StudioRootView::syncNotice() {
+    const auto& notice = m_studio.handoffNotice();
+    m_notice->present(notice ? notice->text : QString());
+    // Under the sheet and the alert, which take the keyboard; over the content.
+    m_sheet->raise();
+    m_alert->raise();
 }
 
 void StudioRootView::buildWelcome() {
@@ -66,6 +79,7 @@ void StudioRootView::syncContent() {
         window()->setWindowTitle(m_workspace->currentTitle());
     }
     // The overlays stay above whatever the switch brought forward.
+    m_notice->raise();
     m_sheet->raise();
     m_alert->raise();
 }
@@ -99,7 +113,8 @@ void StudioRootView::syncSheet() {
 }
 
 void StudioRootView::syncAlert() {
-    m_alert->present(m_studio.errorMessage());
+    const std::optional<reelyard::FilmName>& film = m_studio.errorFilm();
+    m_alert->present(m_studio.errorMessage(), film ? film->quoted() : QString());
     if (m_alert->isPresented()) {
         m_alert->raise();
         return;

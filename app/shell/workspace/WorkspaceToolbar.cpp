@@ -25,6 +25,8 @@ using reelyard::StudioModel;
 
 namespace {
 constexpr int activityMaxWidth = 260;
+// A film's name up to this width shows whole; only a longer one is cut, in its middle.
+constexpr int activityFilmMaxWidth = 560;
 constexpr double busyFadeSeconds = 0.2;
 
 // A tool button with a menu whose arrow follows its title, centred on the title's line: the
@@ -104,13 +106,23 @@ WorkspaceToolbar::Toggle WorkspaceToolbar::inspectorToggle(bool inspectorVisible
             inspectorVisible ? tr("Hide the inspector") : tr("Show the inspector")};
 }
 
+WorkspaceToolbar::BusyLine WorkspaceToolbar::busyLine(const QString& activity) {
+    // The first such dash: no activity text holds one, a film's title may.
+    static const QString before = QStringLiteral(" \u2014 \u201C");
+    const qsizetype at = activity.indexOf(before);
+    if (at < 0 || !activity.endsWith(u'\u201D')) {
+        return {activity, {}};
+    }
+    return {activity.left(at), activity.mid(at + before.size() - 1)};
+}
+
 WorkspaceToolbar::WorkspaceToolbar(StudioModel& studio, QWidget* parent)
     : QWidget(parent), m_studio(studio), m_title(new ElidedLabel), m_subtitle(new ElidedLabel),
       m_badge(new StatusBadge), m_busy(new QWidget), m_spinner(new BusySpinner),
-      m_activity(new ElidedLabel), m_busyFade(new AnimatedValue(this, 0.0)),
-      m_refresh(toolButton(tr("Refresh"), this)), m_piRoom(toolButton(tr("Pi room"), this)),
-      m_inspector(toolButton(tr("Inspector"), this)), m_more(toolButton(tr("More"), this, true)),
-      m_menu(new QMenu(this)) {
+      m_activity(new ElidedLabel), m_activityFilm(new ElidedLabel),
+      m_busyFade(new AnimatedValue(this, 0.0)), m_refresh(toolButton(tr("Refresh"), this)),
+      m_piRoom(toolButton(tr("Pi room"), this)), m_inspector(toolButton(tr("Inspector"), this)),
+      m_more(toolButton(tr("More"), this, true)), m_menu(new QMenu(this)) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 8, 12, 8);
     layout->setSpacing(8);
@@ -142,7 +154,20 @@ WorkspaceToolbar::WorkspaceToolbar(StudioModel& studio, QWidget* parent)
     // Its own width up to the frame's, kept as a minimum: the title shortens first.
     m_activity->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_activity->setMaximumWidth(activityMaxWidth);
-    busy->addWidget(m_activity);
+    m_activityFilm->setFont(Studio::font(Studio::TextStyle::Caption));
+    m_activityFilm->setColor(Studio::color(Studio::Role::Primary));
+    m_activityFilm->setElideMode(Qt::ElideMiddle);
+    m_activityFilm->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_activityFilm->setMaximumWidth(activityFilmMaxWidth);
+    m_activityFilm->hide();
+    auto* lines = new QVBoxLayout;
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(0);
+    lines->addStretch(1);
+    lines->addWidget(m_activity);
+    lines->addWidget(m_activityFilm);
+    lines->addStretch(1);
+    busy->addLayout(lines);
     layout->addWidget(m_busy);
     auto* fade = new QGraphicsOpacityEffect(m_busy);
     fade->setOpacity(0);
@@ -216,8 +241,13 @@ void WorkspaceToolbar::fadeBusy(bool busy) {
 void WorkspaceToolbar::sync() {
     // The activity text stays during the fade-out, so the row does not empty as it goes.
     if (m_studio.isBusy()) {
-        m_activity->setText(m_studio.activity());
+        const BusyLine line = busyLine(m_studio.activity());
+        m_activity->setText(line.activity);
         m_activity->setMinimumWidth(std::min(activityMaxWidth, m_activity->sizeHint().width()));
+        m_activityFilm->setText(line.film);
+        m_activityFilm->setMinimumWidth(
+            std::min(activityFilmMaxWidth, m_activityFilm->sizeHint().width()));
+        m_activityFilm->setVisible(!line.film.isEmpty());
     }
     fadeBusy(m_studio.isBusy());
     const Toggle pi = piRoomToggle(m_studio.terminalVisible());

@@ -18,7 +18,9 @@ class StatusBadge;
 // The workspace's toolbar: the title, subtitle and status badge on the
 // leading side; the busy spinner with its activity, Refresh, the Pi room and
 // inspector toggles and the More menu on the trailing side. Nothing here is
-// ever disabled: the model decides what a command does while busy.
+// ever disabled: the model decides what a command does while busy. An action
+// that runs on another film than the one shown names that film on a line of
+// its own under the activity, whole: there only the activity is ever cut.
 class WorkspaceToolbar : public QWidget, public StudioSnapshotView {
     Q_OBJECT
 public:
@@ -29,6 +31,14 @@ public:
     };
     static Toggle piRoomToggle(bool terminalVisible);
     static Toggle inspectorToggle(bool inspectorVisible);
+    // The model's activity as the busy line shows it: what runs, and the film it runs on when
+    // the model names one (“Title” after an em dash, as it does for a film not shown).
+    struct BusyLine {
+        QString activity;
+        QString film;
+        bool operator==(const BusyLine&) const = default;
+    };
+    static BusyLine busyLine(const QString& activity);
 
     explicit WorkspaceToolbar(reelyard::StudioModel& studio, QWidget* parent = nullptr);
 
@@ -41,6 +51,8 @@ public:
     QMenu* moreMenu() const { return m_menu; }
     QWidget* busyIndicator() const { return m_busy; }
     ElidedLabel* activityLabel() const { return m_activity; }
+    // The film the action runs on, when it is not the film shown; hidden otherwise.
+    ElidedLabel* activityFilmLabel() const { return m_activityFilm; }
     ElidedLabel* titleLabel() const { return m_title; }
     qreal busyOpacity() const;
     StatusBadge* badge() const { return m_badge; }
@@ -59,6 +71,7 @@ private:
     QWidget* m_busy;
     BusySpinner* m_spinner;
     ElidedLabel* m_activity;
+    ElidedLabel* m_activityFilm;
     AnimatedValue* m_busyFade;
     QToolButton* m_refresh;
     QToolButton* m_piRoom;

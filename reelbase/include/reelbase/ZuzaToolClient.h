@@ -34,7 +34,10 @@ public:
     static std::filesystem::path resolveExecutable(const std::string& nameOrPath);
 
     // Resolves the executable and runs it with `arguments` (the executable
-    // itself is not among them), capturing both output streams whole. An
+    // itself is not among them), capturing both output streams whole. Once the
+    // child has ended, the streams are read until they have been quiet for a
+    // moment (half a second at most): a program it started that keeps them
+    // open does not hold the run. An
     // empty `environment` lets the child inherit ours; otherwise its entries
     // are laid over a copy of our environment. Standard input and the working
     // folder are inherited. Returns only for exit status 0; throws

@@ -18,6 +18,7 @@ struct ProcessResult {
     std::int32_t exitCode = 0;          // exit status, or the signal number for a killed child
     std::string stdout;                 // UTF-8; ill-formed bytes became U+FFFD
     std::string stderr;
+    bool killedBySignal = false; // exitCode is then the signal's number
 
     bool succeeded() const { return exitCode == 0; }
     bool operator==(const ProcessResult&) const = default;
@@ -32,8 +33,8 @@ public:
     static ZuzaToolError executableNotFound(std::string name);
     // "Could not launch film command: " + why the launch failed.
     static ZuzaToolError launchFailed(std::string reason);
-    // The child's standard error as captured, or "Zuza command exited <status>."
-    // when it wrote none.
+    // The child's standard error as captured, or, when it wrote none, "Zuza command exited
+    // <status>." or, for a child killed by a signal, "Zuza command was killed by signal <n>."
     static ZuzaToolError commandFailed(ProcessResult result);
     // "Zuza command returned invalid JSON: " + the decoder's description.
     static ZuzaToolError invalidJSON(std::string reason);

@@ -647,6 +647,20 @@ TEST(EmptyStageTest, KeepsItsHeightInAShortContainer) {
     EXPECT_EQ(stage->detail(), QStringLiteral("<i>later</i>"));
 }
 
+// A program's whole standard error as the detail (the Pi room's, when its set-up fails): only
+// its start and its end are laid out.
+TEST(EmptyStageTest, AHugeDetailShowsItsStartAndItsEnd) {
+    QString detail = QStringLiteral("Traceback (most recent call last):\n");
+    detail += QString(1 << 20, u'x');
+    detail += QStringLiteral("\nValueError: no agent model");
+    EmptyStage stage(QStringLiteral("Pi room unavailable"), QStringLiteral("short"),
+                     QStringLiteral("terminal"));
+    stage.setContent(QStringLiteral("Pi room unavailable"), detail, QStringLiteral("terminal"));
+    EXPECT_TRUE(stage.detail().startsWith(QStringLiteral("Traceback")));
+    EXPECT_TRUE(stage.detail().endsWith(QStringLiteral("ValueError: no agent model")));
+    EXPECT_LT(stage.detail().size(), 1000);
+}
+
 TEST(StudioBackdropTest, GlowIsStrongestAtTheTopLeftAndGoneFarAway) {
     const QColor corner = StudioBackdrop::colorAt({0, 0});
     const QColor near = StudioBackdrop::colorAt({30, 0});

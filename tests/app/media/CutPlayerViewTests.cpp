@@ -354,4 +354,37 @@ TEST(CutPlayerView, AnUnplayableFileSaysSoAndAVanishedOneToo) {
     EXPECT_EQ(view.problem(), "The cut is not a regular file, so it is not opened.");
 }
 
+// Once the player has failed, nothing reaches its backend again: a file that was rendered
+// meanwhile would decode on a retry and show frames under "This cut cannot be played". And a
+// report of playing that comes after the failure leaves the button at Play.
+TEST(CutPlayerView, AfterAFailureNoRetryShowsFramesAndNoLateReportPlays) {
+    reelyard::testing::TempDir dir;
+    const fs::path cut = dir.write("cut.mp4", "not a film yet");
+    CutPlayerView view;
+    view.resize(400, 300);
+    view.show();
+    view.setCut(cut);
+    ASSERT_TRUE(waitUntil([&] { return view.player()->hasFailed(); }));
+    ASSERT_TRUE(view.problem().startsWith("This cut cannot be played"));
+    fs::copy_file(fixtureMedia("clips/S02.mp4"), cut, fs::copy_options::overwrite_existing);
+    const int sent = view.player()->commandsSent();
+
+    QTest::mouseClick(view.playButton(), Qt::LeftButton);
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_Space);
+    view.player()->setPosition(500);
+    shelltest::spinFor(1500); // a retry would have decoded and played by now
+    EXPECT_EQ(view.player()->commandsSent(), sent) << "nothing reached the player's thread";
+    EXPECT_FALSE(view.hasFrame()) << "no frame under the failure";
+    EXPECT_FALSE(view.isPlaying());
+    EXPECT_EQ(view.player()->position(), 0);
+
+    // Delivered as the player's thread would, after the failure.
+    ASSERT_TRUE(QMetaObject::invokeMethod(view.player(), "workerPlayingChanged",
+                                          Qt::DirectConnection, Q_ARG(bool, true)));
+    EXPECT_FALSE(view.isPlaying());
+    EXPECT_EQ(view.playButton()->text(), "Play");
+    EXPECT_TRUE(view.problem().startsWith("This cut cannot be played"));
+}
+
 } // namespace

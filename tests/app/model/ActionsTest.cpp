@@ -310,6 +310,9 @@ TEST_F(Actions, FailureTextsReachTheErrorMessage) {
         {"standard error as written",
          {{"FAKE_VORN_FILM_TOOLS_EXIT", "1"}, {"FAKE_VORN_FILM_TOOLS_STDERR", "boom\n"}},
          "boom\n"},
+        {"killed by a signal",
+         {{"FAKE_VORN_FILM_TOOLS_SIGNAL", "9"}},
+         "Zuza command was killed by signal 9."},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -323,6 +326,7 @@ TEST_F(Actions, FailureTextsReachTheErrorMessage) {
         drainBackground();
         harness.env("FAKE_VORN_FILM_TOOLS_EXIT", "0");
         harness.env("FAKE_VORN_FILM_TOOLS_STDERR", "");
+        harness.env("FAKE_VORN_FILM_TOOLS_SIGNAL", "");
     }
 
     model().setZuzaToolExecutable("/nowhere/vorn-film-tools");
@@ -358,7 +362,9 @@ TEST_F(Actions, ASecondActionWhileBusyChangesNothing) {
 
     harness.release();
     ASSERT_TRUE(harness.waitIdle());
-    EXPECT_EQ(model().errorMessage(), std::nullopt) << "the successful reload clears it";
+    EXPECT_EQ(model().errorMessage(),
+              "The local Pi room is not ready. Check the vornline and Pi paths in Settings.")
+        << "a refusal stays until it is dismissed, whatever the reloads read";
     EXPECT_EQ(model().activity(), "");
     ASSERT_TRUE(harness.waitForPiRoom());
     EXPECT_TRUE(model().hasPiRoomConfiguration());

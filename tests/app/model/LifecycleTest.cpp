@@ -37,7 +37,8 @@ protected:
 
 TEST_F(Lifecycle, OpeningPublishesInOrderAndStoresTheManifest) {
     StudioModel& model = harness.start();
-    model.setErrorMessage(QStringLiteral("left over"));
+    harness.open(harness.dir().path() / "nowhere"); // a load error, left over
+    ASSERT_TRUE(model.errorMessage().has_value());
     SignalOrder order(model);
     const QUuid session = model.terminalSessionId();
 
@@ -294,10 +295,24 @@ TEST_F(Lifecycle, TheFolderWatcherReloadsAndAVanishedFolderShowsTheLoaderMessage
     std::filesystem::rename(moved, minimal.parent_path());
     model.closeProject();
     harness.open(qs(minimal), true);
-    model.setErrorMessage(QStringLiteral("from an action"));
-    harness.dir().write("minimal/notes.txt", "x");
+    EXPECT_EQ(model.errorMessage(), std::nullopt) << "the open clears the load error";
+
+    // A failed read is cleared by the watcher's reload; a message the user has not dismissed is
+    // not.
+    std::filesystem::rename(minimal.parent_path() / "film-project.json", moved);
+    ASSERT_TRUE(waitUntil([&] { return model.errorMessage().has_value(); }));
+    std::filesystem::rename(moved, minimal.parent_path() / "film-project.json");
     ASSERT_TRUE(waitUntil([&] { return !model.errorMessage().has_value(); }))
-        << "a watcher reload clears the error";
+        << "a watcher reload clears the load error";
+    model.setErrorMessage(QStringLiteral("from an action"));
+    const int reloads = int(snapshots.count());
+    harness.dir().write("minimal/notes.txt", "x");
+    makeProject(minimal.parent_path(), "minimal", {}, "Again");
+    ASSERT_TRUE(waitUntil([&] { return model.snapshot()->project.title == "Again"; }));
+    EXPECT_GT(snapshots.count(), reloads);
+    EXPECT_EQ(model.errorMessage(), "from an action") << "until the user dismisses it";
+    model.setErrorMessage(std::nullopt);
+    EXPECT_EQ(model.errorMessage(), std::nullopt);
 }
 
 // Only the watches' own descriptors: a pool thread starting or ending elsewhere
@@ -333,22 +348,25 @@ TEST_F(Lifecycle, ReloadsReplaceTheWatcherWithoutLeakingDescriptors) {
 TEST_F(Lifecycle, AnOpenIsBusyUntilItsLoadEndsAndPublishesBeforeItIsIdle) {
     GatedLoader gate;
     harness.loadProject = gate.function();
+    gate.release(0);
     StudioModel& model = harness.start();
-    model.setErrorMessage(QStringLiteral("left over"));
+    harness.open(harness.dir().path() / "nowhere"); // a load error, left over
+    const std::optional<QString> leftOver = model.errorMessage();
+    ASSERT_TRUE(leftOver.has_value());
     std::vector<std::string> order;
     QObject::connect(&model, &StudioModel::snapshotChanged, [&] { order.push_back("snapshot"); });
     QObject::connect(&model, &StudioModel::isBusyChanged,
                      [&] { order.push_back(model.isBusy() ? "busy" : "idle"); });
 
     model.openProject(qs(rich), true);
-    ASSERT_TRUE(gate.waitAsked(1));
+    ASSERT_TRUE(gate.waitAsked(2));
     EXPECT_TRUE(model.isBusy());
     EXPECT_TRUE(model.isLoading());
     EXPECT_EQ(model.activity(), QString::fromUtf8("Loading the film\u2026"));
     EXPECT_FALSE(model.hasProject());
-    EXPECT_EQ(model.errorMessage(), "left over") << "only a successful load clears it";
+    EXPECT_EQ(model.errorMessage(), leftOver) << "only a successful load clears it";
 
-    gate.release(0);
+    gate.release(1);
     ASSERT_TRUE(harness.waitLoaded());
     EXPECT_FALSE(model.isBusy());
     EXPECT_EQ(model.activity(), "");

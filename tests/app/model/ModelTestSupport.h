@@ -178,6 +178,11 @@ public:
         gate_->open = true;
         gate_->changed.notify_all();
     }
+    // Holds every load not released by number again, from now on.
+    void closeGate() {
+        std::lock_guard lock(gate_->mutex);
+        gate_->open = false;
+    }
     // Spins the event loop until `count` loads have been asked.
     bool waitAsked(int count) {
         return waitUntil([&] { return asked() >= count; });
@@ -237,7 +242,8 @@ private:
     std::function<void()> step_;
 };
 
-// The grace of a failed folder reload, run by hand: it expires only when the test says.
+// The grace of a failed folder reload (or its bound), run by hand: it expires only when the test
+// says.
 class ManualGraceTimer : public GraceTimer {
 public:
     void start(std::chrono::milliseconds length, std::function<void()> expired) override {
@@ -338,6 +344,7 @@ public:
         services.platform = platform_;
         services.loadProject = loadProject;
         services.reloadErrorGrace = grace;
+        services.reloadErrorBound = bound;
         model_ = std::make_unique<StudioModel>(std::move(services));
         return *model_;
     }
@@ -358,9 +365,10 @@ public:
         return waitUntil([this] { return !model_->isLoading(); });
     }
 
-    // Set before start(): the model's loader and its reload error's grace.
+    // Set before start(): the model's loader, its reload error's grace and that grace's bound.
     std::function<reelbase::ZuzaWorkspaceSnapshot(const std::filesystem::path&)> loadProject;
     std::shared_ptr<GraceTimer> grace;
+    std::shared_ptr<GraceTimer> bound;
 
     // Starts a model with the project open and its Pi room prepared.
     StudioModel& startPrepared(const std::filesystem::path& manifest) {

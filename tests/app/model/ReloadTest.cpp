@@ -95,11 +95,15 @@ protected:
     }
     StudioModel& open() { return open(film); }
 
-    // Runs the grace by hand; it expires only when a test says.
-    void useManualGrace() { harness.grace = grace; }
+    // Runs the grace and its bound by hand; they expire only when a test says.
+    void useManualGrace() {
+        harness.grace = grace;
+        harness.bound = bound;
+    }
 
     StudioHarness harness;
     std::shared_ptr<ManualGraceTimer> grace = std::make_shared<ManualGraceTimer>();
+    std::shared_ptr<ManualGraceTimer> bound = std::make_shared<ManualGraceTimer>();
     Film film{harness.dir().path() / "film", "Small"};
     int shown = 0; // errors shown since open()
 };
@@ -504,6 +508,169 @@ TEST_F(Reload, AReadFailingWhileTheFileIsWrittenInPlaceIsReadAgainOnceTheFolderI
     }
 }
 
+// A failed read held while the folder is written is read once more when the grace ends, once,
+// and that read decides: its own failure is shown and starts no grace of its own.
+TEST_F(Reload, AHeldFailureIsReadOnceMoreWhenTheGraceEndsAndThatReadDecides) {
+    useManualGrace();
+    GatedLoader gate;
+    gate.openGate(); // only to count the reads
+    harness.loadProject = gate.function();
+    const struct {
+        const char* name;
+        bool empty;
+    } cases[] = {
+        {"a project file cut to nothing and left empty", true},
+        {"a project file left broken", false},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const Film small(harness.dir().path() / test.name, "Small");
+        StudioModel& model = open(small);
+        grace->expire();
+        settle();
+        if (test.empty)
+            std::ofstream(small.file(), std::ios::trunc).close();
+        else
+            small.breakInPlace();
+        settle();
+        EXPECT_EQ(shown, 0) << "held while the folder is not quiet";
+        ASSERT_TRUE(grace->isActive());
+        const int asked = gate.asked();
+        settle();
+        EXPECT_EQ(gate.asked(), asked) << "no read again before the grace has ended";
+
+        grace->expire();
+        settle();
+        EXPECT_EQ(shown, 1) << "the read once the folder is quiet decides";
+        EXPECT_TRUE(model.errorMessage().value_or("").startsWith(
+            "The film project could not be read: film-project.json"));
+        EXPECT_EQ(gate.asked(), asked + 1) << "read once more, once";
+        EXPECT_FALSE(grace->isActive()) << "that read's own failure starts no grace";
+        grace->expire();
+        settle();
+        EXPECT_EQ(gate.asked(), asked + 1);
+        shown = 0;
+    }
+}
+
+// A refresh that reads a broken file, during which the file is fixed and the grace runs out: the
+// reload due for the fix decides, and the refresh's failure never flashes.
+TEST_F(Reload, ASlowRefreshsFailureWaitsForTheReloadOfAChangeThatLandedDuringIt) {
+    useManualGrace();
+    GatedLoader gate(GatedLoader::Wait::afterReading);
+    harness.loadProject = gate.function();
+    gate.release(0);
+    StudioModel& model = open();
+    grace->expire();
+    const int reload = gate.asked();
+    film.breakInPlace();
+    ASSERT_TRUE(gate.waitRead(reload + 1)) << "the folder's reload reads the broken file";
+    model.refresh();
+    ASSERT_TRUE(gate.waitRead(reload + 2)) << "so does the refresh";
+    gate.release(reload); // the older reload's result is dropped
+    film.write("Fixed", true);
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents(); // the fix's events are read while the refresh runs
+    grace->expire();                       // and the grace runs out before it ends
+    gate.openGate();
+    ASSERT_TRUE(waitUntil([&] { return titleOf(model) == "Fixed" && !model.isBusy(); }));
+    settle();
+    EXPECT_EQ(shown, 0) << "shown, then cleared by the due reload";
+    EXPECT_EQ(model.errorMessage(), std::nullopt);
+}
+
+// A failed open of another film is that film's: shown at once, whatever the shown film's folder
+// does and whatever the other film's project file holds.
+TEST_F(Reload, AFailedOpenOfAnotherFilmIsShownAtOnce) {
+    useManualGrace();
+    const struct {
+        const char* name;
+        const char* bytes;
+        bool shownFolderWritten;
+    } cases[] = {
+        {"its project file empty", "", false},
+        {"its project file empty, the shown film's folder being written", "", true},
+        {"broken, the shown film's folder being written", "{", true},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const Film small(harness.dir().path() / test.name / "shown", "Small");
+        StudioModel& model = open(small);
+        grace->expire();
+        settle();
+        const auto other = makeProject(harness.dir().path() / test.name / "other");
+        std::ofstream(other.parent_path() / "film-project.json", std::ios::trunc) << test.bytes;
+        std::optional<std::ofstream> writer;
+        const std::string bytes = small.bytes("Rewritten");
+        if (test.shownFolderWritten) {
+            writer.emplace(small.file(), std::ios::binary | std::ios::trunc);
+            *writer << bytes.substr(0, bytes.size() / 2) << std::flush;
+            settle();
+            ASSERT_TRUE(grace->isActive());
+        }
+        harness.open(other);
+        EXPECT_EQ(shown, 1);
+        EXPECT_TRUE(model.errorMessage().value_or("").startsWith(
+            "The film project could not be read: film-project.json"))
+            << model.errorMessage().value_or("").toStdString();
+        EXPECT_EQ(model.snapshot()->runManifest, small.manifest());
+        if (writer) {
+            *writer << bytes.substr(bytes.size() / 2);
+            writer->close();
+        }
+        settle();
+        model.setErrorMessage(std::nullopt);
+        shown = 0;
+    }
+}
+
+// An agent appending to a log in the folder every few milliseconds keeps it from ever being
+// quiet: a failed read is still shown once the bound runs out, by whatever read it.
+TEST_F(Reload, AFailedReadOnAFolderThatIsNeverQuietIsShownOnceTheBoundRunsOut) {
+    useManualGrace();
+    enum class Read { folderReload, refresh, actionReload };
+    const struct {
+        const char* name;
+        Read read;
+    } cases[] = {
+        {"the folder's own reload", Read::folderReload},
+        {"a refresh", Read::refresh},
+        {"an approval's reload", Read::actionReload},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const Film small(harness.dir().path() / test.name, "Small");
+        StudioModel& model = open(small);
+        grace->expire();
+        settle();
+        small.breakInPlace();
+        settle();
+        if (test.read == Read::refresh)
+            model.refresh();
+        if (test.read == Read::actionReload)
+            model.approve("brief");
+        settle();
+        for (int i = 0; i < 5; ++i) {
+            small.touchOther(); // the agent's log
+            settle();
+        }
+        EXPECT_EQ(shown, 0) << "the folder is never quiet";
+        EXPECT_TRUE(grace->isActive());
+        ASSERT_TRUE(bound->isActive()) << "the bound runs from the first failed read";
+        EXPECT_EQ(model.isBusy(), test.read == Read::actionReload);
+
+        bound->expire();
+        settle();
+        EXPECT_EQ(shown, 1);
+        EXPECT_TRUE(model.errorMessage().value_or("").startsWith(
+            "The film project could not be read: film-project.json"));
+        EXPECT_FALSE(model.isBusy()) << "the bound decides the action's reading too";
+        EXPECT_FALSE(bound->isActive());
+        model.setErrorMessage(std::nullopt);
+        shown = 0;
+    }
+}
+
 // A film whose film tools act on it: they may rewrite its project file (a temporary file
 // renamed over it) before they answer. Every load waits at the gate until the test lets it in.
 class ActingFilm {
@@ -581,9 +748,11 @@ TEST(ActionReload, AFailureStaysShownWhenTheActionsOwnWritesReloadTheFilm) {
         settle();
         EXPECT_EQ(model.errorMessage(), QString::fromUtf8(ActingFilm::failure));
 
-        // A change after the action ended still dismisses it.
+        // A change after the action ended leaves it too: only the user dismisses it.
         acting.film.write("Later", true);
         ASSERT_TRUE(waitUntil([&] { return acting.title() == "Later"; }));
+        EXPECT_EQ(model.errorMessage(), QString::fromUtf8(ActingFilm::failure));
+        model.setErrorMessage(std::nullopt);
         EXPECT_EQ(model.errorMessage(), std::nullopt);
     }
 }
@@ -631,5 +800,99 @@ TEST(ActionReload, AnActionStaysBusyUntilTheReloadDueAfterItsOwnLoadHasPublished
     }
 }
 
+// The action's own load shows what it wrote; the file is then broken in place, and the reload of
+// that change fails while the folder is not quiet: the action stays busy until the grace decides.
+TEST(ActionReload, BusyHoldsWhileTheFailureOfTheReloadAfterItsOwnLoadIsHeld) {
+    StudioHarness harness;
+    const auto grace = std::make_shared<ManualGraceTimer>();
+    harness.grace = grace;
+    harness.bound = std::make_shared<ManualGraceTimer>();
+    GatedLoader gate;
+    harness.loadProject = gate.function();
+    gate.release(0);
+    const Film film(harness.dir().path() / "film", "Small");
+    StudioModel& model = harness.startPrepared(film.manifest());
+    settle();
+    grace->expire();
+    harness.hold("VORN_FILM_TOOLS");
+    const std::size_t runs = harness.runs("vorn-film-tools").size();
+    model.recover();
+    ASSERT_TRUE(waitUntil([&] { return harness.runs("vorn-film-tools").size() > runs; }));
+    const int ownLoad = gate.asked();
+    harness.release();
+    ASSERT_TRUE(gate.waitAsked(ownLoad + 1));
+    const BeforeNextDelivery later([&] { film.breakInPlace(); });
+    gate.release(ownLoad);
+    ASSERT_TRUE(waitUntil([&] { return later.done(); }));
+    gate.openGate();
+    settle();
+    EXPECT_EQ(model.errorMessage(), std::nullopt) << "held while the folder is not quiet";
+    EXPECT_TRUE(model.isBusy()) << "the failure of its later reload is still held";
+    EXPECT_EQ(model.activity().toStdString(), "Recovering interrupted studio work\u2026");
+
+    grace->expire();
+    settle();
+    EXPECT_TRUE(model.errorMessage().value_or("").startsWith(
+        "The film project could not be read: film-project.json"));
+    EXPECT_FALSE(model.isBusy());
+}
+
+// The program has rewritten the project file, and its result is handed over before the folder's
+// events are read: the action's own load reads those writes, and no reload reads them again.
+TEST(ActionReload, AnActionsOwnWritesAreReadByItsOwnLoadAlone) {
+    StudioHarness harness;
+    GatedLoader gate;
+    gate.openGate(); // only to count the reads
+    harness.loadProject = gate.function();
+    const Film film(harness.dir().path() / "film", "Small");
+    StudioModel& model = harness.startPrepared(film.manifest());
+    settle();
+    const fs::path replacement = harness.dir().write("replacement.json", film.bytes("Recovered"));
+    harness.env("FAKE_VORN_FILM_TOOLS_REWRITE", film.file().string());
+    harness.env("FAKE_VORN_FILM_TOOLS_REWRITE_FROM", replacement.string());
+    const int before = gate.asked();
+    model.recover();
+    backgroundPool().waitForDone();
+    QCoreApplication::sendPostedEvents(&deliveryRelay(), QEvent::MetaCall);
+    ASSERT_TRUE(harness.waitIdle());
+    settle();
+    EXPECT_EQ(titleOf(model), "Recovered");
+    EXPECT_EQ(gate.asked(), before + 1) << "one read of what it wrote";
+    EXPECT_EQ(model.errorMessage(), std::nullopt);
+}
+
+// A change lands in a film the studio has just created while its open reads it: the creation is
+// busy until that change is shown, as any action is until what it wrote is read.
+TEST(ActionReload, CreatingAFilmIsBusyUntilAChangeDuringItsOpenIsShown) {
+    for (const bool byRename : {true, false}) {
+        SCOPED_TRACE(byRename ? "replaced by a rename" : "rewritten in place");
+        StudioHarness harness;
+        GatedLoader gate(GatedLoader::Wait::afterReading);
+        harness.loadProject = gate.function();
+        gate.release(0);
+        const Film first(harness.dir().path() / "first", "First");
+        const Film created(harness.dir().path() / "created", "Created");
+        StudioModel& model = harness.startPrepared(first.manifest());
+        settle();
+        harness.dir().write("replies-tools/plan.json", R"({"status": {"runManifest": ")" +
+                                                           created.manifest().string() + R"("}})");
+        const int open = gate.asked();
+        model.createZuza("idea", "title", 60, qs(harness.dir().path()));
+        ASSERT_TRUE(gate.waitRead(open + 1));
+        EXPECT_EQ(gate.manifest(open), created.manifest());
+        created.write("Changed", byRename);
+        QStringList idleTitles;
+        QObject::connect(&model, &StudioModel::isBusyChanged, [&] {
+            if (!model.isBusy())
+                idleTitles << titleOf(model);
+        });
+        gate.openGate();
+        ASSERT_TRUE(waitUntil([&] { return titleOf(model) == "Changed" && !model.isBusy(); }));
+        settle();
+        EXPECT_EQ(idleTitles.join(u',').toStdString(), "Changed")
+            << "idle once the change is shown";
+        EXPECT_EQ(model.activity(), "");
+    }
+}
 } // namespace
 } // namespace reelyard::testing

@@ -46,7 +46,6 @@ protected:
     int writes = 0;
     int markers = 0;
     std::unique_ptr<ZuzaWorkspaceWatcher> watcher;
-
 };
 
 TEST_F(WatcherTest, AFileCreatedInTheFolderIsAnEvent) {

@@ -73,7 +73,9 @@ public:
     void revealInFileManager(const QString& path, std::function<void()>) override {
         revealed << path;
     }
+    void copyToClipboard(const QString& text) override { copied << text; }
     QStringList revealed;
+    QStringList copied;
 };
 
 // Cancels, as the default chooser does, and counts how often the open panel was asked for.

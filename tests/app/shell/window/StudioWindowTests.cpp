@@ -38,10 +38,19 @@ QString fixture(const char* name) {
            QStringLiteral("/run.json");
 }
 
+// Copies go to the system clipboard, as the desktop's do; nothing else leaves the test.
+class ClipboardPlatform : public reelyard::HeadlessPlatformServices {
+public:
+    void copyToClipboard(const QString& text) override {
+        QGuiApplication::clipboard()->setText(text);
+    }
+};
+
 std::unique_ptr<StudioModel> makeModel() {
     reelyard::StudioServices services;
     services.environment.arguments = {QStringLiteral("reelyard")};
     services.settings = std::make_shared<reelyard::MemorySettingsStore>();
+    services.platform = std::make_shared<ClipboardPlatform>();
     return std::make_unique<StudioModel>(std::move(services));
 }
 

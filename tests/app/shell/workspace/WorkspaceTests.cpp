@@ -428,4 +428,84 @@ TEST_F(WorkspaceWidths, AHiddenPiRoomsMinimumDoesNotCount) {
     EXPECT_EQ(workspace->pageStack()->height(), 560);
 }
 
+// An action runs on the film, and the user opens another one: the busy line over it names the
+// film the action runs on, whole, at the window's narrowest, whatever the action; only the
+// activity may be cut.
+TEST_F(FilmWindow, TheBusyLineOverAnotherFilmNamesTheActionsFilmWhole) {
+    showAt(StudioMainWindow::minimumWindowSize);
+    auto* toolbar = window->findChild<WorkspaceToolbar*>();
+    ASSERT_NE(toolbar, nullptr);
+    std::filesystem::copy(REELYARD_FIXTURES_DIR "/projects/minimal", dir.path() / "other",
+                          std::filesystem::copy_options::recursive);
+    const QString other = q(dir.path() / "other/run.json");
+    const std::string fixtureTitle = "The Lighthouse Keeper's Daughter";
+    const std::string longTitle = "LIGHTHOUSEKEEPERSDAUGHTER" + std::string(35, 'W');
+    const struct {
+        const char* name;
+        std::function<void(StudioModel&)> start;
+    } actions[] = {
+        {"approve", [](StudioModel& m) { m.approve(*m.pendingGate()); }},
+        {"review", [](StudioModel& m) { m.review(); }},
+        {"advance", [](StudioModel& m) { m.advance(); }},
+        {"recover", [](StudioModel& m) { m.recover(); }},
+        {"verify", [](StudioModel& m) { m.validateStoryreelHandoff(); }},
+        {"push", [](StudioModel& m) { m.publishToStoryreel(); }},
+    };
+    std::string title = fixtureTitle;
+    for (const std::string& next : {fixtureTitle, longTitle}) {
+        if (next != title) {
+            rewrite("film-project.json", title, next);
+            title = next;
+            studio.model.refresh();
+            ASSERT_TRUE(waitUntil(
+                [&] { return toolbar->titleLabel()->text() == QString::fromStdString(title); }));
+        }
+        const QString named = QStringLiteral("\u201C%1\u201D").arg(QString::fromStdString(title));
+        for (const auto& action : actions) {
+            SCOPED_TRACE(std::string(action.name) + " on " + title);
+            ASSERT_TRUE(waitUntil([&] { return studio.model.hasPiRoomConfiguration(); }));
+            const auto gate =
+                dir.path() / ("go-" + std::to_string(title.size()) + "-" + action.name);
+            ScopedEnv hold("FAKE_VORN_FILM_TOOLS_WAIT_FOR", gate.string());
+            action.start(studio.model);
+            ASSERT_TRUE(studio.model.isBusy());
+            studio.model.openProject(other, true);
+            ASSERT_TRUE(waitUntil([&] { return toolbar->titleLabel()->text() == "Minimal"; }));
+            ASSERT_TRUE(studio.model.isBusy());
+            settle();
+
+            ElidedLabel* film = toolbar->activityFilmLabel();
+            EXPECT_TRUE(film->isVisible());
+            EXPECT_EQ(film->text(), named);
+            EXPECT_EQ(film->shownText(), named) << "the film's name is never what is cut";
+            const QRect place(film->mapTo(toolbar, QPoint(0, 0)), film->size());
+            EXPECT_TRUE(toolbar->rect().contains(place));
+            EXPECT_LE(place.right(), toolbar->refreshButton()->geometry().left());
+            ElidedLabel* activity = toolbar->activityLabel();
+            EXPECT_FALSE(activity->text().contains(u'\u201C')) << activity->text().toStdString();
+            EXPECT_TRUE(studio.model.activity().startsWith(activity->text()));
+
+            std::ofstream(gate).put('\n');
+            ASSERT_TRUE(waitUntil([&] { return !studio.model.isBusy(); }));
+            studio.model.setErrorMessage(std::nullopt);
+            studio.model.openProject(manifest(), true);
+            ASSERT_TRUE(waitUntil([&] {
+                return !studio.model.isBusy() &&
+                       toolbar->titleLabel()->text() == QString::fromStdString(title);
+            }));
+        }
+    }
+
+    // Busy on the film shown: one line, no film named.
+    const auto gate = dir.path() / "go-shown";
+    ScopedEnv hold("FAKE_VORN_FILM_TOOLS_WAIT_FOR", gate.string());
+    studio.model.recover();
+    settle();
+    EXPECT_TRUE(toolbar->activityFilmLabel()->isHidden());
+    EXPECT_EQ(toolbar->activityLabel()->text(),
+              QString::fromUtf8("Recovering interrupted studio work\u2026"));
+    std::ofstream(gate).put('\n');
+    ASSERT_TRUE(waitUntil([&] { return !studio.model.isBusy(); }));
+}
+
 } // namespace
