@@ -22,6 +22,24 @@ bool intermediate(unsigned char c) {
 }
 
 // The settings libvterm answers a DECRQSS for.
+// Restores with nothing saved give the default pen at the home position, as in xterm: the
+// state saved first is that one.
+constexpr char kDefaultSave[] = "\x1b[0m\x1b[H\x1b"
+                                "7";
+
+// The OSC strings the terminal takes itself: hyperlinks, notifications, colour queries and the
+// clipboard.
+bool ownString(const std::string& osc) {
+    size_t digits = 0;
+    while (digits < osc.size() && digits < 4 && osc[digits] >= '0' && osc[digits] <= '9')
+        ++digits;
+    if (digits == 0 || (digits < osc.size() && osc[digits] != ';'))
+        return false;
+    const std::string number = osc.substr(0, digits);
+    return number == "8" || number == "9" || number == "10" || number == "11" || number == "12" ||
+           number == "52" || number == "777";
+}
+
 bool knownStatus(const std::string& request) {
     const std::string setting = request.substr(2);
     return setting == "m" || setting == "r" || setting == "s" || setting == " q" ||
@@ -154,7 +172,8 @@ inline size_t plainCsi(const unsigned char* bytes, size_t at, size_t size) {
     if (bytes[at] != kEsc || at + 2 >= size || bytes[at + 1] != '[')
         return 0;
     size_t i = at + 2;
-    if (bytes[i] == '?')
+    const bool query = bytes[i] == '?';
+    if (query)
         ++i;
     int separators = 0;
     int digits = 0;
@@ -178,7 +197,11 @@ inline size_t plainCsi(const unsigned char* bytes, size_t at, size_t size) {
     case 'g': // TBC
     case 'h': // a mode that changes how text is printed
     case 'l':
+    case 't': // reports the terminal gives itself (see ownSequence)
+    case 'u':
         return 0;
+    case 'm':
+        return query ? 0 : i + 1;
     default:
         return i + 1;
     }
@@ -408,6 +431,7 @@ void InputGuard::escapeByte(unsigned char c) {
         state_ = State::String;
         stringIntroducer_ = static_cast<char>(c);
         sequence_.clear();
+        overlong_ = false;
         return;
     }
     if (c == '[') {
@@ -435,8 +459,23 @@ void InputGuard::escapeByte(unsigned char c) {
             unit("\x1bH", 2);
         return;
     }
-    if (sequence_.empty() && c == 'c')
+    if (sequence_.empty() && c == 'c') {
         resetTextModes();
+        unit("\x1b"
+             "c",
+             2);
+        flush();
+        cursorSaved_ = false;
+        target_.handle("\x1b"
+                       "c");
+        return;
+    }
+    if (sequence_.empty() && c == '7')
+        cursorSaved_ = true;
+    if (sequence_.empty() && c == '8' && !cursorSaved_) {
+        unit(kDefaultSave, sizeof kDefaultSave - 1);
+        cursorSaved_ = true;
+    }
     if (sequence_.empty() && (c == 'n' || c == 'o'))
         shift_ = c == 'n' ? 2 : 3; // LS2, LS3
     // SCS: libvterm knows these sets and leaves the designation as it was for any other.
@@ -521,6 +560,31 @@ void InputGuard::endParameter() {
     value_ = 0;
 }
 
+// The CSIs the terminal answers or acts on itself: kitty's keyboard protocol (CSI > u, < u,
+// = u, ? u), XTVERSION, modifyOtherKeys (CSI > m, > n, ? m), window reports (CSI t) and mode
+// reports (DECRQM).
+bool InputGuard::ownCsi(char leader, unsigned char final) const {
+    if (leaders_ > 1)
+        return false;
+    if (intermediates_ == 0) {
+        switch (final) {
+        case 'u':
+            return leader != 0;
+        case 'q':
+        case 'n':
+            return leader == '>';
+        case 'm':
+            return leader == '>' || leader == '?';
+        case 't':
+            return leader == 0;
+        default:
+            return false;
+        }
+    }
+    return intermediates_ == 1 && final == 'p' && sequence_[sequence_.size() - 2] == '$' &&
+           (leader == 0 || leader == '?');
+}
+
 void InputGuard::dispatchCsi(unsigned char final) {
     marks_ = -1;
     const bool plain = leaders_ == 0 && intermediates_ == 0;
@@ -540,10 +604,29 @@ void InputGuard::dispatchCsi(unsigned char final) {
     // libvterm reads only the first parameter of a mode change.
     if (plain && (final == 'h' || final == 'l') && firstParameter_ == 4)
         insertMode_ = final == 'h'; // IRM
-    if (leaders_ == 1 && sequence_[2] == '?' && intermediates_ == 0 &&
-        (final == 'h' || final == 'l') && firstParameter_ == 6)
+    if (plain && (final == 'h' || final == 'l') && firstParameter_ == 20)
+        newlineMode_ = final == 'h'; // LNM
+    const char leader = leaders_ == 1 ? sequence_[2] : 0;
+    if (leader == '?' && intermediates_ == 0 && (final == 'h' || final == 'l') &&
+        firstParameter_ == 6)
         originMode_ = final == 'h'; // DECOM
+    if (leader == '?' && intermediates_ == 0 &&
+        (firstParameter_ == 1048 || firstParameter_ == 1049)) {
+        if (final == 'h')
+            cursorSaved_ = true;
+        else if (final == 'l' && !cursorSaved_) {
+            unit(kDefaultSave, sizeof kDefaultSave - 1);
+            cursorSaved_ = true;
+        }
+    }
+    if (plain && final == 's')
+        cursorSaved_ = true; // SCOSC, outside left and right margin mode
     sequence_ += static_cast<char>(final);
+    if (ownCsi(leader, final)) {
+        flush();
+        target_.handle(sequence_);
+        return;
+    }
     unit(sequence_.data(), sequence_.size());
 }
 
@@ -559,12 +642,26 @@ void InputGuard::stringByte(unsigned char c) {
             return;
         }
     } else if (c != 0x07) {
-        if (sequence_.size() < kMaxString)
+        const size_t limit = stringIntroducer_ == ']' && sequence_.starts_with("52;")
+                                 ? kMaxClipboardString
+                                 : kMaxString;
+        if (sequence_.size() < limit)
             sequence_ += static_cast<char>(c);
+        else
+            overlong_ = true;
         return;
     }
     state_ = State::Ground;
     marks_ = -1;
+    if (stringIntroducer_ == ']' && ownString(sequence_)) {
+        // Cut short, a URL or the clipboard's text would be another: such a string is dropped.
+        if (overlong_)
+            return;
+        std::string whole = "\x1b]" + sequence_ + (c == 0x07 ? "\x07" : "\x1b\\");
+        flush();
+        target_.handle(whole);
+        return;
+    }
     if (stringIntroducer_ == 'P' && sequence_.starts_with("$q") && !knownStatus(sequence_)) {
         // DECRQSS for a setting libvterm does not report: "not a valid request".
         flush();

@@ -44,6 +44,10 @@ public:
         // screen as libvterm would, without its work per glyph, as far as that needs no wrap.
         // Returns how many letters it put, and tells libvterm where the cursor is now.
         virtual size_t type(const char* letters, size_t size) = 0;
+        // A whole sequence the terminal answers or acts on itself (see ownSequence()), in order
+        // with the rest: keyboard modes, reports libvterm does not give, the desktop's strings,
+        // and a reset (ESC c, after libvterm had it).
+        virtual void handle(const std::string& sequence) = 0;
 
     protected:
         ~Target() = default;
@@ -53,6 +57,8 @@ public:
     static constexpr long kMaxParameter = 65535;
     static constexpr int kMaxMarks = 5; // combining marks per base
     static constexpr size_t kMaxString = 4096;
+    // An OSC 52 clipboard write may be longer; one longer still is refused whole.
+    static constexpr size_t kMaxClipboardString = 1024 * 1024;
     static constexpr size_t kChunk = 4096; // bytes per write to libvterm
     // Letters a run needs before the guard types them: fewer cost more than libvterm's way.
     static constexpr size_t kTypedRun = 6;
@@ -71,6 +77,10 @@ public:
     // Whether `c` joins the character before it: a superset of the marks libvterm combines.
     static bool isMark(char32_t c);
 
+    // ANSI modes libvterm 0.1.4 keeps but does not report: insert (IRM) and new line (LNM).
+    bool insertMode() const { return insertMode_; }
+    bool newlineMode() const { return newlineMode_; }
+
 private:
     enum class State {
         Ground,
@@ -88,6 +98,7 @@ private:
     void escapeByte(unsigned char c);
     void csiByte(unsigned char c);
     void endParameter();
+    bool ownCsi(char leader, unsigned char final) const;
     void dispatchCsi(unsigned char final);
     void stringByte(unsigned char c);
     void utf8Byte(unsigned char c);
@@ -141,6 +152,11 @@ private:
     int shift_ = 0;
     bool insertMode_ = false;
     bool originMode_ = false;
+    bool newlineMode_ = false;
+    // Whether a cursor was saved since the last reset: libvterm restores an unsaved one as
+    // black on black.
+    bool cursorSaved_ = false;
+    bool overlong_ = false; // the string under way lost bytes past its limit
 };
 
 } // namespace shellglass

@@ -261,8 +261,30 @@ QString ScreenModel::lineText(int line, int fromColumn, int toColumn) const {
 }
 
 void ScreenModel::key(VTermKey k, VTermModifier modifiers) {
-    if (vt_)
+    if (!vt_)
+        return;
+    if (k != VTERM_KEY_KP_ENTER) {
         vterm_keyboard_key(vt_, k, modifiers);
+        return;
+    }
+    // libvterm's keypad Enter is LF outside application keypad mode; xterm and kitty send CR.
+    std::string bytes;
+    answer_ = &bytes;
+    vterm_keyboard_key(vt_, k, modifiers);
+    answer_ = nullptr;
+    if (bytes == "\n")
+        bytes = guard_.newlineMode() ? "\r\n" : "\r";
+    if (onInput)
+        onInput(bytes.data(), bytes.size());
+}
+
+void ScreenModel::focus(bool in) {
+    if (!vt_)
+        return;
+    if (in)
+        vterm_state_focus_in(state_);
+    else
+        vterm_state_focus_out(state_);
 }
 
 void ScreenModel::character(char32_t c, VTermModifier modifiers) {
@@ -780,8 +802,8 @@ int ScreenModel::onSetLineInfo(int row, const VTermLineInfo* now, const VTermLin
     self->typedFrom_ = VTermPos{-1, -1};
     if (row < 0 || row >= self->rows_)
         return 1;
-    if (now->doublewidth && (now->doublewidth != before->doublewidth ||
-                             now->doubleheight != before->doubleheight))
+    if (now->doublewidth &&
+        (now->doublewidth != before->doublewidth || now->doubleheight != before->doubleheight))
         self->erase(VTermRect{row, row + 1, self->columns_ / 2, self->columns_}, false);
     self->markRow(row);
     return 1;

@@ -2,11 +2,14 @@
 
 #include "Cell.h"
 #include "InputGuard.h"
+#include "KeyboardModes.h"
 #include "Scrollback.h"
 #include "TerminalPalette.h"
 
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QObject>
+#include <QSize>
 #include <QString>
 
 #include <array>
@@ -67,6 +70,16 @@ public:
     // Steady milliseconds that pace the bell; tests set their own.
     std::function<qint64()> clock;
     static constexpr qint64 kBellGapMs = 100;
+    // Desktop notifications (OSC 9, OSC 777) are paced the same way, more slowly.
+    static constexpr qint64 kNoticeGapMs = 1000;
+    static constexpr int kMaxNoticeText = 1024;
+
+    // The size of a cell on screen, for the window reports (CSI 14 t, 16 t).
+    void setCellPixels(QSize size) { cellPixels_ = size; }
+    // The keys the program asked for, on the screen in use.
+    KeyboardMode keyboardMode() const { return keyboard_.mode(altScreen()); }
+    // The terminal gained or lost the keyboard: CSI I / CSI O when the program asked (1004).
+    void focus(bool in);
 
     // User input, turned into the bytes the program expects.
     std::function<void(const char*, size_t)> onInput;
@@ -85,6 +98,11 @@ signals:
     void damaged(); // clean -> dirty
     void titleChanged(const QString& title);
     void bell(); // at most one per kBellGapMs: a flood of BELs rings once
+    // The program wrote `text` to the clipboard or the primary selection (OSC 52).
+    void copied(const QString& text, QClipboard::Mode mode);
+    // The program asked for a desktop notification (OSC 9, OSC 777); at most one per
+    // kNoticeGapMs.
+    void notified(const QString& title, const QString& body);
 
 private:
     // One row of cells. Cells from `used` on are stale and read as the default blank, so
@@ -117,6 +135,19 @@ private:
     int repeatWidth() const override { return glyphWidth_; }
     bool cursorOnLine() const override;
     size_t type(const char* letters, size_t size) override;
+    void handle(const std::string& sequence) override;
+
+    // ScreenModelRequests.cpp: what the terminal answers and does itself.
+    void handleCsi(const std::string& sequence);
+    void handleOsc(const std::string& sequence);
+    // DECRQM's answer for one mode: 1 set, 2 reset, 0 not known.
+    int modeState(bool dec, int mode);
+    bool libvtermMode(bool dec, int mode);
+    bool screenAlternate() const { return altScreen(); }
+    bool insertModeOn() const { return guard_.insertMode(); }
+    bool newlineModeOn() const { return guard_.newlineMode(); }
+    bool modeNeverSet() const { return false; }
+    void notify(const QString& title, const QString& body);
 
     // libvterm's answer to a request of its own, kept from the program.
     std::string ask(const char* request);
@@ -188,13 +219,16 @@ private:
     int pushedLines_ = 0;
 
     InputGuard guard_{*this};
-    int glyphWidth_ = 0;            // of the last glyph libvterm put
+    int glyphWidth_ = 0; // of the last glyph libvterm put
     // Where libvterm put a narrow glyph on a line of normal width, while nothing but the
     // cursor has changed since: text may go on from there.
     VTermPos typedFrom_{-1, -1};
     std::string* answer_ = nullptr; // while asking libvterm: where its output goes
     bool bellRung_ = false;         // during a write
     qint64 lastBell_ = -kBellGapMs;
+    qint64 lastNotice_ = -kNoticeGapMs;
+    KeyboardModes keyboard_;
+    QSize cellPixels_{8, 16};
 
     VTermPos cursor_{0, 0};
     VTermPos reportedCursor_{0, 0}; // where the cursor was at the last takeDamage()

@@ -28,7 +28,9 @@ TerminalView::Private::Private(TerminalView* view, QString command, QString fold
                                QMap<QString, QString> env, TerminalModel* terminalModel)
     : q(view), commandLine(std::move(command)), workingDirectory(std::move(folder)),
       environment(std::move(env)), model(terminalModel), screen(24, 80),
-      renderer(TerminalPalette::standard()) {}
+      renderer(TerminalPalette::standard()) {
+    screen.setCellPixels(renderer.cellSize());
+}
 
 QRect TerminalView::Private::rowRect(int row) const {
     return QRect(0, rowTop(row), q->width(), renderer.cellSize().height());

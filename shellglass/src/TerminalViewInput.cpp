@@ -1,5 +1,7 @@
 #include "TerminalViewPrivate.h"
 
+#include "KeyEncoder.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -327,6 +329,11 @@ void TerminalView::keyPressEvent(QKeyEvent* event) {
     if (!d->acceptsInput())
         return;
 
+    if (d->sendEncodedKey(event, false)) {
+        d->typed();
+        return;
+    }
+
     VTermModifier vmods = vtermModifiers(mods);
     const VTermKey named = namedKey(key, mods);
     if (named == VTERM_KEY_BACKSPACE && ctrl && !alt) {
@@ -335,11 +342,14 @@ void TerminalView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (named != VTERM_KEY_NONE) {
+        // Shift alone leaves Enter, Backspace and Escape as they are; with another modifier
+        // it counts.
         if (key == Qt::Key_Backtab)
             vmods = static_cast<VTermModifier>(vmods | VTERM_MOD_SHIFT);
-        else if (named == VTERM_KEY_BACKSPACE || named == VTERM_KEY_ENTER ||
-                 named == VTERM_KEY_ESCAPE)
-            vmods = static_cast<VTermModifier>(vmods & ~VTERM_MOD_SHIFT);
+        else if ((named == VTERM_KEY_BACKSPACE || named == VTERM_KEY_ENTER ||
+                  named == VTERM_KEY_ESCAPE || named == VTERM_KEY_KP_ENTER) &&
+                 vmods == VTERM_MOD_SHIFT)
+            vmods = VTERM_MOD_NONE;
         d->screen.key(named, vmods);
         d->typed();
         return;
@@ -373,6 +383,40 @@ void TerminalView::keyPressEvent(QKeyEvent* event) {
         }
     }
     d->typed();
+}
+
+bool TerminalView::Private::sendEncodedKey(const QKeyEvent* event, bool release) {
+    const KeyboardMode mode = screen.keyboardMode();
+    if (mode.kittyFlags == 0 && mode.modifyOtherKeys == 0)
+        return false;
+    KeyStroke stroke;
+    stroke.key = event->key();
+    stroke.modifiers = event->modifiers();
+    stroke.text = event->text();
+    stroke.keysym = event->nativeVirtualKey();
+    stroke.kind = release                 ? KeyStroke::Kind::Release
+                  : event->isAutoRepeat() ? KeyStroke::Kind::Repeat
+                                          : KeyStroke::Kind::Press;
+    const std::optional<std::string> bytes = KeyEncoder::encode(stroke, mode);
+    if (!bytes)
+        return false;
+    sendBytes(bytes->data(), bytes->size());
+    return true;
+}
+
+void TerminalView::keyReleaseEvent(QKeyEvent* event) {
+    event->accept();
+    // Only kitty's protocol tells of releases, when the program asked for them.
+    if (d->acceptsInput() && (d->screen.keyboardMode().kittyFlags & KeyEncoder::kEventTypes))
+        d->sendEncodedKey(event, true);
+}
+
+void TerminalView::Private::reportFocus(bool in) {
+    if (in == focusReported)
+        return;
+    focusReported = in;
+    if (acceptsInput())
+        screen.focus(in);
 }
 
 void TerminalView::inputMethodEvent(QInputMethodEvent* event) {
@@ -489,6 +533,8 @@ void TerminalView::wheelEvent(QWheelEvent* event) {
 
 void TerminalView::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
+    // Also when the window becomes active again with the terminal's keyboard.
+    d->reportFocus(true);
     d->blinkOn = true;
     if (d->screen.cursorBlinks() && !d->exited)
         d->blinkTimer.start();
@@ -497,6 +543,7 @@ void TerminalView::focusInEvent(QFocusEvent* event) {
 
 void TerminalView::focusOutEvent(QFocusEvent* event) {
     QWidget::focusOutEvent(event);
+    d->reportFocus(false);
     d->blinkTimer.stop();
     d->blinkOn = true;
     update(d->cursorRect());

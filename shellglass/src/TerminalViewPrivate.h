@@ -56,6 +56,7 @@ struct TerminalView::Private {
     QString preedit;
     int wheelRemainder = 0;
     std::optional<QList<QKeySequence>> windowKeys;
+    std::optional<bool> focusReported; // what the program was last told of the keyboard
 
     void start();
     void finish();
@@ -86,6 +87,9 @@ struct TerminalView::Private {
     VTermModifier reportMouseAt(QPointF pos, Qt::KeyboardModifiers modifiers);
     void copySelection();
     void pasteClipboard();
+    // Under kitty's keyboard protocol or modifyOtherKeys: true when the key was sent so.
+    bool sendEncodedKey(const QKeyEvent* event, bool release);
+    void reportFocus(bool in);
 };
 
 VTermModifier vtermModifiers(Qt::KeyboardModifiers modifiers);

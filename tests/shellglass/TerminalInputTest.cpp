@@ -85,6 +85,43 @@ TEST(TerminalInput, KeysReachTheProgramAsTerminalBytes) {
              QApplication::sendEvent(&v, &event);
          },
          "\x1b[A\x1b[A\x1b[A"},
+        {"Shift+Enter", "", [](TerminalView& v) { key(v, Qt::Key_Return, Qt::ShiftModifier); },
+         "\r"},
+        {"Ctrl+Shift+Enter keeps its Shift", "",
+         [](TerminalView& v) { key(v, Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier); },
+         "\x1b[13;6u"},
+        {"keypad Enter", "",
+         [](TerminalView& v) { key(v, Qt::Key_Enter, Qt::KeypadModifier, "\r"); }, "\r"},
+        {"keypad Enter, application keypad", "\033=",
+         [](TerminalView& v) { key(v, Qt::Key_Enter, Qt::KeypadModifier, "\r"); }, "\x1bOM"},
+        {"Shift+Enter, kitty protocol", "\033[>1u",
+         [](TerminalView& v) { key(v, Qt::Key_Return, Qt::ShiftModifier, "\r"); }, "\x1b[13;2u"},
+        {"Ctrl+Shift+Enter, kitty protocol", "\033[>1u",
+         [](TerminalView& v) {
+             key(v, Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier, "\r");
+         },
+         "\x1b[13;6u"},
+        {"Alt+Enter, kitty protocol", "\033[>1u",
+         [](TerminalView& v) { key(v, Qt::Key_Return, Qt::AltModifier, "\r"); }, "\x1b[13;3u"},
+        {"Escape, kitty protocol", "\033[>1u",
+         [](TerminalView& v) { key(v, Qt::Key_Escape, {}, "\x1b"); }, "\x1b[27u"},
+        {"a release, kitty protocol with events", "\033[>3u",
+         [](TerminalView& v) {
+             key(v, Qt::Key_A, Qt::ControlModifier, "\x01");
+             QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::ControlModifier);
+             QApplication::sendEvent(&v, &release);
+         },
+         "\x1b[97;5u\x1b[97;5:3u"},
+        {"Shift+Enter, modifyOtherKeys", "\033[>4;2m",
+         [](TerminalView& v) { key(v, Qt::Key_Return, Qt::ShiftModifier, "\r"); }, "\x1b[27;2;13~"},
+        {"focus out and in, window activation", "\033[?1004h",
+         [](TerminalView& v) {
+             QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+             QApplication::sendEvent(&v, &out);
+             QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+             QApplication::sendEvent(&v, &in);
+         },
+         "\x1b[O\x1b[I"},
         {"paste", "", [](TerminalView& v) { paste(v, QStringLiteral("a\nb")); }, "a\rb"},
         {"bracketed paste", "\\033[?2004h",
          [](TerminalView& v) { paste(v, QStringLiteral("a\nb")); }, "\x1b[200~a\rb\x1b[201~"},
