@@ -3,6 +3,7 @@
 #include "shellglass/TerminalModel.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -175,6 +176,16 @@ TerminalView::TerminalView(QString commandLine, QString workingDirectory,
             d->model->setTitle(title);
     });
     connect(&d->screen, &ScreenModel::bell, this, [] { QApplication::beep(); });
+    connect(&d->screen, &ScreenModel::copied, this, [](const QString& text, QClipboard::Mode mode) {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        if (mode == QClipboard::Clipboard || clipboard->supportsSelection())
+            clipboard->setText(text, mode);
+    });
+    connect(&d->screen, &ScreenModel::notified, this,
+            [this](const QString& title, const QString& body) {
+                if (d->model)
+                    emit d->model->notificationRequested(title, body);
+            });
     d->screen.onInput = [this](const char* bytes, size_t size) { d->sendBytes(bytes, size); };
     d->frameTimer.start(); // the screen starts out dirty
     d->setHealthy(d->screen.valid() && d->renderer.healthy());

@@ -235,10 +235,20 @@ void TerminalView::Private::copySelection() {
         QGuiApplication::clipboard()->setText(text);
 }
 
-void TerminalView::Private::pasteClipboard() {
+void TerminalView::Private::offerSelection() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QString text = selectedText();
+    if (!text.isEmpty() && clipboard->supportsSelection())
+        clipboard->setText(text, QClipboard::Selection);
+}
+
+void TerminalView::Private::pasteClipboard(QClipboard::Mode mode) {
     if (!acceptsInput())
         return;
-    const QString text = QGuiApplication::clipboard()->text();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (mode == QClipboard::Selection && !clipboard->supportsSelection())
+        mode = QClipboard::Clipboard;
+    const QString text = clipboard->text(mode);
     if (text.isEmpty())
         return;
     screen.paste(text);
@@ -319,6 +329,10 @@ void TerminalView::keyPressEvent(QKeyEvent* event) {
     }
     if (ctrl && shift && !alt && key == Qt::Key_V) {
         d->pasteClipboard();
+        return;
+    }
+    if (shift && !ctrl && !alt && key == Qt::Key_Insert) {
+        d->pasteClipboard(QClipboard::Selection);
         return;
     }
     if (shift && !ctrl && !alt && (key == Qt::Key_PageUp || key == Qt::Key_PageDown)) {
@@ -456,6 +470,10 @@ void TerminalView::mousePressEvent(QMouseEvent* event) {
             d->screen.mouseButton(button, true, mods);
         return;
     }
+    if (event->button() == Qt::MiddleButton) {
+        d->pasteClipboard(QClipboard::Selection);
+        return;
+    }
     if (event->button() != Qt::LeftButton)
         return;
     d->clearSelection();
@@ -494,6 +512,8 @@ void TerminalView::mouseReleaseEvent(QMouseEvent* event) {
         d->selecting = false;
         if (d->selection.empty())
             d->selection.active = false;
+        else
+            d->offerSelection();
     }
 }
 
@@ -502,8 +522,10 @@ void TerminalView::mouseDoubleClickEvent(QMouseEvent* event) {
         mousePressEvent(event);
         return;
     }
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
         d->selectWordAt(event->position());
+        d->offerSelection();
+    }
 }
 
 void TerminalView::wheelEvent(QWheelEvent* event) {

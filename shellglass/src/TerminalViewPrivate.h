@@ -6,6 +6,7 @@
 #include "ScreenModel.h"
 #include "TerminalRenderer.h"
 
+#include <QClipboard>
 #include <QPointer>
 #include <QTimer>
 
@@ -86,7 +87,9 @@ struct TerminalView::Private {
     // Moves the program's pointer to the cell under `pos`; the modifiers to report with it.
     VTermModifier reportMouseAt(QPointF pos, Qt::KeyboardModifiers modifiers);
     void copySelection();
-    void pasteClipboard();
+    // The selection also becomes the primary selection, as on any X11 desktop.
+    void offerSelection();
+    void pasteClipboard(QClipboard::Mode mode = QClipboard::Clipboard);
     // Under kitty's keyboard protocol or modifyOtherKeys: true when the key was sent so.
     bool sendEncodedKey(const QKeyEvent* event, bool release);
     void reportFocus(bool in);

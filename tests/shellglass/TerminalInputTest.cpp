@@ -38,6 +38,17 @@ void paste(TerminalView& view, const QString& text) {
     key(view, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
 }
 
+// The primary selection where the platform has one, else the clipboard it falls back to.
+void setPrimary(const QString& text) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard->supportsSelection()) {
+        clipboard->setText(text, QClipboard::Selection);
+        clipboard->setText(QStringLiteral("not this"), QClipboard::Clipboard);
+    } else {
+        clipboard->setText(text, QClipboard::Clipboard);
+    }
+}
+
 TEST(TerminalInput, KeysReachTheProgramAsTerminalBytes) {
     const KeyCase cases[] = {
         {"Enter", "", [](TerminalView& v) { key(v, Qt::Key_Return); }, "\r"},
@@ -122,6 +133,18 @@ TEST(TerminalInput, KeysReachTheProgramAsTerminalBytes) {
              QApplication::sendEvent(&v, &in);
          },
          "\x1b[O\x1b[I"},
+        {"middle click pastes the selection, bracketed", "\033[?2004h",
+         [](TerminalView& v) {
+             setPrimary(QStringLiteral("sel"));
+             QTest::mouseClick(&v, Qt::MiddleButton, {}, QPoint(5, 5));
+         },
+         "\x1b[200~sel\x1b[201~"},
+        {"Shift+Insert pastes the selection", "",
+         [](TerminalView& v) {
+             setPrimary(QStringLiteral("sel"));
+             key(v, Qt::Key_Insert, Qt::ShiftModifier);
+         },
+         "sel"},
         {"paste", "", [](TerminalView& v) { paste(v, QStringLiteral("a\nb")); }, "a\rb"},
         {"bracketed paste", "\\033[?2004h",
          [](TerminalView& v) { paste(v, QStringLiteral("a\nb")); }, "\x1b[200~a\rb\x1b[201~"},
@@ -252,6 +275,25 @@ TEST(TerminalInput, TabNeverMovesFocus) {
     QTest::keyClick(view, Qt::Key_Tab);
     QTest::keyClick(view, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_TRUE(view->hasFocus());
+}
+
+} // namespace
+} // namespace shellglass::testing
+
+namespace shellglass::testing {
+namespace {
+
+TEST(TerminalInput, ProgramsWriteTheClipboardAndAskForNotices) {
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QStringList notices;
+    Session session(
+        QStringLiteral("printf '\\033]52;c;aGk=\\007\\033]777;notify;Agent;Done\\007'"));
+    QObject::connect(
+        &session.model, &TerminalModel::notificationRequested,
+        [&](const QString& title, const QString& body) { notices << title + ": " + body; });
+    ASSERT_TRUE(session.waitForExit());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("hi"));
+    EXPECT_EQ(notices, QStringList{QStringLiteral("Agent: Done")});
 }
 
 } // namespace
