@@ -1,8 +1,8 @@
 // Reelyard: one studio model for the run, with the real desktop services, and its main window.
 #include "media/MediaBackend.h"
 #include "model/StudioModel.h"
-#include "shell/DesktopServices.h"
-#include "shell/StudioMainWindow.h"
+#include "shell/desktop/DesktopServices.h"
+#include "shell/window/StudioMainWindow.h"
 #include "theme/StudioTheme.h"
 
 #include <QApplication>

@@ -2,12 +2,12 @@
 
 #include "pages/StudioPages.h"
 #include "pages/inspector/StudioInspector.h"
-#include "shell/CreateZuzaView.h"
-#include "shell/PiRoom.h"
-#include "shell/StudioSettingsView.h"
-#include "shell/StudioSidebar.h"
-#include "shell/WelcomeView.h"
-#include "shell/WorkspaceToolbar.h"
+#include "shell/piroom/PiRoom.h"
+#include "shell/settings/StudioSettingsView.h"
+#include "shell/welcome/CreateZuzaView.h"
+#include "shell/welcome/WelcomeView.h"
+#include "shell/workspace/StudioSidebar.h"
+#include "shell/workspace/WorkspaceToolbar.h"
 
 namespace {
 template <typename T> StudioSlots::View viewOf() {

@@ -8,8 +8,8 @@
 #include "OfflineStudio.h"
 #include "model/StudioModel.h"
 #include "pages/overview/DepartmentGlyph.h"
-#include "shell/StudioMainWindow.h"
 #include "shell/StudioSlots.h"
+#include "shell/window/StudioMainWindow.h"
 #include "theme/StudioTheme.h"
 
 #include <QApplication>

@@ -25,8 +25,8 @@
 #include "OfflineStudio.h"
 #include "model/StudioModel.h"
 #include "pages/shots/ShotBoardView.h"
-#include "shell/StudioMainWindow.h"
 #include "shell/StudioSlots.h"
+#include "shell/window/StudioMainWindow.h"
 #include "theme/StudioTheme.h"
 
 #include <QApplication>
@@ -361,8 +361,7 @@ Figures runChild(const std::string& name) {
     const std::string cache = name.find("_cold") != std::string::npos
                                   ? std::string("XDG_CACHE_HOME='") + scratch + "/cache' "
                                   : std::string();
-    const std::string command =
-        cache + "'" + self + "' --case " + name + " '" + scratch + "/film'";
+    const std::string command = cache + "'" + self + "' --case " + name + " '" + scratch + "/film'";
     Figures figures;
     if (FILE* pipe = ::popen(command.c_str(), "r")) {
         char key[128];

@@ -2,6 +2,8 @@
 # may use. cmake -DROOT=<source tree> -DQT_INCLUDE=<Qt's include root> -P CheckLayers.cmake
 # A Qt header counts as the module whose folder holds it. Inside app/pages, a page's folder
 # includes kit/ and the layers below, never another page's folder; kit/ includes no page.
+# Inside app/shell, every file but StudioSlots lies in a feature's folder; a feature includes the
+# shell's root, keys/ and no other feature, but for the features its shell_uses_ row names.
 cmake_minimum_required(VERSION 3.25)
 
 set(layers reelbase shellglass model theme components media shell pages)
@@ -14,6 +16,11 @@ set(uses_components theme reelbase)
 set(uses_media theme)
 set(uses_pages model components media theme reelbase)
 set(uses_shell model components media theme pages reelbase shellglass)
+# The shell's features, and the other features each may include besides the root and keys/:
+# the window holds the workspace and the settings window.
+set(shell_features window welcome settings workspace piroom keys desktop)
+set(shell_root StudioSlots.h StudioSlots.cpp)
+set(shell_uses_window workspace settings)
 # Qt modules each layer may include.
 set(qt_reelbase "")
 set(qt_shellglass QtCore QtGui QtWidgets)
@@ -36,6 +43,17 @@ foreach(layer IN LISTS layers)
   file(GLOB_RECURSE sources "${dir}/*.h" "${dir}/*.cpp")
   foreach(source IN LISTS sources)
     file(RELATIVE_PATH shown "${ROOT}" "${source}")
+    set(feature "")
+    if(layer STREQUAL "shell")
+      if(shown MATCHES "^app/shell/([A-Za-z]+)/")
+        set(feature "${CMAKE_MATCH_1}")
+        if(NOT feature IN_LIST shell_features)
+          list(APPEND faults "${shown}: ${feature}/ is no feature of the shell")
+        endif()
+      elseif(shown MATCHES "^app/shell/([^/]+)$" AND NOT CMAKE_MATCH_1 IN_LIST shell_root)
+        list(APPEND faults "${shown}: the shell's root holds only StudioSlots, so this belongs in a feature's folder")
+      endif()
+    endif()
     file(STRINGS "${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
     foreach(line IN LISTS lines)
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"].*" "\\1" header "${line}")
@@ -52,6 +70,13 @@ foreach(layer IN LISTS layers)
         string(REGEX REPLACE "^pages/([A-Za-z]+)/.*" "\\1" other "${header}")
         if(NOT other STREQUAL own AND NOT other STREQUAL "kit")
           list(APPEND faults "${shown}: the ${own} page may not include ${header}")
+        endif()
+      endif()
+      if(NOT feature STREQUAL "" AND header MATCHES "^shell/([A-Za-z]+)/")
+        set(other "${CMAKE_MATCH_1}")
+        if(NOT other STREQUAL feature AND NOT other STREQUAL "keys"
+           AND NOT other IN_LIST shell_uses_${feature})
+          list(APPEND faults "${shown}: the shell's ${feature} may not include ${header}")
         endif()
       endif()
       # Qt headers: <QWidget> or <QtWidgets/QWidget>.

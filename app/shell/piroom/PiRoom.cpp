@@ -1,0 +1,216 @@
+#include "shell/piroom/PiRoom.h"
+
+#include "components/ElidedLabel.h"
+#include "components/EmptyStage.h"
+#include "components/FocusRing.h"
+#include "components/StudioPanel.h"
+#include "shell/keys/StudioKeys.h"
+#include "theme/StudioIcons.h"
+
+#include <shellglass/Availability.h>
+#include <shellglass/TerminalModel.h>
+#include <shellglass/TerminalView.h>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScopedValueRollback>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int headerHeight = 34;
+constexpr int dotSize = 7;
+constexpr qreal headerShade = 0.28;
+
+// True while this room's restart button renews the session: the room built for the new
+// identity takes the keyboard, as the user asked for it.
+bool restartRequested = false;
+
+class Dot : public QWidget {
+public:
+    explicit Dot(PiRoom* room) : QWidget(room), m_room(room) { setFixedSize(dotSize, dotSize); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Studio::color(m_room->dotRole()));
+        p.drawEllipse(QRectF(rect()));
+    }
+
+private:
+    PiRoom* m_room;
+};
+
+class Header : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(rect(), Studio::color(Studio::Role::OnAccent, headerShade));
+    }
+};
+} // namespace
+
+QMap<QString, QString> PiRoom::environment(const QMap<QString, QString>& studioEnvironment,
+                                           const QString& runManifest) {
+    QMap<QString, QString> merged = studioEnvironment;
+    merged.insert(QStringLiteral("VORN_ZUZA_RUN_MANIFEST"), runManifest);
+    return merged;
+}
+
+bool PiRoom::isLive(bool processExited, bool rendererHealthy) {
+    return !processExited && rendererHealthy;
+}
+
+QString PiRoom::statusText(bool processExited, const QString& engineName) {
+    if (processExited) {
+        return QStringLiteral("SESSION ENDED");
+    }
+    return engineName.toUpper() + QStringLiteral(" \u00b7 LOCAL");
+}
+
+PiRoom::PiRoom(reelyard::StudioModel& studio, QWidget* parent)
+    : QWidget(parent), m_studio(studio), m_engineName(shellglass::availability().engineName),
+      m_header(new Header(this)), m_title(new ElidedLabel), m_dot(new Dot(this)),
+      m_status(new QLabel), m_restart(new QToolButton),
+      m_notice(new EmptyStage(tr("Pi room unavailable"), {}, QStringLiteral("terminal"), this)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_header->setFixedHeight(headerHeight);
+    auto* header = new QHBoxLayout(m_header);
+    header->setContentsMargins(14, 0, 14, 0);
+    header->setSpacing(10);
+    auto* name = new QLabel;
+    name->setPixmap(Studio::symbolPixmap(
+        QStringLiteral("terminal"), Studio::color(Studio::Role::Accent), 12, devicePixelRatioF()));
+    header->addWidget(name);
+    auto* caption =
+        Studio::makeLabel(tr("Pi room"), Studio::font(Studio::TextStyle::Caption, QFont::DemiBold),
+                          Studio::Role::Accent);
+    header->addWidget(caption);
+    m_title->setFont(Studio::font(Studio::TextStyle::Caption));
+    m_title->setColor(Studio::color(Studio::Role::Secondary));
+    m_title->setElideMode(Qt::ElideRight);
+    header->addWidget(m_title, 1);
+    header->addWidget(m_dot);
+    QFont statusFont = Studio::monoFont(9, QFont::DemiBold);
+    Studio::style(m_status, statusFont, Studio::Role::Tertiary);
+    header->addWidget(m_status);
+    m_restart->setAutoRaise(true);
+    m_restart->setIcon(Studio::symbolIcon(QStringLiteral("arrow.clockwise"),
+                                          Studio::color(Studio::Role::Secondary)));
+    m_restart->setToolTip(tr("Restart Pi session"));
+    m_restart->setFocusPolicy(Qt::TabFocus);
+    FocusRing::attach(m_restart, 6);
+    header->addWidget(m_restart);
+    layout->addWidget(m_header);
+    layout->addWidget(m_notice, 1);
+    m_notice->setMinimumHeight(0);
+
+    m_focusWhenShown = restartRequested;
+    connect(m_restart, &QToolButton::clicked, this, &PiRoom::restart);
+    connect(&m_studio, &reelyard::StudioModel::changed, this, &PiRoom::sync);
+    connect(&m_studio, &reelyard::StudioModel::piRoomConfigurationChanged, this, &PiRoom::sync);
+    if (const auto& snapshot = m_studio.snapshot()) {
+        m_film = Film{snapshot->runManifest, snapshot->root};
+    }
+    sync();
+}
+
+PiRoom::~PiRoom() = default;
+
+void PiRoom::restart() {
+    const QScopedValueRollback<bool> asked(restartRequested, true);
+    m_studio.restartTerminalSession();
+}
+
+bool PiRoom::overlayIsUp() const {
+    return m_studio.showCreateZuza() || m_studio.errorMessage().has_value();
+}
+
+void PiRoom::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_focusWhenShown && m_terminal && !overlayIsUp()) {
+        m_terminal->setFocus(Qt::OtherFocusReason);
+    }
+    m_focusWhenShown = false;
+}
+
+void PiRoom::setSnapshot(const reelbase::ZuzaWorkspaceSnapshot& snapshot) {
+    m_film = Film{snapshot.runManifest, snapshot.root};
+    sync();
+}
+
+void PiRoom::sync() {
+    const std::optional<QString> command = m_studio.terminalCommand();
+    if (command && m_film && !m_terminal) {
+        m_model = new shellglass::TerminalModel(this);
+        const QString manifest = QString::fromStdString(m_film->runManifest.string());
+        m_terminal = new shellglass::TerminalView(
+            *command, QString::fromStdString(m_film->root.string()),
+            environment(m_studio.terminalEnvironment(), manifest), m_model, this);
+        connect(m_model, &shellglass::TerminalModel::titleChanged, this, &PiRoom::updateHeader);
+        connect(m_model, &shellglass::TerminalModel::processExitedChanged, this,
+                &PiRoom::updateHeader);
+        connect(m_model, &shellglass::TerminalModel::rendererHealthyChanged, this,
+                &PiRoom::updateHeader);
+        // The keyboard comes only by a click or by the user's own request (the workspace's
+        // walk, showing or restarting the room), never by a session that starts on its own.
+        m_terminal->setFocusPolicy(Qt::ClickFocus);
+        m_terminal->setWindowKeys(StudioKeys::takenFromTerminal());
+        FocusRing::attach(m_terminal, 6); // the workspace walks into it
+        setFocusProxy(m_terminal);
+        static_cast<QVBoxLayout*>(layout())->insertWidget(1, m_terminal, 1);
+        m_notice->hide();
+        m_terminal->show();
+    } else if (!command && m_terminal) {
+        // The room went unready; its session ends with its view.
+        setFocusProxy(nullptr);
+        m_terminal->deleteLater();
+        m_terminal = nullptr;
+        m_model->deleteLater();
+        m_model = nullptr;
+    }
+    if (!m_terminal) {
+        m_notice->setContent(tr("Pi room unavailable"), m_studio.terminalUnavailableReason(),
+                             QStringLiteral("terminal"));
+        m_notice->show();
+    }
+    updateHeader();
+}
+
+QString PiRoom::currentStatusText() const {
+    return statusText(m_model && m_model->processExited(), m_engineName);
+}
+
+Studio::Role PiRoom::dotRole() const {
+    const bool exited = m_model && m_model->processExited();
+    const bool healthy = !m_model || m_model->rendererHealthy();
+    return isLive(exited, healthy) ? Studio::Role::Pass : Studio::Role::Fail;
+}
+
+QString PiRoom::shownTitle() const {
+    return m_title->shownText();
+}
+
+bool PiRoom::showsLiveStatus() const {
+    return !m_dot->isHidden() || !m_status->isHidden();
+}
+
+void PiRoom::updateHeader() {
+    m_title->setText(m_model ? m_model->title() : QString());
+    // The dot and the status stay also under the unavailable notice: the header's shape never
+    // changes with the room's state.
+    m_status->setText(currentStatusText());
+    m_dot->update();
+}
+
+void PiRoom::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), Studio::color(Studio::Role::Terminal));
+}
