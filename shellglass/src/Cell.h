@@ -24,9 +24,12 @@ struct Cell {
     QRgb bg = 0;
     uint8_t attrs = 0;
     uint8_t width = 1; // 2: first half of a wide character; 0: its second half
+    uint16_t link =
+        0; // the hyperlink (OSC 8) the cell belongs to, as ScreenModel numbers them; 0: none
 
     int underline() const { return (attrs & CellUnderlineMask) >> CellUnderlineShift; }
     bool operator==(const Cell&) const = default;
 };
+static_assert(sizeof(Cell) == 20, "a link fits in what a cell has spare");
 
 } // namespace shellglass

@@ -454,6 +454,7 @@ size_t ScreenModel::type(const char* letters, size_t size) {
     const QRgb fg = cells[from.col].fg;
     const QRgb bg = cells[from.col].bg;
     const uint8_t attrs = cells[from.col].attrs;
+    const uint16_t link = cells[from.col].link;
     for (int col = start; col < end; ++col) {
         Cell& cell = cells[col];
         cell.ch = static_cast<unsigned char>(letters[col - start]);
@@ -462,6 +463,7 @@ size_t ScreenModel::type(const char* letters, size_t size) {
         cell.bg = bg;
         cell.attrs = attrs;
         cell.width = 1;
+        cell.link = link;
     }
     line.used = std::max(line.used, end);
     healWide(line, end);

@@ -8,6 +8,7 @@
 
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
 #include <QSize>
 #include <QString>
@@ -73,6 +74,12 @@ public:
     // Desktop notifications (OSC 9, OSC 777) are paced the same way, more slowly.
     static constexpr qint64 kNoticeGapMs = 1000;
     static constexpr int kMaxNoticeText = 1024;
+
+    // The target of a hyperlink (OSC 8) by the number its cells hold; empty for none.
+    QString linkTarget(uint16_t link) const {
+        return link < links_.size() ? links_[link].target : QString();
+    }
+    static constexpr size_t kMaxLinks = 65535;
 
     // The size of a cell on screen, for the window reports (CSI 14 t, 16 t).
     void setCellPixels(QSize size) { cellPixels_ = size; }
@@ -228,6 +235,16 @@ private:
     qint64 lastBell_ = -kBellGapMs;
     qint64 lastNotice_ = -kNoticeGapMs;
     KeyboardModes keyboard_;
+    // Hyperlinks as cells number them: 0 is none. Once the table is full, numbers are given
+    // again from 1, oldest first.
+    struct Link {
+        QString id; // the program's id= parameter, which joins links
+        QString target;
+    };
+    std::vector<Link> links_{Link{}};
+    QHash<QString, uint16_t> linkNumbers_; // by id and target
+    uint16_t nextLink_ = 1;                // reused from here once full
+    void startLink(const QString& id, const QString& target);
     QSize cellPixels_{8, 16};
 
     VTermPos cursor_{0, 0};

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <vector>
 
@@ -75,6 +77,7 @@ void ScreenModel::handle(const std::string& sequence) {
     if (sequence == "\x1b"
                     "c") {
         keyboard_.reset();
+        pen_.link = 0;
         return;
     }
     if (sequence.starts_with("\x1b["))
@@ -249,6 +252,23 @@ void ScreenModel::handleOsc(const std::string& sequence) {
             emit copied(text, QClipboard::Selection);
         return;
     }
+    if (number == "8") {
+        // OSC 8 ; parameters ; target: what follows links there, until a target is empty.
+        const size_t split = rest.find(';');
+        if (split == std::string::npos)
+            return;
+        QString id;
+        for (const QString& parameter :
+             QString::fromUtf8(rest.substr(0, split)).split(QLatin1Char(':')))
+            if (parameter.startsWith(QLatin1String("id=")))
+                id = parameter.mid(3);
+        const std::string target = rest.substr(split + 1);
+        // A target is a URI: printable ASCII only.
+        if (std::any_of(target.begin(), target.end(), [](char c) { return c < 0x20 || c > 0x7e; }))
+            return;
+        startLink(id, QString::fromLatin1(target));
+        return;
+    }
     if (number == "9") {
         // OSC 9 ; text. OSC 9 ; 4 ; … and the like are progress reports, not notices.
         size_t digits = 0;
@@ -272,6 +292,33 @@ void ScreenModel::handleOsc(const std::string& sequence) {
                noticeText(QByteArray::fromStdString(text)));
         return;
     }
+}
+
+void ScreenModel::startLink(const QString& id, const QString& target) {
+    if (target.isEmpty()) {
+        pen_.link = 0;
+        return;
+    }
+    // The same id and target again (a link drawn across lines, or printed anew) is the same
+    // link, so hovering shows it whole.
+    const QString key = id + QLatin1Char('\n') + target;
+    if (const auto known = linkNumbers_.constFind(key); known != linkNumbers_.cend()) {
+        pen_.link = *known;
+        return;
+    }
+    uint16_t number;
+    if (links_.size() <= kMaxLinks) {
+        number = static_cast<uint16_t>(links_.size());
+        links_.push_back({id, target});
+    } else {
+        number = nextLink_;
+        nextLink_ = nextLink_ == kMaxLinks ? 1 : static_cast<uint16_t>(nextLink_ + 1);
+        Link& old = links_[number];
+        linkNumbers_.remove(old.id + QLatin1Char('\n') + old.target);
+        old = {id, target};
+    }
+    linkNumbers_.insert(key, number);
+    pen_.link = number;
 }
 
 void ScreenModel::notify(const QString& title, const QString& body) {

@@ -30,10 +30,11 @@ TerminalRenderer::TerminalRenderer(const TerminalPalette& palette, int pixelSize
 }
 
 void TerminalRenderer::paintDecorations(QPainter& painter, int x, int top, int width,
-                                        const Cell& cell, QRgb fg) {
+                                        const Cell& cell, QRgb fg, bool hovered) {
     const int baseline = top + ascent_;
     const QColor colour = QColor::fromRgb(fg);
-    switch (cell.underline()) {
+    // A hovered link is underlined, unless the program underlines it itself.
+    switch (cell.underline() == 0 && hovered ? 1 : cell.underline()) {
     case 1:
         painter.fillRect(x, baseline + underlineOffset_, width, 1, colour);
         break;
@@ -125,8 +126,9 @@ void TerminalRenderer::paintRow(QPainter& painter, int left, int top,
         colours(col, cell, fg, bg);
         const int x = left + col * cellWidth_;
         const int width = cellWidth_ * (cell.width == 2 ? 2 : 1);
-        if (cell.attrs & (CellUnderlineMask | CellStrike))
-            paintDecorations(painter, x, top, width, cell, fg);
+        const bool hovered = cell.link != 0 && cell.link == decoration.hoveredLink;
+        if ((cell.attrs & (CellUnderlineMask | CellStrike)) || hovered)
+            paintDecorations(painter, x, top, width, cell, fg, hovered);
         if (cell.ch == 0 || cell.ch == U' ')
             continue;
         const int style = styleOf(cell);

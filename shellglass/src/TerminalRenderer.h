@@ -28,6 +28,7 @@ public:
         // Reverse screen mode, on top of each cell's own reverse; the caller cleared the row
         // to the foreground colour.
         bool reverseVideo = false;
+        uint16_t hoveredLink = 0; // the hyperlink under the pointer, underlined; 0: none
     };
 
     explicit TerminalRenderer(const TerminalPalette& palette, int pixelSize = 13);
@@ -41,7 +42,8 @@ public:
                   const RowDecoration& decoration);
 
 private:
-    void paintDecorations(QPainter& painter, int x, int top, int width, const Cell& cell, QRgb fg);
+    void paintDecorations(QPainter& painter, int x, int top, int width, const Cell& cell, QRgb fg,
+                          bool hovered);
 
     const TerminalPalette& palette_;
     GlyphCache glyphs_;

@@ -157,7 +157,7 @@ TerminalView::TerminalView(QString commandLine, QString workingDirectory,
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_KeyCompression, false);
     setCursor(Qt::IBeamCursor);
-    setMouseTracking(false);
+    setMouseTracking(true); // links under the pointer
 
     d->frameTimer.setSingleShot(true);
     d->frameTimer.setInterval(Private::kFrameMs);
@@ -273,6 +273,7 @@ void TerminalView::paintEvent(QPaintEvent* event) {
             decoration.selectionStart = line == selStartLine ? selStartColumn : 0;
             decoration.selectionEnd = line == selEndLine ? selEndColumn : columns;
         }
+        decoration.hoveredLink = d->hoveredLink;
         if (line == cursor.row) {
             decoration.cursorColumn = cursor.col;
             decoration.cursor = cursorStyle;

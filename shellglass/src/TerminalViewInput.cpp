@@ -2,6 +2,8 @@
 
 #include "KeyEncoder.h"
 
+#include "shellglass/TerminalModel.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -463,7 +465,54 @@ QVariant TerminalView::inputMethodQuery(Qt::InputMethodQuery query) const {
     }
 }
 
+uint16_t TerminalView::Private::linkAt(QPointF pos) const {
+    const QSize cell = renderer.cellSize();
+    if (pos.x() < kPadding || pos.y() < kPadding ||
+        pos.x() >= kPadding + screen.columns() * cell.width() ||
+        pos.y() >= kPadding + screen.rows() * cell.height())
+        return 0;
+    int row;
+    int column;
+    cellAt(pos, row, column);
+    std::vector<Cell> cells;
+    screen.lineCells(row - scrollOffset, cells);
+    const Cell* c = &cells[static_cast<size_t>(column)];
+    if (c->width == 0 && column > 0)
+        --c; // the second half of a wide character
+    return c->link;
+}
+
+void TerminalView::Private::hoverLink(uint16_t link) {
+    if (link == hoveredLink)
+        return;
+    hoveredLink = link;
+    const QString target = screen.linkTarget(link);
+    // As rich text with the target escaped: a target is never read as markup.
+    q->setToolTip(target.isEmpty()
+                      ? QString()
+                      : QStringLiteral("<qt>%1</qt>").arg(target.left(500).toHtmlEscaped()));
+    q->setCursor(link != 0 ? Qt::PointingHandCursor : Qt::IBeamCursor);
+    q->update();
+}
+
+QString TerminalView::linkAt(QPoint position) const {
+    return d->screen.linkTarget(d->linkAt(position));
+}
+
+void TerminalView::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    d->hoverLink(0);
+}
+
 void TerminalView::mousePressEvent(QMouseEvent* event) {
+    // Ctrl+click opens a link, also where the program takes the mouse.
+    if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier)) {
+        if (const uint16_t link = d->linkAt(event->position())) {
+            if (d->model)
+                emit d->model->linkActivated(d->screen.linkTarget(link));
+            return;
+        }
+    }
     if (d->reportsMouse(event->modifiers())) {
         const VTermModifier mods = d->reportMouseAt(event->position(), event->modifiers());
         if (const int button = mouseButtonNumber(event->button()))
@@ -485,6 +534,7 @@ void TerminalView::mousePressEvent(QMouseEvent* event) {
 }
 
 void TerminalView::mouseMoveEvent(QMouseEvent* event) {
+    d->hoverLink(d->linkAt(event->position()));
     if (d->reportsMouse(event->modifiers())) {
         d->reportMouseAt(event->position(), event->modifiers());
         return;

@@ -58,6 +58,7 @@ struct TerminalView::Private {
     int wheelRemainder = 0;
     std::optional<QList<QKeySequence>> windowKeys;
     std::optional<bool> focusReported; // what the program was last told of the keyboard
+    uint16_t hoveredLink = 0;
 
     void start();
     void finish();
@@ -93,6 +94,8 @@ struct TerminalView::Private {
     // Under kitty's keyboard protocol or modifyOtherKeys: true when the key was sent so.
     bool sendEncodedKey(const QKeyEvent* event, bool release);
     void reportFocus(bool in);
+    uint16_t linkAt(QPointF pos) const;
+    void hoverLink(uint16_t link);
 };
 
 VTermModifier vtermModifiers(Qt::KeyboardModifiers modifiers);

@@ -195,3 +195,44 @@ TEST(ScreenReplies, ARestoreWithNothingSavedGivesTheDefaultPen) {
 
 } // namespace
 } // namespace shellglass
+
+namespace shellglass {
+namespace {
+
+uint16_t linkOf(const ScreenModel& model, int line, int column) {
+    std::vector<Cell> cells;
+    model.lineCells(line, cells);
+    return cells[static_cast<size_t>(column)].link;
+}
+
+TEST(ScreenLinks, CellsKeepTheirLinkIntoTheScrollback) {
+    Screen screen;
+    screen.feed("\x1b]8;id=a;https://example.com/one\x1b\\one\x1b]8;;\x1b\\ two "
+                "\x1b]8;;mailto:x@example.com\x07three\x1b]8;;\x07\r\n"
+                "\x1b]8;id=a;https://example.com/one\x1b\\again\x1b]8;;\x1b\\\r\n"
+                "\x1b]8;;file:///caf\xc3\xa9\x1b\\none\r\n");
+    const uint16_t one = linkOf(screen.model, 0, 0);
+    EXPECT_EQ(screen.model.linkTarget(one), QStringLiteral("https://example.com/one"));
+    EXPECT_EQ(linkOf(screen.model, 0, 2), one);
+    EXPECT_EQ(linkOf(screen.model, 0, 3), 0); // after the link ended
+    EXPECT_EQ(screen.model.linkTarget(linkOf(screen.model, 0, 8)),
+              QStringLiteral("mailto:x@example.com"));
+    EXPECT_EQ(linkOf(screen.model, 1, 0), one); // the same id and target: the same link
+    EXPECT_EQ(linkOf(screen.model, 2, 0), 0);   // a target that is no URI is no link
+    // Typed runs carry the link on; the scrollback keeps it.
+    screen.feed("\x1b]8;;https://example.com/long\x1b\\abcdefghijklmnopqrstuvwxyz\x1b]8;;\x1b\\");
+    const uint16_t longLink = linkOf(screen.model, 3, 20);
+    EXPECT_EQ(screen.model.linkTarget(longLink), QStringLiteral("https://example.com/long"));
+    screen.feed(std::string(30, '\n'));
+    const int back = screen.model.scrollbackSize();
+    ASSERT_GE(back, 4);
+    EXPECT_EQ(linkOf(screen.model, -back, 0), one);
+    EXPECT_EQ(linkOf(screen.model, -back + 3, 20), longLink);
+    // A reset ends a link under way.
+    screen.feed("\x1b]8;;https://example.com/x\x1b\\\x1b"
+                "cplain");
+    EXPECT_EQ(linkOf(screen.model, 0, 0), 0);
+}
+
+} // namespace
+} // namespace shellglass

@@ -298,3 +298,30 @@ TEST(TerminalInput, ProgramsWriteTheClipboardAndAskForNotices) {
 
 } // namespace
 } // namespace shellglass::testing
+
+namespace shellglass::testing {
+namespace {
+
+TEST(TerminalInput, CtrlClickOnALinkHandsItsTargetToTheHost) {
+    Session session(QStringLiteral("exec sleep 30"));
+    const QByteArray output = "\x1b]8;;https://example.com/page\x1b\\a link\x1b]8;;\x1b\\ and text";
+    session.view->feedOutput(output.constData(), output.size());
+    QStringList opened;
+    QObject::connect(&session.model, &TerminalModel::linkActivated,
+                     [&](const QString& url) { opened << url; });
+    const QPoint onLink(6 + 2, 6 + 4);           // the first cell, past the padding
+    const QPoint offLink(6 + 8 * 10 + 2, 6 + 4); // "text"
+    EXPECT_EQ(session.view->linkAt(onLink), QStringLiteral("https://example.com/page"));
+    EXPECT_EQ(session.view->linkAt(offLink), QString());
+    QTest::mouseMove(session.view.get(), onLink);
+    EXPECT_TRUE(session.view->toolTip().contains(QStringLiteral("https://example.com/page")));
+    QTest::mouseClick(session.view.get(), Qt::LeftButton, {}, onLink);
+    EXPECT_TRUE(opened.isEmpty()); // a plain click selects
+    QTest::mouseClick(session.view.get(), Qt::LeftButton, Qt::ControlModifier, offLink);
+    EXPECT_TRUE(opened.isEmpty());
+    QTest::mouseClick(session.view.get(), Qt::LeftButton, Qt::ControlModifier, onLink);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("https://example.com/page")});
+}
+
+} // namespace
+} // namespace shellglass::testing
