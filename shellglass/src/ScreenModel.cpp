@@ -804,8 +804,8 @@ int ScreenModel::onSetLineInfo(int row, const VTermLineInfo* now, const VTermLin
     self->typedFrom_ = VTermPos{-1, -1};
     if (row < 0 || row >= self->rows_)
         return 1;
-    if (now->doublewidth &&
-        (now->doublewidth != before->doublewidth || now->doubleheight != before->doubleheight))
+    if (now->doublewidth && (now->doublewidth != before->doublewidth ||
+                             now->doubleheight != before->doubleheight))
         self->erase(VTermRect{row, row + 1, self->columns_ / 2, self->columns_}, false);
     self->markRow(row);
     return 1;

@@ -226,7 +226,7 @@ private:
     int pushedLines_ = 0;
 
     InputGuard guard_{*this};
-    int glyphWidth_ = 0; // of the last glyph libvterm put
+    int glyphWidth_ = 0;            // of the last glyph libvterm put
     // Where libvterm put a narrow glyph on a line of normal width, while nothing but the
     // cursor has changed since: text may go on from there.
     VTermPos typedFrom_{-1, -1};
