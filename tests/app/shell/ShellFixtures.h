@@ -73,7 +73,18 @@ public:
     void revealInFileManager(const QString& path, std::function<void()>) override {
         revealed << path;
     }
-    QStringList revealed;
+    bool openFile(const QString& path) override {
+        opened << path;
+        return true;
+    }
+    bool openLink(const QString& url) override {
+        links << url;
+        return true;
+    }
+    void showNotification(const QString& title, const QString& body) override {
+        notices << title + QStringLiteral(": ") + body;
+    }
+    QStringList revealed, opened, links, notices;
 };
 
 // Cancels, as the default chooser does, and counts how often the open panel was asked for.
