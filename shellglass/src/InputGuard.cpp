@@ -200,8 +200,11 @@ inline size_t plainCsi(const unsigned char* bytes, size_t at, size_t size) {
     case 't': // reports the terminal gives itself (see ownSequence)
     case 'u':
         return 0;
-    case 'm':
-        return query ? 0 : i + 1;
+    case 'm': {
+        const auto* parameters = reinterpret_cast<const char*>(bytes + at + 2);
+        const auto length = static_cast<size_t>(i - at - 2);
+        return query || SgrExtras::present(std::string_view(parameters, length)) ? 0 : i + 1;
+    }
     default:
         return i + 1;
     }
@@ -621,6 +624,14 @@ void InputGuard::dispatchCsi(unsigned char final) {
     }
     if (plain && final == 's')
         cursorSaved_ = true; // SCOSC, outside left and right margin mode
+    if (plain && final == 'm' && SgrExtras::present(std::string_view(sequence_).substr(2))) {
+        flush();
+        const std::string sgr = SgrExtras::rewrite(
+            std::string_view(sequence_).substr(2), target_.penFont(),
+            [this](SgrExtras::Colour colour) { return target_.underlineSlot(colour); });
+        unit(sgr.data(), sgr.size());
+        return;
+    }
     sequence_ += static_cast<char>(final);
     if (ownCsi(leader, final)) {
         flush();

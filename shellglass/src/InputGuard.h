@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SgrExtras.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -48,6 +50,10 @@ public:
         // with the rest: keyboard modes, reports libvterm does not give, the desktop's strings,
         // and a reset (ESC c, after libvterm had it).
         virtual void handle(const std::string& sequence) = 0;
+        // The font number libvterm's pen has now, and the slot of an underline colour (see
+        // SgrExtras).
+        virtual int penFont() const = 0;
+        virtual int underlineSlot(SgrExtras::Colour colour) = 0;
 
     protected:
         ~Target() = default;

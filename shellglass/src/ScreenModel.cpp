@@ -454,7 +454,7 @@ size_t ScreenModel::type(const char* letters, size_t size) {
     const QRgb fg = cells[from.col].fg;
     const QRgb bg = cells[from.col].bg;
     const uint8_t attrs = cells[from.col].attrs;
-    const uint16_t link = cells[from.col].link;
+    const uint16_t extras = cells[from.col].extras;
     for (int col = start; col < end; ++col) {
         Cell& cell = cells[col];
         cell.ch = static_cast<unsigned char>(letters[col - start]);
@@ -463,7 +463,7 @@ size_t ScreenModel::type(const char* letters, size_t size) {
         cell.bg = bg;
         cell.attrs = attrs;
         cell.width = 1;
-        cell.link = link;
+        cell.extras = extras;
     }
     line.used = std::max(line.used, end);
     healWide(line, end);
@@ -736,8 +736,18 @@ int ScreenModel::onSetPenAttr(VTermAttr attr, VTermValue* value, void* user) {
     case VTERM_ATTR_BACKGROUND:
         pen.bg = self->resolve(value->color, false);
         break;
+    case VTERM_ATTR_FONT: {
+        // Faint and the underline colour (see SgrExtras).
+        self->penFont_ = std::clamp(value->number, 0, 9);
+        const QRgb underline = self->underlineSlots_[static_cast<size_t>(self->penFont_ >> 1)];
+        self->penExtras_.faint = (self->penFont_ & 1) != 0;
+        self->penExtras_.underlineColoured = (self->penFont_ >> 1) != 0;
+        self->penExtras_.underline = (self->penFont_ >> 1) != 0 ? underline : 0;
+        self->numberPenExtras();
+        break;
+    }
     default:
-        return 0; // blink and fonts are not drawn
+        return 0; // blink is not drawn
     }
     return 1;
 }

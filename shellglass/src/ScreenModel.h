@@ -75,11 +75,16 @@ public:
     static constexpr qint64 kNoticeGapMs = 1000;
     static constexpr int kMaxNoticeText = 1024;
 
-    // The target of a hyperlink (OSC 8) by the number its cells hold; empty for none.
+    // What the `extras` of cells stand for, by their number.
+    const std::vector<CellExtras>& extras() const { return extras_; }
+    // The hyperlink (OSC 8) of a cell's extras, and a link's target; 0 and empty for none.
+    uint16_t linkOf(uint16_t extras) const {
+        return extras < extras_.size() ? extras_[extras].link : 0;
+    }
     QString linkTarget(uint16_t link) const {
         return link < links_.size() ? links_[link].target : QString();
     }
-    static constexpr size_t kMaxLinks = 65535;
+    static constexpr size_t kMaxNumbers = 65535; // links, and combinations of extras
 
     // The size of a cell on screen, for the window reports (CSI 14 t, 16 t).
     void setCellPixels(QSize size) { cellPixels_ = size; }
@@ -143,6 +148,8 @@ private:
     bool cursorOnLine() const override;
     size_t type(const char* letters, size_t size) override;
     void handle(const std::string& sequence) override;
+    int penFont() const override { return penFont_; }
+    int underlineSlot(SgrExtras::Colour colour) override;
 
     // ScreenModelRequests.cpp: what the terminal answers and does itself.
     void handleCsi(const std::string& sequence);
@@ -245,6 +252,16 @@ private:
     QHash<QString, uint16_t> linkNumbers_; // by id and target
     uint16_t nextLink_ = 1;                // reused from here once full
     void startLink(const QString& id, const QString& target);
+    // The extras of what is printed next, numbered.
+    CellExtras penExtras_;
+    std::vector<CellExtras> extras_{CellExtras{}};
+    QHash<quint64, uint16_t> extrasNumbers_;
+    uint16_t nextExtras_ = 1; // reused from here once full
+    void numberPenExtras();
+    // Underline colours by slot (1..4) of libvterm's font number; see SgrExtras.
+    std::array<QRgb, 5> underlineSlots_{};
+    int nextUnderlineSlot_ = 1;
+    int penFont_ = 0;
     QSize cellPixels_{8, 16};
 
     VTermPos cursor_{0, 0};

@@ -77,7 +77,8 @@ void ScreenModel::handle(const std::string& sequence) {
     if (sequence == "\x1b"
                     "c") {
         keyboard_.reset();
-        pen_.link = 0;
+        penExtras_.link = 0;
+        numberPenExtras();
         return;
     }
     if (sequence.starts_with("\x1b["))
@@ -296,29 +297,71 @@ void ScreenModel::handleOsc(const std::string& sequence) {
 
 void ScreenModel::startLink(const QString& id, const QString& target) {
     if (target.isEmpty()) {
-        pen_.link = 0;
+        penExtras_.link = 0;
+        numberPenExtras();
         return;
     }
     // The same id and target again (a link drawn across lines, or printed anew) is the same
     // link, so hovering shows it whole.
     const QString key = id + QLatin1Char('\n') + target;
     if (const auto known = linkNumbers_.constFind(key); known != linkNumbers_.cend()) {
-        pen_.link = *known;
+        penExtras_.link = *known;
+        numberPenExtras();
         return;
     }
     uint16_t number;
-    if (links_.size() <= kMaxLinks) {
+    if (links_.size() <= kMaxNumbers) {
         number = static_cast<uint16_t>(links_.size());
         links_.push_back({id, target});
     } else {
         number = nextLink_;
-        nextLink_ = nextLink_ == kMaxLinks ? 1 : static_cast<uint16_t>(nextLink_ + 1);
+        nextLink_ = nextLink_ == kMaxNumbers ? 1 : static_cast<uint16_t>(nextLink_ + 1);
         Link& old = links_[number];
         linkNumbers_.remove(old.id + QLatin1Char('\n') + old.target);
         old = {id, target};
     }
     linkNumbers_.insert(key, number);
-    pen_.link = number;
+    penExtras_.link = number;
+    numberPenExtras();
+}
+
+void ScreenModel::numberPenExtras() {
+    if (penExtras_ == CellExtras{}) {
+        pen_.extras = 0;
+        return;
+    }
+    const quint64 key = quint64{penExtras_.link} | quint64{penExtras_.faint} << 16 |
+                        quint64{penExtras_.underlineColoured} << 17 |
+                        quint64{penExtras_.underline} << 32;
+    if (const auto known = extrasNumbers_.constFind(key); known != extrasNumbers_.cend()) {
+        pen_.extras = *known;
+        return;
+    }
+    uint16_t number;
+    if (extras_.size() <= kMaxNumbers) {
+        number = static_cast<uint16_t>(extras_.size());
+        extras_.push_back(penExtras_);
+    } else {
+        number = nextExtras_;
+        nextExtras_ = nextExtras_ == kMaxNumbers ? 1 : static_cast<uint16_t>(nextExtras_ + 1);
+        const CellExtras& old = extras_[number];
+        extrasNumbers_.remove(quint64{old.link} | quint64{old.faint} << 16 |
+                              quint64{old.underlineColoured} << 17 | quint64{old.underline} << 32);
+        extras_[number] = penExtras_;
+    }
+    extrasNumbers_.insert(key, number);
+    pen_.extras = number;
+}
+
+int ScreenModel::underlineSlot(SgrExtras::Colour colour) {
+    const QRgb rgb = colour.indexed ? indexed_[colour.value & 0xff] : (0xff000000u | colour.value);
+    for (int slot = 1; slot < static_cast<int>(underlineSlots_.size()); ++slot)
+        if (underlineSlots_[static_cast<size_t>(slot)] == rgb)
+            return slot;
+    const int slot = nextUnderlineSlot_;
+    nextUnderlineSlot_ = slot == 4 ? 1 : slot + 1;
+    underlineSlots_[static_cast<size_t>(slot)] = rgb;
+    return slot;
 }
 
 void ScreenModel::notify(const QString& title, const QString& body) {

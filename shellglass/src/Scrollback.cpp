@@ -32,7 +32,7 @@ void Scrollback::push(const Cell* cells, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         const Cell& c = cells[i];
         first[i] = c.width == 0 ? kContinuation : c.ch;
-        const uint32_t style = c.attrs | uint32_t{c.link} << 8;
+        const uint32_t style = c.attrs | uint32_t{c.extras} << 8;
         if (i == 0 || c.fg != run[-3] || c.bg != run[-2] || style != run[-1]) {
             run[0] = static_cast<uint32_t>(i);
             run[1] = c.fg;

@@ -11,6 +11,12 @@ namespace shellglass {
 
 namespace {
 
+// Faint text: halfway to the background.
+QRgb faded(QRgb fg, QRgb bg) {
+    return qRgb((qRed(fg) + qRed(bg)) / 2, (qGreen(fg) + qGreen(bg)) / 2,
+                (qBlue(fg) + qBlue(bg)) / 2);
+}
+
 int styleOf(const Cell& cell) {
     return ((cell.attrs & CellBold) ? 1 : 0) | ((cell.attrs & CellItalic) ? 2 : 0);
 }
@@ -30,9 +36,9 @@ TerminalRenderer::TerminalRenderer(const TerminalPalette& palette, int pixelSize
 }
 
 void TerminalRenderer::paintDecorations(QPainter& painter, int x, int top, int width,
-                                        const Cell& cell, QRgb fg, bool hovered) {
+                                        const Cell& cell, QRgb fg, QRgb underline, bool hovered) {
     const int baseline = top + ascent_;
-    const QColor colour = QColor::fromRgb(fg);
+    const QColor colour = QColor::fromRgb(underline);
     // A hovered link is underlined, unless the program underlines it itself.
     switch (cell.underline() == 0 && hovered ? 1 : cell.underline()) {
     case 1:
@@ -59,7 +65,7 @@ void TerminalRenderer::paintDecorations(QPainter& painter, int x, int top, int w
         break;
     }
     if (cell.attrs & CellStrike)
-        painter.fillRect(x, baseline - strikeOffset_, width, 1, colour);
+        painter.fillRect(x, baseline - strikeOffset_, width, 1, QColor::fromRgb(fg));
 }
 
 void TerminalRenderer::paintRow(QPainter& painter, int left, int top,
@@ -126,9 +132,16 @@ void TerminalRenderer::paintRow(QPainter& painter, int left, int top,
         colours(col, cell, fg, bg);
         const int x = left + col * cellWidth_;
         const int width = cellWidth_ * (cell.width == 2 ? 2 : 1);
-        const bool hovered = cell.link != 0 && cell.link == decoration.hoveredLink;
+        const CellExtras* extras =
+            cell.extras != 0 && decoration.extras && cell.extras < decoration.extras->size()
+                ? &(*decoration.extras)[cell.extras]
+                : nullptr;
+        if (extras && extras->faint)
+            fg = faded(fg, bg);
+        const bool hovered = extras && extras->link != 0 && extras->link == decoration.hoveredLink;
         if ((cell.attrs & (CellUnderlineMask | CellStrike)) || hovered)
-            paintDecorations(painter, x, top, width, cell, fg, hovered);
+            paintDecorations(painter, x, top, width, cell, fg,
+                             extras && extras->underlineColoured ? extras->underline : fg, hovered);
         if (cell.ch == 0 || cell.ch == U' ')
             continue;
         const int style = styleOf(cell);

@@ -29,6 +29,7 @@ public:
         // to the foreground colour.
         bool reverseVideo = false;
         uint16_t hoveredLink = 0; // the hyperlink under the pointer, underlined; 0: none
+        const std::vector<CellExtras>* extras = nullptr; // what cells' extras stand for
     };
 
     explicit TerminalRenderer(const TerminalPalette& palette, int pixelSize = 13);
@@ -43,7 +44,7 @@ public:
 
 private:
     void paintDecorations(QPainter& painter, int x, int top, int width, const Cell& cell, QRgb fg,
-                          bool hovered);
+                          QRgb underline, bool hovered);
 
     const TerminalPalette& palette_;
     GlyphCache glyphs_;

@@ -274,6 +274,7 @@ void TerminalView::paintEvent(QPaintEvent* event) {
             decoration.selectionEnd = line == selEndLine ? selEndColumn : columns;
         }
         decoration.hoveredLink = d->hoveredLink;
+        decoration.extras = &d->screen.extras();
         if (line == cursor.row) {
             decoration.cursorColumn = cursor.col;
             decoration.cursor = cursorStyle;

@@ -479,7 +479,7 @@ uint16_t TerminalView::Private::linkAt(QPointF pos) const {
     const Cell* c = &cells[static_cast<size_t>(column)];
     if (c->width == 0 && column > 0)
         --c; // the second half of a wide character
-    return c->link;
+    return screen.linkOf(c->extras);
 }
 
 void TerminalView::Private::hoverLink(uint16_t link) {

@@ -202,7 +202,7 @@ namespace {
 uint16_t linkOf(const ScreenModel& model, int line, int column) {
     std::vector<Cell> cells;
     model.lineCells(line, cells);
-    return cells[static_cast<size_t>(column)].link;
+    return model.linkOf(cells[static_cast<size_t>(column)].extras);
 }
 
 TEST(ScreenLinks, CellsKeepTheirLinkIntoTheScrollback) {
@@ -232,6 +232,52 @@ TEST(ScreenLinks, CellsKeepTheirLinkIntoTheScrollback) {
     screen.feed("\x1b]8;;https://example.com/x\x1b\\\x1b"
                 "cplain");
     EXPECT_EQ(linkOf(screen.model, 0, 0), 0);
+}
+
+} // namespace
+} // namespace shellglass
+
+namespace shellglass {
+namespace {
+
+TEST(ScreenPen, FaintAndTheUnderlineColourAreKeptAsPartOfThePen) {
+    Screen screen;
+    screen.feed("\x1b[2mA\x1b[22mB\x1b[1;2mC\x1b[0mD\x1b[2;10mE\x1b[m"
+                "\x1b[4:3;58;2;255;0;0mF\x1b[59mG\x1b[58:5:1mH\x1b[mI\x1b[58;5;3mJ\x1b[m"
+                "\x1b[2;58:2::0:0:255m\x1b"
+                "7\x1b[0m\x1b[2;1HK\x1b"
+                "8L");
+    std::vector<Cell> cells;
+    screen.model.lineCells(0, cells);
+    const auto& extras = screen.model.extras();
+    const auto faint = [&](int column) {
+        return extras[cells[static_cast<size_t>(column)].extras].faint;
+    };
+    const auto underline = [&](int column) -> QRgb {
+        const CellExtras& e = extras[cells[static_cast<size_t>(column)].extras];
+        return e.underlineColoured ? e.underline : 0;
+    };
+    EXPECT_TRUE(faint(0));
+    EXPECT_FALSE(faint(1)); // 22 ends it
+    EXPECT_TRUE(faint(2));
+    EXPECT_TRUE(cells[2].attrs & CellBold);
+    EXPECT_FALSE(faint(3)); // a reset ends it
+    EXPECT_TRUE(faint(4));  // the program's font leaves it
+    EXPECT_EQ(underline(5), qRgb(255, 0, 0));
+    EXPECT_EQ(cells[5].underline(), 3);
+    EXPECT_EQ(underline(6), 0u);
+    EXPECT_EQ(underline(7), screen.model.palette().ansi[1]);
+    EXPECT_EQ(underline(8), 0u);
+    // libvterm alone would read 58's 5 as blink and its 3 as italic.
+    EXPECT_FALSE(cells[9].attrs & CellItalic);
+    EXPECT_EQ(underline(9), screen.model.palette().ansi[3]);
+    // A saved cursor keeps them, as the rest of the pen.
+    EXPECT_TRUE(faint(10));
+    EXPECT_EQ(underline(10), qRgb(0, 0, 255));
+    std::vector<Cell> next;
+    screen.model.lineCells(1, next);
+    EXPECT_EQ(next[0].ch, U'K');
+    EXPECT_EQ(next[0].extras, 0);
 }
 
 } // namespace
