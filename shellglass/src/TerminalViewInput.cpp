@@ -422,8 +422,10 @@ bool TerminalView::Private::sendEncodedKey(const QKeyEvent* event, bool release)
 
 void TerminalView::keyReleaseEvent(QKeyEvent* event) {
     event->accept();
-    // Only kitty's protocol tells of releases, when the program asked for them.
-    if (d->acceptsInput() && (d->screen.keyboardMode().kittyFlags & KeyEncoder::kEventTypes))
+    // Only kitty's protocol tells of releases, when the program asked for them; a key held
+    // down is released once, at the end.
+    if (!event->isAutoRepeat() && d->acceptsInput() &&
+        (d->screen.keyboardMode().kittyFlags & KeyEncoder::kEventTypes))
         d->sendEncodedKey(event, true);
 }
 
