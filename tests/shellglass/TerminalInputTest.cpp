@@ -125,14 +125,6 @@ TEST(TerminalInput, KeysReachTheProgramAsTerminalBytes) {
          "\x1b[97;5u\x1b[97;5:3u"},
         {"Shift+Enter, modifyOtherKeys", "\033[>4;2m",
          [](TerminalView& v) { key(v, Qt::Key_Return, Qt::ShiftModifier, "\r"); }, "\x1b[27;2;13~"},
-        {"focus out and in, window activation", "\033[?1004h",
-         [](TerminalView& v) {
-             QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
-             QApplication::sendEvent(&v, &out);
-             QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
-             QApplication::sendEvent(&v, &in);
-         },
-         "\x1b[O\x1b[I"},
         {"middle click pastes the selection, bracketed", "\033[?2004h",
          [](TerminalView& v) {
              setPrimary(QStringLiteral("sel"));
@@ -321,6 +313,33 @@ TEST(TerminalInput, CtrlClickOnALinkHandsItsTargetToTheHost) {
     EXPECT_TRUE(opened.isEmpty());
     QTest::mouseClick(session.view.get(), Qt::LeftButton, Qt::ControlModifier, onLink);
     EXPECT_EQ(opened, QStringList{QStringLiteral("https://example.com/page")});
+}
+
+} // namespace
+} // namespace shellglass::testing
+
+namespace shellglass::testing {
+namespace {
+
+// The window going to the background and coming back tells the program, as the terminal's own
+// focus does; the program reads until it has been idle a second.
+TEST(TerminalInput, FocusChangesReachAProgramThatAsked) {
+    Session session(
+        QStringLiteral("stty raw -echo min 0 time 10; printf '\\033[?1004hREADY\\r\\n'; "
+                       "od -An -tx1 -v; sleep 0.05"));
+    ASSERT_TRUE(session.waitForText(QStringLiteral("READY")));
+    // Whatever the window's own start made of the focus is told first.
+    session.view->setFocus();
+    QCoreApplication::processEvents();
+    QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(session.view.get(), &out);
+    QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(session.view.get(), &in);
+    key(*session.view, Qt::Key_X, {}, QStringLiteral("x"));
+    ASSERT_TRUE(session.waitForExit());
+    const QString text = session.text();
+    const QString shown = text.mid(text.indexOf(QStringLiteral("READY")) + 5).simplified();
+    EXPECT_TRUE(shown.endsWith(hexOf("\x1b[O\x1b[Ix"))) << shown.toStdString();
 }
 
 } // namespace
