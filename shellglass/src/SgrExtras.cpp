@@ -83,12 +83,42 @@ bool colourOf(const std::vector<Parameter>& p, size_t first, size_t end, Colour&
 
 } // namespace
 
+// In one pass with no allocation: every SGR on its way to libvterm comes here.
 bool present(std::string_view parameters) {
-    const std::vector<Parameter> p = parse(parameters);
-    for (size_t at = 0; at < p.size(); at = groupEnd(p, at))
-        if (isExtra(p[at].value))
+    long value = -1;
+    char separator = 0; // before the parameter being read
+    bool mode = false;  // the next parameter is a colour's mode (after "38;", "48;")
+    int take = 0;       // parameters still owed to a colour ("38;5;n", "38;2;r;g;b")
+    const auto end = [&]() {
+        if (separator == ':') {
+            mode = false; // a sub-parameter
+            return false;
+        }
+        if (take > 0) {
+            --take;
+            return false;
+        }
+        if (mode) {
+            mode = false;
+            take = value == 5 ? 1 : value == 2 ? 3 : 0;
+            return false;
+        }
+        if (isExtra(value))
             return true;
-    return false;
+        mode = value == 38 || value == 48;
+        return false;
+    };
+    for (const char c : parameters) {
+        if (c >= '0' && c <= '9') {
+            value = std::min((value < 0 ? 0 : value) * 10 + (c - '0'), 65535L);
+        } else if (c == ';' || c == ':') {
+            if (end())
+                return true;
+            value = -1;
+            separator = c;
+        }
+    }
+    return end();
 }
 
 std::string rewrite(std::string_view parameters, int font,
