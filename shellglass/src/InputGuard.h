@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "Graphemes.h"
+
 namespace shellglass {
 
 // Program output passes here on its way to libvterm 0.1.4, whose parser and state layer crash,
@@ -17,6 +19,11 @@ namespace shellglass {
 //   of column 0, and a tab stop set there lands before the tab stop array);
 // - keeps combining marks only right after their base, a few per base (libvterm appends a
 //   stray mark to the last glyph and rescans the whole glyph each time);
+// - gathers text into grapheme clusters (mode 2027, set by default; reset, into code points and
+//   the zero-width ones that follow them) and hands libvterm any its own tables would measure
+//   or join otherwise as one stand-in of the right width (ClusterTable);
+// - answers DECRQM for the modes it keeps itself (2026, 2027) and tells the target when the
+//   program begins and ends a synchronized frame (2026);
 // - gives REP nothing to do unless libvterm has a glyph of some width to repeat (with width 0
 //   it never advances);
 // - sets or clears the tab stop at the cursor only with the cursor on the line;
@@ -44,6 +51,8 @@ public:
         // screen as libvterm would, without its work per glyph, as far as that needs no wrap.
         // Returns how many letters it put, and tells libvterm where the cursor is now.
         virtual size_t type(const char* letters, size_t size) = 0;
+        // The program began (true) or ended a synchronized frame; what came before is written.
+        virtual void synchronize(bool) {}
 
     protected:
         ~Target() = default;
@@ -51,7 +60,8 @@ public:
 
     static constexpr int kMaxParameters = 16;
     static constexpr long kMaxParameter = 65535;
-    static constexpr int kMaxMarks = 5; // combining marks per base
+    static constexpr int kMaxMarks = 5;       // combining marks per base
+    static constexpr size_t kMaxCluster = 32; // code points; more that would join are dropped
     static constexpr size_t kMaxString = 4096;
     static constexpr size_t kChunk = 4096; // bytes per write to libvterm
     // Letters a run needs before the guard types them: fewer cost more than libvterm's way.
@@ -70,6 +80,13 @@ public:
 
     // Whether `c` joins the character before it: a superset of the marks libvterm combines.
     static bool isMark(char32_t c);
+
+    // Mode 2027: text is measured by grapheme cluster, or else code point by code point.
+    bool clustersGraphemes() const { return graphemes_; }
+    // Mode 2026: inside a synchronized frame.
+    bool synchronized() const { return synchronized_; }
+    // The frame took too long: the mode ends as if the program had reset it.
+    void endSynchronized() { synchronized_ = false; }
 
 private:
     enum class State {
@@ -92,6 +109,13 @@ private:
     void stringByte(unsigned char c);
     void utf8Byte(unsigned char c);
     void text(char32_t c);
+    // Hands on the cluster gathered so far, as it stands or as its stand-in.
+    void endCluster();
+    // Whether the character at `p` would end the cluster gathered so far and passPlain take it.
+    bool endsCluster(const unsigned char* p, size_t available);
+    void privateModes(bool set);
+    // DECRQM for a mode kept here: true when answered.
+    bool reportOwnMode(long mode);
     void badSequence();
     // Appends one unit the guard rebuilt; a write to libvterm ends only between units, never
     // before a mark.
@@ -141,6 +165,11 @@ private:
     int shift_ = 0;
     bool insertMode_ = false;
     bool originMode_ = false;
+
+    std::u32string cluster_;
+    Graphemes::Segmenter segmenter_;
+    bool graphemes_ = true;
+    bool synchronized_ = false;
 };
 
 } // namespace shellglass

@@ -1,5 +1,7 @@
 #include "TerminalRenderer.h"
 
+#include "ClusterTable.h"
+
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPainter>
@@ -130,13 +132,24 @@ void TerminalRenderer::paintRow(QPainter& painter, int left, int top,
         if (cell.ch == 0 || cell.ch == U' ')
             continue;
         const int style = styleOf(cell);
-        const quint32 glyph = cell.mark ? 0 : glyphs_.glyph(style, cell.ch);
+        const bool cluster = ClusterTable::isStandIn(cell.ch);
+        const quint32 glyph = cell.mark || cluster ? 0 : glyphs_.glyph(style, cell.ch);
         if (glyph == 0) {
             flush();
-            char32_t text[2] = {cell.ch, cell.mark};
+            QString text;
+            ClusterTable::appendText(text, cell.ch, cell.mark);
             painter.setFont(glyphs_.font(style));
             painter.setPen(QColor::fromRgb(fg));
-            painter.drawText(QPointF(x, baseline), QString::fromUcs4(text, cell.mark ? 2 : 1));
+            if (cluster) {
+                // One glyph in its own cells, whatever advance the fallback font gives it.
+                painter.save();
+                painter.setClipRect(x, top, width, cellHeight_);
+                painter.drawText(QRectF(x, top, width, cellHeight_),
+                                 Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextDontClip, text);
+                painter.restore();
+            } else {
+                painter.drawText(QPointF(x, baseline), text);
+            }
             continue;
         }
         if (style != runStyle || fg != runColour) {
