@@ -103,6 +103,8 @@ ScreenModel::~ScreenModel() {
 void ScreenModel::feed(const char* data, size_t size) {
     if (!vt_ || size == 0)
         return;
+    if (hold_.expired(clock()))
+        endHold();
     guard_.feed(data, size);
     followCursor();
     if (hold_.expired(clock()))
