@@ -498,6 +498,8 @@ void InputGuard::escapeByte(unsigned char c) {
     }
     if (sequence_.empty() && c == 'c') {
         resetTextModes();
+        if (!graphemes_)
+            recent_.clear();
         graphemes_ = true;
         if (synchronized_) {
             flush();
@@ -717,26 +719,33 @@ void InputGuard::text(char32_t c) {
 void InputGuard::endCluster() {
     if (cluster_.empty())
         return;
-    const char32_t first = cluster_[0];
-    const int width =
-        std::clamp(graphemes_ ? Graphemes::clusterWidth(cluster_.data(), cluster_.size())
-                              : static_cast<int>(Graphemes::of(first).width),
-                   1, 2);
-    const bool asItStands = !Graphemes::reserved(first) &&
-                            Graphemes::of(first).vtermWidth == width &&
-                            (cluster_.size() == 1 || (cluster_.size() == 2 && joins(cluster_[1]) &&
-                                                      Graphemes::of(cluster_[1]).vtermWidth == 0));
     marks_ = 0;
     repeatOverride_ = -1;
+    auto known = recent_.find(cluster_);
+    if (known == recent_.end()) {
+        if (recent_.size() >= kRecentClusters)
+            recent_.clear();
+        const char32_t first = cluster_[0];
+        const int width =
+            std::clamp(graphemes_ ? Graphemes::clusterWidth(cluster_.data(), cluster_.size())
+                                  : static_cast<int>(Graphemes::of(first).width),
+                       1, 2);
+        const bool asItStands =
+            !Graphemes::reserved(first) && Graphemes::of(first).vtermWidth == width &&
+            (cluster_.size() == 1 || (cluster_.size() == 2 && joins(cluster_[1]) &&
+                                      Graphemes::of(cluster_[1]).vtermWidth == 0));
+        known = recent_.emplace(cluster_, asItStands ? 0 : ClusterTable::standIn(cluster_, width))
+                    .first;
+    }
     char bytes[4];
-    if (asItStands) {
+    if (known->second == 0) {
         // Right after a span, in one write with it: a write that starts with a letter and goes
         // on with a mark is read through a table in use as two texts.
-        unit(bytes, encodeUtf8(first, bytes), spanSize_ != 0);
+        unit(bytes, encodeUtf8(cluster_[0], bytes), spanSize_ != 0);
         if (cluster_.size() == 2)
             unit(bytes, encodeUtf8(cluster_[1], bytes), true);
     } else {
-        unit(bytes, encodeUtf8(ClusterTable::standIn(cluster_, width), bytes));
+        unit(bytes, encodeUtf8(known->second, bytes));
     }
     cluster_.clear();
 }
@@ -749,8 +758,10 @@ void InputGuard::privateModes(bool set) {
             value = (value < 0 ? 0 : value * 10) + (c - '0');
             continue;
         }
-        if (value == 2027)
+        if (value == 2027 && graphemes_ != set) {
             graphemes_ = set;
+            recent_.clear();
+        }
         if (value == 2026 && synchronized_ != set) {
             flush();
             synchronized_ = set;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "Graphemes.h"
 
@@ -62,6 +63,7 @@ public:
     static constexpr long kMaxParameter = 65535;
     static constexpr int kMaxMarks = 5;       // combining marks per base
     static constexpr size_t kMaxCluster = 32; // code points; more that would join are dropped
+    static constexpr size_t kRecentClusters = 4096;
     static constexpr size_t kMaxString = 4096;
     static constexpr size_t kChunk = 4096; // bytes per write to libvterm
     // Letters a run needs before the guard types them: fewer cost more than libvterm's way.
@@ -167,6 +169,8 @@ private:
     bool originMode_ = false;
 
     std::u32string cluster_;
+    // What clusters came to lately (a stand-in, or 0 for as they stand), for this mode 2027.
+    std::unordered_map<std::u32string, char32_t> recent_;
     Graphemes::Segmenter segmenter_;
     bool graphemes_ = true;
     bool synchronized_ = false;

@@ -63,6 +63,27 @@ void TerminalRenderer::paintDecorations(QPainter& painter, int x, int top, int w
         painter.fillRect(x, baseline - strikeOffset_, width, 1, colour);
 }
 
+const QImage& TerminalRenderer::clusterImage(const Cell& cell, int style, QRgb fg, int width,
+                                             qreal ratio) {
+    const ClusterKey key{cell.ch, cell.mark, fg, style, ratio};
+    if (const auto found = clusterImages_.constFind(key); found != clusterImages_.constEnd())
+        return *found;
+    if (clusterImages_.size() >= kClusterImages)
+        clusterImages_.clear();
+    QImage image(QSize(width, cellHeight_) * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QString text;
+    ClusterTable::appendText(text, cell.ch, cell.mark);
+    QPainter painter(&image);
+    painter.setFont(glyphs_.font(style));
+    painter.setPen(QColor::fromRgb(fg));
+    // One glyph in its own cells, whatever advance the fallback font gives it.
+    painter.drawText(QRectF(0, 0, width, cellHeight_), Qt::AlignHCenter | Qt::AlignVCenter, text);
+    painter.end();
+    return *clusterImages_.insert(key, image);
+}
+
 void TerminalRenderer::paintRow(QPainter& painter, int left, int top,
                                 const std::vector<Cell>& cells, const RowDecoration& decoration) {
     const int count = static_cast<int>(cells.size());
@@ -136,18 +157,14 @@ void TerminalRenderer::paintRow(QPainter& painter, int left, int top,
         const quint32 glyph = cell.mark || cluster ? 0 : glyphs_.glyph(style, cell.ch);
         if (glyph == 0) {
             flush();
-            QString text;
-            ClusterTable::appendText(text, cell.ch, cell.mark);
-            painter.setFont(glyphs_.font(style));
-            painter.setPen(QColor::fromRgb(fg));
             if (cluster) {
-                // One glyph in its own cells, whatever advance the fallback font gives it.
-                painter.save();
-                painter.setClipRect(x, top, width, cellHeight_);
-                painter.drawText(QRectF(x, top, width, cellHeight_),
-                                 Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextDontClip, text);
-                painter.restore();
+                const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+                painter.drawImage(QPointF(x, top), clusterImage(cell, style, fg, width, ratio));
             } else {
+                QString text;
+                ClusterTable::appendText(text, cell.ch, cell.mark);
+                painter.setFont(glyphs_.font(style));
+                painter.setPen(QColor::fromRgb(fg));
                 painter.drawText(QPointF(x, baseline), text);
             }
             continue;
