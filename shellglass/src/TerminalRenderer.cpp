@@ -1,17 +1,28 @@
 #include "TerminalRenderer.h"
 
 #include "ClusterTable.h"
+#include "Graphemes.h"
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace shellglass {
 
 namespace {
+
+// A cluster shown in emoji presentation: pictographs, flags, keycaps, anything with VS16.
+bool emojiCluster(const QString& text) {
+    for (const char32_t c : text.toUcs4())
+        if (c == 0xfe0f || c == 0x20e3 || Graphemes::of(c).pictographic ||
+            Graphemes::of(c).breakClass == Graphemes::RegionalIndicator)
+            return !text.toUcs4().contains(0xfe0e);
+    return false;
+}
 
 int styleOf(const Cell& cell) {
     return ((cell.attrs & CellBold) ? 1 : 0) | ((cell.attrs & CellItalic) ? 2 : 0);
@@ -70,16 +81,51 @@ const QImage& TerminalRenderer::clusterImage(const Cell& cell, int style, QRgb f
         return *found;
     if (clusterImages_.size() >= kClusterImages)
         clusterImages_.clear();
-    QImage image(QSize(width, cellHeight_) * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
     QString text;
     ClusterTable::appendText(text, cell.ch, cell.mark);
+    const QSize box(width, cellHeight_);
+    QImage image(box * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
     QPainter painter(&image);
-    painter.setFont(glyphs_.font(style));
-    painter.setPen(QColor::fromRgb(fg));
-    // One glyph in its own cells, whatever advance the fallback font gives it.
-    painter.drawText(QRectF(0, 0, width, cellHeight_), Qt::AlignHCenter | Qt::AlignVCenter, text);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (emojiCluster(text)) {
+        // Shaped whole in the emoji font (a ZWJ sequence is one glyph only there), drawn large
+        // and scaled into its two cells.
+        // Without font merging: a VS16 or ZWJ that Qt drew from another font would split the
+        // sequence. A cluster the emoji font lacks goes through the fallback fonts.
+        QFont font(QStringLiteral("Noto Color Emoji"));
+        font.setPixelSize(4 * cellHeight_);
+        font.setStyleStrategy(QFont::NoFontMerging);
+        const QFontMetricsF lookup(font);
+        const QList<uint> codePoints = text.toUcs4();
+        const bool whole = std::all_of(codePoints.begin(), codePoints.end(), [&](uint c) {
+            return c == 0xfe0f || c == 0x200d || lookup.inFontUcs4(c);
+        });
+        if (!whole) {
+            font = glyphs_.font(style);
+            font.setPixelSize(4 * cellHeight_);
+        }
+        const QFontMetricsF metrics(font);
+        const QSizeF drawn(std::max(1.0, metrics.horizontalAdvance(text)), metrics.height());
+        QImage large(drawn.toSize(), QImage::Format_ARGB32_Premultiplied);
+        large.fill(Qt::transparent);
+        QPainter big(&large);
+        big.setFont(font);
+        big.setPen(QColor::fromRgb(fg));
+        big.drawText(QRectF(QPointF(0, 0), drawn), Qt::AlignCenter, text);
+        big.end();
+        const QSizeF fit = drawn.scaled(QSizeF(box) * 0.92, Qt::KeepAspectRatio);
+        painter.drawImage(
+            QRectF(QPointF((box.width() - fit.width()) / 2, (box.height() - fit.height()) / 2),
+                   fit),
+            large);
+    } else {
+        painter.setFont(glyphs_.font(style));
+        painter.setPen(QColor::fromRgb(fg));
+        painter.drawText(QRectF(QPointF(0, 0), QSizeF(box)), Qt::AlignHCenter | Qt::AlignVCenter,
+                         text);
+    }
     painter.end();
     return *clusterImages_.insert(key, image);
 }
