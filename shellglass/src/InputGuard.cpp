@@ -1,5 +1,7 @@
 #include "InputGuard.h"
 
+#include "ClusterTable.h"
+
 #include <QChar>
 
 #include <algorithm>
@@ -114,12 +116,43 @@ inline size_t utf8Character(const unsigned char* p, size_t available, char32_t& 
     return length;
 }
 
-// The length of the well-formed UTF-8 character at `p` when it is neither a C1 control nor a
-// mark, so that it goes on as it stands; 0 when the guard must look at it byte by byte.
+// Whether the bytes at `p` start a code point that extends the cluster before it (nothing
+// below U+0300 does).
+inline bool extenderAt(const unsigned char* p, size_t available) {
+    char32_t c = 0;
+    return available != 0 && p[0] >= 0xcc && utf8Character(p, available, c) != 0 &&
+           Graphemes::of(c).extends;
+}
+
+// The length of the well-formed UTF-8 character at `p` when it goes on as it stands: neither a
+// C1 control nor a mark, measured by libvterm as by Unicode 15, and with nothing after it in
+// this write that joins it; 0 when the guard must look at it byte by byte.
 inline size_t plainCharacter(const unsigned char* p, size_t available) {
     char32_t c = 0;
     const size_t length = utf8Character(p, available, c);
-    return length == 0 || c <= 0x9f || joins(c) ? 0 : length;
+    if (length == 0 || c <= 0x9f || !Graphemes::of(c).simple)
+        return 0;
+    return extenderAt(p + length, available - length) ? 0 : length;
+}
+
+size_t encodeUtf8(char32_t c, char* bytes) {
+    size_t size = 0;
+    if (c < 0x80) {
+        bytes[size++] = static_cast<char>(c);
+    } else if (c < 0x800) {
+        bytes[size++] = static_cast<char>(0xc0 | (c >> 6));
+        bytes[size++] = static_cast<char>(0x80 | (c & 0x3f));
+    } else if (c < 0x10000) {
+        bytes[size++] = static_cast<char>(0xe0 | (c >> 12));
+        bytes[size++] = static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+        bytes[size++] = static_cast<char>(0x80 | (c & 0x3f));
+    } else {
+        bytes[size++] = static_cast<char>(0xf0 | (c >> 18));
+        bytes[size++] = static_cast<char>(0x80 | ((c >> 12) & 0x3f));
+        bytes[size++] = static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+        bytes[size++] = static_cast<char>(0x80 | (c & 0x3f));
+    }
+    return size;
 }
 
 // Whether the bytes at `p` start a mark that joins the character before them.
@@ -215,8 +248,11 @@ inline size_t plainCsi(const unsigned char* bytes, size_t at, size_t size) {
 void InputGuard::feed(const char* data, size_t size) {
     aligned_ = false;
     size_t at = 0;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
     while (at < size) {
-        if (state_ == State::Ground && pending_ == 0) {
+        if (state_ == State::Ground && pending_ == 0 &&
+            (cluster_.empty() || endsCluster(bytes + at, size - at))) {
+            endCluster();
             const size_t end = passPlain(data, at, size);
             if (end > at) {
                 at = end;
@@ -225,7 +261,23 @@ void InputGuard::feed(const char* data, size_t size) {
         }
         step(static_cast<unsigned char>(data[at++]));
     }
+    // A cluster split across two writes is drawn as two.
+    endCluster();
     flush();
+}
+
+bool InputGuard::endsCluster(const unsigned char* p, size_t available) {
+    if (p[0] < 0x80)
+        return !graphemes_ || segmenter_.last() != Graphemes::Prepend;
+    char32_t c = 0;
+    if (utf8Character(p, available, c) == 0)
+        return false;
+    const Graphemes::Properties& next = Graphemes::of(c);
+    if (!next.simple)
+        return false;
+    const Graphemes::Break last = segmenter_.last();
+    return !graphemes_ || (last != Graphemes::Prepend && last != Graphemes::L &&
+                           !(next.pictographic && last == Graphemes::Zwj));
 }
 
 // Text (printable ASCII, and well-formed UTF-8 that is neither a C1 control nor a mark), the C0
@@ -258,6 +310,11 @@ size_t InputGuard::passPlain(const char* data, size_t at, size_t size) {
             size_t end = i + 1;
             if (end < limit && kPlainClass[bytes[end]] == Plain::Letter)
                 end = printableEnd(bytes, end + 1, limit);
+            // A letter something joins is left to the cluster it begins.
+            const bool markAfter = end < size && markAt(bytes + end, size - end);
+            const bool joined = extenderAt(bytes + end, size - end);
+            if (joined && --end == i)
+                goto done;
             letter = anyLetter = true;
             // libvterm reads text that starts with a letter through the table of the set
             // shifted in, when that is a table and not UTF-8, and takes a mark after the letter
@@ -265,9 +322,10 @@ size_t InputGuard::passPlain(const char* data, size_t at, size_t size) {
             // to text that starts with it, so with a table in use a run a mark follows goes on
             // untyped, read as it would be.
             if (end - i <= kTypedRun || !typesLetters || !lettersAsTheyStand() ||
-                (charsets_[static_cast<size_t>(shift_)] != 'u' && end < size &&
-                 markAt(bytes + end, size - end))) {
+                (charsets_[static_cast<size_t>(shift_)] != 'u' && markAfter)) {
                 i = end;
+                if (joined)
+                    goto done;
                 break;
             }
             // libvterm prints the first letter, which settles a pending wrap; the screen then
@@ -292,6 +350,8 @@ size_t InputGuard::passPlain(const char* data, size_t at, size_t size) {
             chunkEnd = from + kChunk;
             limit = std::min(size, chunkEnd);
             i = end;
+            if (joined)
+                goto done;
             break;
         }
         case Plain::Control:
@@ -379,6 +439,7 @@ void InputGuard::step(unsigned char c) {
     if (pending_ > 0 && (c < low_ || c > high_))
         badSequence(); // then c starts afresh
     if (c < 0x20 && !(c == 0x07 && state_ == State::String)) {
+        endCluster();
         control(c);
         return;
     }
@@ -464,6 +525,14 @@ void InputGuard::escapeByte(unsigned char c) {
     }
     if (sequence_.empty() && c == 'c') {
         resetTextModes();
+        if (!graphemes_)
+            recent_.clear();
+        graphemes_ = true;
+        if (synchronized_) {
+            flush();
+            synchronized_ = false;
+            target_.synchronize(false);
+        }
         unit("\x1b"
              "c",
              2);
@@ -613,6 +682,8 @@ void InputGuard::dispatchCsi(unsigned char final) {
     if (leader == '?' && intermediates_ == 0 && (final == 'h' || final == 'l') &&
         firstParameter_ == 6)
         originMode_ = final == 'h'; // DECOM
+    if (leader == '?' && intermediates_ == 0 && (final == 'h' || final == 'l'))
+        privateModes(final == 'h');
     if (leader == '?' && intermediates_ == 0 &&
         (firstParameter_ == 1048 || firstParameter_ == 1049)) {
         if (final == 'h')
@@ -720,33 +791,87 @@ void InputGuard::text(char32_t c) {
     // C1 controls as text: libvterm neither runs them nor can place them.
     if (c >= 0x80 && c <= 0x9f)
         return;
-    const bool mark = joins(c);
-    if (mark) {
-        if (marks_ < 0 || marks_ >= kMaxMarks)
+    const Graphemes::Properties& properties = Graphemes::of(c);
+    if (!cluster_.empty()) {
+        const bool joined = graphemes_ ? !segmenter_.breaksBefore(c) : properties.width == 0;
+        if (joined) {
+            if (cluster_.size() < kMaxCluster)
+                cluster_.push_back(c);
             return;
-        ++marks_;
-    } else {
-        marks_ = 0;
+        }
+        endCluster();
+    } else if (graphemes_) {
+        segmenter_.reset();
+        segmenter_.breaksBefore(c);
     }
+    if (properties.width != 0) {
+        cluster_.push_back(c);
+        return;
+    }
+    // Nothing to draw: a mark libvterm joins to the glyph before it, when there is one.
+    if (!joins(c) || properties.vtermWidth != 0 || marks_ < 0 || marks_ >= kMaxMarks)
+        return;
+    ++marks_;
     repeatOverride_ = -1;
     char bytes[4];
-    size_t size = 0;
-    if (c < 0x80) {
-        bytes[size++] = static_cast<char>(c);
-    } else if (c < 0x800) {
-        bytes[size++] = static_cast<char>(0xc0 | (c >> 6));
-        bytes[size++] = static_cast<char>(0x80 | (c & 0x3f));
-    } else if (c < 0x10000) {
-        bytes[size++] = static_cast<char>(0xe0 | (c >> 12));
-        bytes[size++] = static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-        bytes[size++] = static_cast<char>(0x80 | (c & 0x3f));
-    } else {
-        bytes[size++] = static_cast<char>(0xf0 | (c >> 18));
-        bytes[size++] = static_cast<char>(0x80 | ((c >> 12) & 0x3f));
-        bytes[size++] = static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-        bytes[size++] = static_cast<char>(0x80 | (c & 0x3f));
+    unit(bytes, encodeUtf8(c, bytes), true);
+}
+
+// A cluster libvterm would print as it stands (one code point, or one and a mark it joins, at
+// the cluster's width) goes on so; any other as its stand-in.
+void InputGuard::endCluster() {
+    if (cluster_.empty())
+        return;
+    marks_ = 0;
+    repeatOverride_ = -1;
+    auto known = recent_.find(cluster_);
+    if (known == recent_.end()) {
+        if (recent_.size() >= kRecentClusters)
+            recent_.clear();
+        const char32_t first = cluster_[0];
+        const int width =
+            std::clamp(graphemes_ ? Graphemes::clusterWidth(cluster_.data(), cluster_.size())
+                                  : static_cast<int>(Graphemes::of(first).width),
+                       1, 2);
+        const bool asItStands =
+            !Graphemes::reserved(first) && Graphemes::of(first).vtermWidth == width &&
+            (cluster_.size() == 1 || (cluster_.size() == 2 && joins(cluster_[1]) &&
+                                      Graphemes::of(cluster_[1]).vtermWidth == 0));
+        known = recent_.emplace(cluster_, asItStands ? 0 : ClusterTable::standIn(cluster_, width))
+                    .first;
     }
-    unit(bytes, size, mark);
+    char bytes[4];
+    if (known->second == 0) {
+        // Right after a span, in one write with it: a write that starts with a letter and goes
+        // on with a mark is read through a table in use as two texts.
+        unit(bytes, encodeUtf8(cluster_[0], bytes), spanSize_ != 0);
+        if (cluster_.size() == 2)
+            unit(bytes, encodeUtf8(cluster_[1], bytes), true);
+    } else {
+        unit(bytes, encodeUtf8(known->second, bytes));
+    }
+    cluster_.clear();
+}
+
+void InputGuard::privateModes(bool set) {
+    long value = -1;
+    for (size_t i = 3; i <= sequence_.size(); ++i) {
+        const char c = i < sequence_.size() ? sequence_[i] : ';';
+        if (c >= '0' && c <= '9') {
+            value = (value < 0 ? 0 : value * 10) + (c - '0');
+            continue;
+        }
+        if (value == 2027 && graphemes_ != set) {
+            graphemes_ = set;
+            recent_.clear();
+        }
+        if (value == 2026 && synchronized_ != set) {
+            flush();
+            synchronized_ = set;
+            target_.synchronize(set);
+        }
+        value = -1;
+    }
 }
 
 } // namespace shellglass

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Cell.h"
+#include "FrameHold.h"
 #include "InputGuard.h"
 #include "KeyboardModes.h"
 #include "Scrollback.h"
@@ -50,7 +51,22 @@ public:
 
     // Fills exactly columns() cells of a line; lines outside the history read blank.
     void lineCells(int line, std::vector<Cell>& out) const;
+    // A line as shown: inside a synchronized frame, the screen's rows as the last whole frame
+    // left them. Clusters read as their text.
     QString lineText(int line, int fromColumn = 0, int toColumn = -1) const;
+    void shownLineCells(int line, std::vector<Cell>& out) const;
+    VTermPos shownCursor() const { return hold_.held() ? hold_.cursor() : cursor_; }
+    bool shownCursorVisible() const {
+        return hold_.held() ? hold_.cursorVisible() : cursorVisible_;
+    }
+
+    // Inside a synchronized frame (mode 2026), until the program ends it or FrameHold's
+    // time-out has passed by `clock` (checked on every write, and by endHold()).
+    bool synchronizedOutput() const { return hold_.held(); }
+    qint64 holdSince() const { return hold_.since(); }
+    void endHold();
+    // Mode 2027.
+    bool clustersGraphemes() const { return guard_.clustersGraphemes(); }
 
     VTermPos cursor() const { return cursor_; }
     bool cursorVisible() const { return cursorVisible_; }
@@ -108,6 +124,7 @@ public:
 
 signals:
     void damaged(); // clean -> dirty
+    void holdChanged(bool held);
     void titleChanged(const QString& title);
     void bell(); // at most one per kBellGapMs: a flood of BELs rings once
     // The program wrote `text` to the clipboard or the primary selection (OSC 52).
@@ -160,8 +177,11 @@ private:
     bool screenAlternate() const { return altScreen(); }
     bool insertModeOn() const { return guard_.insertMode(); }
     bool newlineModeOn() const { return guard_.newlineMode(); }
+    bool synchronizedOn() const { return guard_.synchronized(); }
+    bool graphemesOn() const { return guard_.clustersGraphemes(); }
     bool modeNeverSet() const { return false; }
     void notify(const QString& title, const QString& body);
+    void synchronize(bool on) override;
 
     // libvterm's answer to a request of its own, kept from the program.
     std::string ask(const char* request);
@@ -197,12 +217,14 @@ private:
     Cell eraseBlank() const { return Cell{0, 0, pen_.fg, pen_.bg, 0, 1}; }
 
     void markRow(int row) {
+        ++changes_;
         if (!allDirty_)
             dirty_[static_cast<size_t>(row)] = 1;
         noteDirty();
     }
     void markRows(int first, int endExclusive);
     void markAll() {
+        ++changes_;
         allDirty_ = true;
         noteDirty();
     }
@@ -231,9 +253,12 @@ private:
     bool allDirty_ = false;
     bool anyDirty_ = false;
     int pushedLines_ = 0;
+    uint64_t changes_ = 0; // marks of any row, to tell whether a held frame is still the screen
+    FrameHold hold_;
+    uint64_t heldChanges_ = ~uint64_t{0};
 
     InputGuard guard_{*this};
-    int glyphWidth_ = 0;            // of the last glyph libvterm put
+    int glyphWidth_ = 0; // of the last glyph libvterm put
     // Where libvterm put a narrow glyph on a line of normal width, while nothing but the
     // cursor has changed since: text may go on from there.
     VTermPos typedFrom_{-1, -1};

@@ -122,6 +122,8 @@ int ScreenModel::modeState(bool dec, int mode) {
         {true, 1048, &ScreenModel::modeNeverSet},    // save cursor: an action, never on
         {true, 1049, &ScreenModel::screenAlternate}, // alternate screen, cursor saved
         {true, 2004, nullptr},                       // bracketed paste
+        {true, 2026, &ScreenModel::synchronizedOn},  // synchronized output
+        {true, 2027, &ScreenModel::graphemesOn},     // grapheme clusters
     };
     for (const Mode& m : kModes) {
         if (m.dec != dec || m.number != mode)

@@ -4,6 +4,8 @@
 #include "GlyphCache.h"
 #include "TerminalPalette.h"
 
+#include <QHash>
+#include <QImage>
 #include <QPointF>
 #include <QSize>
 
@@ -45,6 +47,8 @@ public:
 private:
     void paintDecorations(QPainter& painter, int x, int top, int width, const Cell& cell, QRgb fg,
                           QRgb underline, bool hovered);
+    // A cluster drawn once into its cells by the fallback fonts, then reused.
+    const QImage& clusterImage(const Cell& cell, int style, QRgb fg, int width, qreal ratio);
 
     const TerminalPalette& palette_;
     GlyphCache glyphs_;
@@ -54,6 +58,20 @@ private:
     int underlineOffset_ = 2;
     int strikeOffset_ = 4;
     bool healthy_ = false;
+
+    static constexpr qsizetype kClusterImages = 2048;
+    struct ClusterKey {
+        char32_t ch;
+        char32_t mark;
+        QRgb fg;
+        int style;
+        qreal ratio;
+        bool operator==(const ClusterKey&) const = default;
+    };
+    friend size_t qHash(const ClusterKey& key, size_t seed) {
+        return qHashMulti(seed, key.ch, key.mark, key.fg, key.style, key.ratio);
+    }
+    QHash<ClusterKey, QImage> clusterImages_;
 
     std::vector<quint32> runGlyphs_;
     std::vector<QPointF> runPositions_;

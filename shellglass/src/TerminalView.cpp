@@ -120,6 +120,9 @@ void TerminalView::Private::paintFrame() {
         else
             blinkTimer.stop();
     }
+    // Inside a synchronized frame the view keeps the last whole one; its end repaints.
+    if (screen.synchronizedOutput())
+        return;
     const auto ranges = screen.takeDamage();
     // A whole-screen change also repaints the margins (reverse screen mode colours them).
     const bool whole = ranges.size() == 1 && ranges.front() == std::pair(0, screen.rows() - 1);
@@ -163,6 +166,17 @@ TerminalView::TerminalView(QString commandLine, QString workingDirectory,
     d->frameTimer.setInterval(Private::kFrameMs);
     connect(&d->frameTimer, &QTimer::timeout, this, [this] { d->paintFrame(); });
     connect(&d->screen, &ScreenModel::damaged, this, [this] {
+        if (!d->frameTimer.isActive())
+            d->frameTimer.start();
+    });
+    d->holdTimer.setSingleShot(true);
+    connect(&d->holdTimer, &QTimer::timeout, this, [this] { d->screen.endHold(); });
+    connect(&d->screen, &ScreenModel::holdChanged, this, [this](bool held) {
+        if (held) {
+            d->holdTimer.start(static_cast<int>(FrameHold::kTimeoutMs));
+            return;
+        }
+        d->holdTimer.stop();
         if (!d->frameTimer.isActive())
             d->frameTimer.start();
     });
@@ -240,10 +254,10 @@ void TerminalView::paintEvent(QPaintEvent* event) {
     if (!d->selection.empty())
         d->selection.bounds(selStartLine, selStartColumn, selEndLine, selEndColumn);
 
-    const VTermPos cursor = d->screen.cursor();
+    const VTermPos cursor = d->screen.shownCursor();
     const bool focused = hasFocus();
     TerminalRenderer::Cursor cursorStyle = TerminalRenderer::Cursor::None;
-    if (!d->exited && d->screen.cursorVisible() && d->preedit.isEmpty()) {
+    if (!d->exited && d->screen.shownCursorVisible() && d->preedit.isEmpty()) {
         if (!focused)
             cursorStyle = TerminalRenderer::Cursor::HollowBlock;
         else if (d->blinkOn || !d->screen.cursorBlinks()) {
@@ -266,7 +280,7 @@ void TerminalView::paintEvent(QPaintEvent* event) {
         if (!event->region().intersects(d->rowRect(row)))
             continue;
         const int line = row - d->scrollOffset;
-        d->screen.lineCells(line, cells);
+        d->screen.shownLineCells(line, cells);
         TerminalRenderer::RowDecoration decoration;
         decoration.reverseVideo = reverseScreen;
         if (line >= selStartLine && line <= selEndLine) {

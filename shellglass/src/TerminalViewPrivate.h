@@ -51,6 +51,7 @@ struct TerminalView::Private {
     int scrollOffset = 0;
     QTimer frameTimer;
     QTimer blinkTimer;
+    QTimer holdTimer; // ends a synchronized frame the program never ends
     bool blinkOn = true;
     Selection selection;
     bool selecting = false;
