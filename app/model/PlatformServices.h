@@ -21,6 +21,12 @@ public:
     virtual void copyToClipboard(const QString& text) = 0;
     // The account's full name; may be empty.
     virtual QString userFullName() const = 0;
+    // Hands a web or mail address (http, https, mailto) to the desktop's handler; false when
+    // none took it. Files go by openFile, after the studio's one rule.
+    virtual bool openLink(const QString& url) = 0;
+    // A desktop notification (the freedesktop notification service); shown when it can be,
+    // never waited for.
+    virtual void showNotification(const QString& title, const QString& body) = 0;
 };
 
 // Does nothing; reports the account's full name from the password database.
@@ -30,6 +36,8 @@ public:
     void revealInFileManager(const QString&, std::function<void()>) override {}
     void copyToClipboard(const QString&) override {}
     QString userFullName() const override;
+    bool openLink(const QString&) override { return true; }
+    void showNotification(const QString&, const QString&) override {}
 };
 
 } // namespace reelyard

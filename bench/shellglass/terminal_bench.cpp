@@ -1,9 +1,9 @@
-// Three kinds of terminal output (short `yes` lines, 80-column lines, a mixed stream with
-// colours and cursor moves), each fed through a shown TerminalView (screen model, scrollback,
-// one paint per frame) and, in the same run, through two references: libvterm's own screen
-// layer alone, and libvterm's state layer alone with empty callbacks (the ceiling of any screen
-// built on its parser). Prints every rate and each ratio against its target. Then random bytes
-// through the view, for the worst single write.
+// Four kinds of terminal output (short `yes` lines, 80-column lines, a mixed stream with
+// colours and cursor moves, text full of emoji clusters), each fed through a shown TerminalView
+// (screen model, scrollback, one paint per frame) and, in the same run, through two references:
+// libvterm's own screen layer alone, and libvterm's state layer alone with empty callbacks (the
+// ceiling of any screen built on its parser). Prints every rate and each ratio against its target.
+// Then random bytes through the view, for the worst single write.
 #include "shellglass/TerminalModel.h"
 #include "shellglass/TerminalView.h"
 
@@ -111,6 +111,44 @@ std::string makeWideLines(size_t total) {
     return out;
 }
 
+// What a coding agent's interface prints: status lines and lists full of emoji sequences (ZWJ,
+// skin tones, flags, keycaps, VS16), CJK, combining marks and box drawing, in colours.
+std::string makeClusters(size_t total) {
+    std::mt19937 rng(20261217);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const char* words[] = {
+        "\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x92\xbb",
+        "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7",
+        "\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd",
+        "\xf0\x9f\x8f\xb3\xef\xb8\x8f\xe2\x80\x8d\xf0\x9f\x8c\x88",
+        "\xf0\x9f\x87\xa9\xf0\x9f\x87\xaa",
+        "1\xef\xb8\x8f\xe2\x83\xa3",
+        "\xe2\x9c\x85",
+        "\xe2\x9d\xa4\xef\xb8\x8f",
+        "\xf0\x9f\xa5\xb1",
+        "\xf0\x9f\x9a\x80",
+        "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e",
+        "cafe\xcc\x81",
+        "\xe2\x94\x82",
+        "build",
+        "tests passed",
+        "reelyard"};
+    std::string out;
+    out.reserve(total + 256);
+    while (out.size() < total) {
+        if (pick(10) == 0)
+            out += "\x1b[3" + std::to_string(pick(8)) + "m";
+        const int count = 4 + pick(10);
+        for (int i = 0; i < count; ++i) {
+            out += words[pick(16)];
+            out += ' ';
+        }
+        out += "\x1b[0m\r\n";
+    }
+    out.resize(total);
+    return out;
+}
+
 struct Input {
     const char* name;
     std::string data;
@@ -122,12 +160,14 @@ struct Input {
 std::vector<Input>& inputs() {
     static std::vector<Input> all = [] {
         std::vector<Input> made;
-        made.reserve(3);
+        made.reserve(4);
         made.push_back({"short lines", makeShortLines(4u << 20), 20.0, 0.4});
         made.push_back({"80-column lines", makeWideLines(16u << 20), 2.0, 0.6});
         // Its first target is today's view-over-screen-layer ratio (0.86, measured before the
         // screen model moved onto the state layer): not slower than before.
         made.push_back({"mixed stream", makeMixed(32u << 20), 0.86, 0.0});
+        // Measured at 1.6x and 0.37x once clusters are drawn from images of their own.
+        made.push_back({"emoji clusters", makeClusters(16u << 20), 1.2, 0.25});
         return made;
     }();
     return all;

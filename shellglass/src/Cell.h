@@ -24,9 +24,23 @@ struct Cell {
     QRgb bg = 0;
     uint8_t attrs = 0;
     uint8_t width = 1; // 2: first half of a wide character; 0: its second half
+    // What libvterm 0.1.4 has no room for (a hyperlink, faint text, the underline colour), as
+    // ScreenModel numbers each combination; 0: none.
+    uint16_t extras = 0;
 
     int underline() const { return (attrs & CellUnderlineMask) >> CellUnderlineShift; }
     bool operator==(const Cell&) const = default;
+};
+static_assert(sizeof(Cell) == 20, "the extras fit in what a cell has spare");
+
+// What a cell's `extras` stand for.
+struct CellExtras {
+    uint16_t link = 0; // ScreenModel's number for the hyperlink; 0: none
+    bool faint = false;
+    bool underlineColoured = false;
+    QRgb underline = 0;
+
+    bool operator==(const CellExtras&) const = default;
 };
 
 } // namespace shellglass

@@ -1,5 +1,7 @@
 #include "InputGuard.h"
 
+#include "ClusterTable.h"
+
 #include <QChar>
 
 #include <algorithm>
@@ -22,6 +24,24 @@ bool intermediate(unsigned char c) {
 }
 
 // The settings libvterm answers a DECRQSS for.
+// Restores with nothing saved give the default pen at the home position, as in xterm: the
+// state saved first is that one.
+constexpr char kDefaultSave[] = "\x1b[0m\x1b[H\x1b"
+                                "7";
+
+// The OSC strings the terminal takes itself: hyperlinks, notifications, colour queries and the
+// clipboard.
+bool ownString(const std::string& osc) {
+    size_t digits = 0;
+    while (digits < osc.size() && digits < 4 && osc[digits] >= '0' && osc[digits] <= '9')
+        ++digits;
+    if (digits == 0 || (digits < osc.size() && osc[digits] != ';'))
+        return false;
+    const std::string number = osc.substr(0, digits);
+    return number == "8" || number == "9" || number == "10" || number == "11" || number == "12" ||
+           number == "52" || number == "777";
+}
+
 bool knownStatus(const std::string& request) {
     const std::string setting = request.substr(2);
     return setting == "m" || setting == "r" || setting == "s" || setting == " q" ||
@@ -96,12 +116,43 @@ inline size_t utf8Character(const unsigned char* p, size_t available, char32_t& 
     return length;
 }
 
-// The length of the well-formed UTF-8 character at `p` when it is neither a C1 control nor a
-// mark, so that it goes on as it stands; 0 when the guard must look at it byte by byte.
+// Whether the bytes at `p` start a code point that extends the cluster before it (nothing
+// below U+0300 does).
+inline bool extenderAt(const unsigned char* p, size_t available) {
+    char32_t c = 0;
+    return available != 0 && p[0] >= 0xcc && utf8Character(p, available, c) != 0 &&
+           Graphemes::of(c).extends;
+}
+
+// The length of the well-formed UTF-8 character at `p` when it goes on as it stands: neither a
+// C1 control nor a mark, measured by libvterm as by Unicode 15, and with nothing after it in
+// this write that joins it; 0 when the guard must look at it byte by byte.
 inline size_t plainCharacter(const unsigned char* p, size_t available) {
     char32_t c = 0;
     const size_t length = utf8Character(p, available, c);
-    return length == 0 || c <= 0x9f || joins(c) ? 0 : length;
+    if (length == 0 || c <= 0x9f || !Graphemes::of(c).simple)
+        return 0;
+    return extenderAt(p + length, available - length) ? 0 : length;
+}
+
+size_t encodeUtf8(char32_t c, char* bytes) {
+    size_t size = 0;
+    if (c < 0x80) {
+        bytes[size++] = static_cast<char>(c);
+    } else if (c < 0x800) {
+        bytes[size++] = static_cast<char>(0xc0 | (c >> 6));
+        bytes[size++] = static_cast<char>(0x80 | (c & 0x3f));
+    } else if (c < 0x10000) {
+        bytes[size++] = static_cast<char>(0xe0 | (c >> 12));
+        bytes[size++] = static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+        bytes[size++] = static_cast<char>(0x80 | (c & 0x3f));
+    } else {
+        bytes[size++] = static_cast<char>(0xf0 | (c >> 18));
+        bytes[size++] = static_cast<char>(0x80 | ((c >> 12) & 0x3f));
+        bytes[size++] = static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+        bytes[size++] = static_cast<char>(0x80 | (c & 0x3f));
+    }
+    return size;
 }
 
 // Whether the bytes at `p` start a mark that joins the character before them.
@@ -154,7 +205,8 @@ inline size_t plainCsi(const unsigned char* bytes, size_t at, size_t size) {
     if (bytes[at] != kEsc || at + 2 >= size || bytes[at + 1] != '[')
         return 0;
     size_t i = at + 2;
-    if (bytes[i] == '?')
+    const bool query = bytes[i] == '?';
+    if (query)
         ++i;
     int separators = 0;
     int digits = 0;
@@ -178,7 +230,14 @@ inline size_t plainCsi(const unsigned char* bytes, size_t at, size_t size) {
     case 'g': // TBC
     case 'h': // a mode that changes how text is printed
     case 'l':
+    case 't': // reports the terminal gives itself (see ownSequence)
+    case 'u':
         return 0;
+    case 'm': {
+        const auto* parameters = reinterpret_cast<const char*>(bytes + at + 2);
+        const auto length = static_cast<size_t>(i - at - 2);
+        return query || SgrExtras::present(std::string_view(parameters, length)) ? 0 : i + 1;
+    }
     default:
         return i + 1;
     }
@@ -189,8 +248,11 @@ inline size_t plainCsi(const unsigned char* bytes, size_t at, size_t size) {
 void InputGuard::feed(const char* data, size_t size) {
     aligned_ = false;
     size_t at = 0;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
     while (at < size) {
-        if (state_ == State::Ground && pending_ == 0) {
+        if (state_ == State::Ground && pending_ == 0 &&
+            (cluster_.empty() || endsCluster(bytes + at, size - at))) {
+            endCluster();
             const size_t end = passPlain(data, at, size);
             if (end > at) {
                 at = end;
@@ -199,7 +261,23 @@ void InputGuard::feed(const char* data, size_t size) {
         }
         step(static_cast<unsigned char>(data[at++]));
     }
+    // A cluster split across two writes is drawn as two.
+    endCluster();
     flush();
+}
+
+bool InputGuard::endsCluster(const unsigned char* p, size_t available) {
+    if (p[0] < 0x80)
+        return !graphemes_ || segmenter_.last() != Graphemes::Prepend;
+    char32_t c = 0;
+    if (utf8Character(p, available, c) == 0)
+        return false;
+    const Graphemes::Properties& next = Graphemes::of(c);
+    if (!next.simple)
+        return false;
+    const Graphemes::Break last = segmenter_.last();
+    return !graphemes_ || (last != Graphemes::Prepend && last != Graphemes::L &&
+                           !(next.pictographic && last == Graphemes::Zwj));
 }
 
 // Text (printable ASCII, and well-formed UTF-8 that is neither a C1 control nor a mark), the C0
@@ -232,6 +310,11 @@ size_t InputGuard::passPlain(const char* data, size_t at, size_t size) {
             size_t end = i + 1;
             if (end < limit && kPlainClass[bytes[end]] == Plain::Letter)
                 end = printableEnd(bytes, end + 1, limit);
+            // A letter something joins is left to the cluster it begins.
+            const bool markAfter = end < size && markAt(bytes + end, size - end);
+            const bool joined = extenderAt(bytes + end, size - end);
+            if (joined && --end == i)
+                goto done;
             letter = anyLetter = true;
             // libvterm reads text that starts with a letter through the table of the set
             // shifted in, when that is a table and not UTF-8, and takes a mark after the letter
@@ -239,9 +322,10 @@ size_t InputGuard::passPlain(const char* data, size_t at, size_t size) {
             // to text that starts with it, so with a table in use a run a mark follows goes on
             // untyped, read as it would be.
             if (end - i <= kTypedRun || !typesLetters || !lettersAsTheyStand() ||
-                (charsets_[static_cast<size_t>(shift_)] != 'u' && end < size &&
-                 markAt(bytes + end, size - end))) {
+                (charsets_[static_cast<size_t>(shift_)] != 'u' && markAfter)) {
                 i = end;
+                if (joined)
+                    goto done;
                 break;
             }
             // libvterm prints the first letter, which settles a pending wrap; the screen then
@@ -266,6 +350,8 @@ size_t InputGuard::passPlain(const char* data, size_t at, size_t size) {
             chunkEnd = from + kChunk;
             limit = std::min(size, chunkEnd);
             i = end;
+            if (joined)
+                goto done;
             break;
         }
         case Plain::Control:
@@ -353,6 +439,7 @@ void InputGuard::step(unsigned char c) {
     if (pending_ > 0 && (c < low_ || c > high_))
         badSequence(); // then c starts afresh
     if (c < 0x20 && !(c == 0x07 && state_ == State::String)) {
+        endCluster();
         control(c);
         return;
     }
@@ -408,6 +495,7 @@ void InputGuard::escapeByte(unsigned char c) {
         state_ = State::String;
         stringIntroducer_ = static_cast<char>(c);
         sequence_.clear();
+        overlong_ = false;
         return;
     }
     if (c == '[') {
@@ -435,8 +523,31 @@ void InputGuard::escapeByte(unsigned char c) {
             unit("\x1bH", 2);
         return;
     }
-    if (sequence_.empty() && c == 'c')
+    if (sequence_.empty() && c == 'c') {
         resetTextModes();
+        if (!graphemes_)
+            recent_.clear();
+        graphemes_ = true;
+        if (synchronized_) {
+            flush();
+            synchronized_ = false;
+            target_.synchronize(false);
+        }
+        unit("\x1b"
+             "c",
+             2);
+        flush();
+        cursorSaved_ = false;
+        target_.handle("\x1b"
+                       "c");
+        return;
+    }
+    if (sequence_.empty() && c == '7')
+        cursorSaved_ = true;
+    if (sequence_.empty() && c == '8' && !cursorSaved_) {
+        unit(kDefaultSave, sizeof kDefaultSave - 1);
+        cursorSaved_ = true;
+    }
     if (sequence_.empty() && (c == 'n' || c == 'o'))
         shift_ = c == 'n' ? 2 : 3; // LS2, LS3
     // SCS: libvterm knows these sets and leaves the designation as it was for any other.
@@ -521,6 +632,31 @@ void InputGuard::endParameter() {
     value_ = 0;
 }
 
+// The CSIs the terminal answers or acts on itself: kitty's keyboard protocol (CSI > u, < u,
+// = u, ? u), XTVERSION, modifyOtherKeys (CSI > m, > n, ? m), window reports (CSI t) and mode
+// reports (DECRQM).
+bool InputGuard::ownCsi(char leader, unsigned char final) const {
+    if (leaders_ > 1)
+        return false;
+    if (intermediates_ == 0) {
+        switch (final) {
+        case 'u':
+            return leader != 0;
+        case 'q':
+        case 'n':
+            return leader == '>';
+        case 'm':
+            return leader == '>' || leader == '?';
+        case 't':
+            return leader == 0;
+        default:
+            return false;
+        }
+    }
+    return intermediates_ == 1 && final == 'p' && sequence_[sequence_.size() - 2] == '$' &&
+           (leader == 0 || leader == '?');
+}
+
 void InputGuard::dispatchCsi(unsigned char final) {
     marks_ = -1;
     const bool plain = leaders_ == 0 && intermediates_ == 0;
@@ -540,10 +676,39 @@ void InputGuard::dispatchCsi(unsigned char final) {
     // libvterm reads only the first parameter of a mode change.
     if (plain && (final == 'h' || final == 'l') && firstParameter_ == 4)
         insertMode_ = final == 'h'; // IRM
-    if (leaders_ == 1 && sequence_[2] == '?' && intermediates_ == 0 &&
-        (final == 'h' || final == 'l') && firstParameter_ == 6)
+    if (plain && (final == 'h' || final == 'l') && firstParameter_ == 20)
+        newlineMode_ = final == 'h'; // LNM
+    const char leader = leaders_ == 1 ? sequence_[2] : 0;
+    if (leader == '?' && intermediates_ == 0 && (final == 'h' || final == 'l') &&
+        firstParameter_ == 6)
         originMode_ = final == 'h'; // DECOM
+    if (leader == '?' && intermediates_ == 0 && (final == 'h' || final == 'l'))
+        privateModes(final == 'h');
+    if (leader == '?' && intermediates_ == 0 &&
+        (firstParameter_ == 1048 || firstParameter_ == 1049)) {
+        if (final == 'h')
+            cursorSaved_ = true;
+        else if (final == 'l' && !cursorSaved_) {
+            unit(kDefaultSave, sizeof kDefaultSave - 1);
+            cursorSaved_ = true;
+        }
+    }
+    if (plain && final == 's')
+        cursorSaved_ = true; // SCOSC, outside left and right margin mode
+    if (plain && final == 'm' && SgrExtras::present(std::string_view(sequence_).substr(2))) {
+        flush();
+        const std::string sgr = SgrExtras::rewrite(
+            std::string_view(sequence_).substr(2), target_.penFont(),
+            [this](SgrExtras::Colour colour) { return target_.underlineSlot(colour); });
+        unit(sgr.data(), sgr.size());
+        return;
+    }
     sequence_ += static_cast<char>(final);
+    if (ownCsi(leader, final)) {
+        flush();
+        target_.handle(sequence_);
+        return;
+    }
     unit(sequence_.data(), sequence_.size());
 }
 
@@ -559,12 +724,26 @@ void InputGuard::stringByte(unsigned char c) {
             return;
         }
     } else if (c != 0x07) {
-        if (sequence_.size() < kMaxString)
+        const size_t limit = stringIntroducer_ == ']' && sequence_.starts_with("52;")
+                                 ? kMaxClipboardString
+                                 : kMaxString;
+        if (sequence_.size() < limit)
             sequence_ += static_cast<char>(c);
+        else
+            overlong_ = true;
         return;
     }
     state_ = State::Ground;
     marks_ = -1;
+    if (stringIntroducer_ == ']' && ownString(sequence_)) {
+        // Cut short, a URL or the clipboard's text would be another: such a string is dropped.
+        if (overlong_)
+            return;
+        std::string whole = "\x1b]" + sequence_ + (c == 0x07 ? "\x07" : "\x1b\\");
+        flush();
+        target_.handle(whole);
+        return;
+    }
     if (stringIntroducer_ == 'P' && sequence_.starts_with("$q") && !knownStatus(sequence_)) {
         // DECRQSS for a setting libvterm does not report: "not a valid request".
         flush();
@@ -612,33 +791,87 @@ void InputGuard::text(char32_t c) {
     // C1 controls as text: libvterm neither runs them nor can place them.
     if (c >= 0x80 && c <= 0x9f)
         return;
-    const bool mark = joins(c);
-    if (mark) {
-        if (marks_ < 0 || marks_ >= kMaxMarks)
+    const Graphemes::Properties& properties = Graphemes::of(c);
+    if (!cluster_.empty()) {
+        const bool joined = graphemes_ ? !segmenter_.breaksBefore(c) : properties.width == 0;
+        if (joined) {
+            if (cluster_.size() < kMaxCluster)
+                cluster_.push_back(c);
             return;
-        ++marks_;
-    } else {
-        marks_ = 0;
+        }
+        endCluster();
+    } else if (graphemes_) {
+        segmenter_.reset();
+        segmenter_.breaksBefore(c);
     }
+    if (properties.width != 0) {
+        cluster_.push_back(c);
+        return;
+    }
+    // Nothing to draw: a mark libvterm joins to the glyph before it, when there is one.
+    if (!joins(c) || properties.vtermWidth != 0 || marks_ < 0 || marks_ >= kMaxMarks)
+        return;
+    ++marks_;
     repeatOverride_ = -1;
     char bytes[4];
-    size_t size = 0;
-    if (c < 0x80) {
-        bytes[size++] = static_cast<char>(c);
-    } else if (c < 0x800) {
-        bytes[size++] = static_cast<char>(0xc0 | (c >> 6));
-        bytes[size++] = static_cast<char>(0x80 | (c & 0x3f));
-    } else if (c < 0x10000) {
-        bytes[size++] = static_cast<char>(0xe0 | (c >> 12));
-        bytes[size++] = static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-        bytes[size++] = static_cast<char>(0x80 | (c & 0x3f));
-    } else {
-        bytes[size++] = static_cast<char>(0xf0 | (c >> 18));
-        bytes[size++] = static_cast<char>(0x80 | ((c >> 12) & 0x3f));
-        bytes[size++] = static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-        bytes[size++] = static_cast<char>(0x80 | (c & 0x3f));
+    unit(bytes, encodeUtf8(c, bytes), true);
+}
+
+// A cluster libvterm would print as it stands (one code point, or one and a mark it joins, at
+// the cluster's width) goes on so; any other as its stand-in.
+void InputGuard::endCluster() {
+    if (cluster_.empty())
+        return;
+    marks_ = 0;
+    repeatOverride_ = -1;
+    auto known = recent_.find(cluster_);
+    if (known == recent_.end()) {
+        if (recent_.size() >= kRecentClusters)
+            recent_.clear();
+        const char32_t first = cluster_[0];
+        const int width =
+            std::clamp(graphemes_ ? Graphemes::clusterWidth(cluster_.data(), cluster_.size())
+                                  : static_cast<int>(Graphemes::of(first).width),
+                       1, 2);
+        const bool asItStands =
+            !Graphemes::reserved(first) && Graphemes::of(first).vtermWidth == width &&
+            (cluster_.size() == 1 || (cluster_.size() == 2 && joins(cluster_[1]) &&
+                                      Graphemes::of(cluster_[1]).vtermWidth == 0));
+        known = recent_.emplace(cluster_, asItStands ? 0 : ClusterTable::standIn(cluster_, width))
+                    .first;
     }
-    unit(bytes, size, mark);
+    char bytes[4];
+    if (known->second == 0) {
+        // Right after a span, in one write with it: a write that starts with a letter and goes
+        // on with a mark is read through a table in use as two texts.
+        unit(bytes, encodeUtf8(cluster_[0], bytes), spanSize_ != 0);
+        if (cluster_.size() == 2)
+            unit(bytes, encodeUtf8(cluster_[1], bytes), true);
+    } else {
+        unit(bytes, encodeUtf8(known->second, bytes));
+    }
+    cluster_.clear();
+}
+
+void InputGuard::privateModes(bool set) {
+    long value = -1;
+    for (size_t i = 3; i <= sequence_.size(); ++i) {
+        const char c = i < sequence_.size() ? sequence_[i] : ';';
+        if (c >= '0' && c <= '9') {
+            value = (value < 0 ? 0 : value * 10) + (c - '0');
+            continue;
+        }
+        if (value == 2027 && graphemes_ != set) {
+            graphemes_ = set;
+            recent_.clear();
+        }
+        if (value == 2026 && synchronized_ != set) {
+            flush();
+            synchronized_ = set;
+            target_.synchronize(set);
+        }
+        value = -1;
+    }
 }
 
 } // namespace shellglass

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "SgrExtras.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+
+#include "Graphemes.h"
 
 namespace shellglass {
 
@@ -17,6 +22,11 @@ namespace shellglass {
 //   of column 0, and a tab stop set there lands before the tab stop array);
 // - keeps combining marks only right after their base, a few per base (libvterm appends a
 //   stray mark to the last glyph and rescans the whole glyph each time);
+// - gathers text into grapheme clusters (mode 2027, set by default; reset, into code points and
+//   the zero-width ones that follow them) and hands libvterm any its own tables would measure
+//   or join otherwise as one stand-in of the right width (ClusterTable);
+// - answers DECRQM for the modes it keeps itself (2026, 2027) and tells the target when the
+//   program begins and ends a synchronized frame (2026);
 // - gives REP nothing to do unless libvterm has a glyph of some width to repeat (with width 0
 //   it never advances);
 // - sets or clears the tab stop at the cursor only with the cursor on the line;
@@ -44,6 +54,16 @@ public:
         // screen as libvterm would, without its work per glyph, as far as that needs no wrap.
         // Returns how many letters it put, and tells libvterm where the cursor is now.
         virtual size_t type(const char* letters, size_t size) = 0;
+        // A whole sequence the terminal answers or acts on itself (see ownSequence()), in order
+        // with the rest: keyboard modes, reports libvterm does not give, the desktop's strings,
+        // and a reset (ESC c, after libvterm had it).
+        virtual void handle(const std::string& sequence) = 0;
+        // The font number libvterm's pen has now, and the slot of an underline colour (see
+        // SgrExtras).
+        virtual int penFont() const = 0;
+        virtual int underlineSlot(SgrExtras::Colour colour) = 0;
+        // The program began (true) or ended a synchronized frame; what came before is written.
+        virtual void synchronize(bool) {}
 
     protected:
         ~Target() = default;
@@ -51,8 +71,12 @@ public:
 
     static constexpr int kMaxParameters = 16;
     static constexpr long kMaxParameter = 65535;
-    static constexpr int kMaxMarks = 5; // combining marks per base
+    static constexpr int kMaxMarks = 5;       // combining marks per base
+    static constexpr size_t kMaxCluster = 32; // code points; more that would join are dropped
+    static constexpr size_t kRecentClusters = 4096;
     static constexpr size_t kMaxString = 4096;
+    // An OSC 52 clipboard write may be longer; one longer still is refused whole.
+    static constexpr size_t kMaxClipboardString = 1024 * 1024;
     static constexpr size_t kChunk = 4096; // bytes per write to libvterm
     // Letters a run needs before the guard types them: fewer cost more than libvterm's way.
     static constexpr size_t kTypedRun = 6;
@@ -71,6 +95,16 @@ public:
     // Whether `c` joins the character before it: a superset of the marks libvterm combines.
     static bool isMark(char32_t c);
 
+    // ANSI modes libvterm 0.1.4 keeps but does not report: insert (IRM) and new line (LNM).
+    bool insertMode() const { return insertMode_; }
+    bool newlineMode() const { return newlineMode_; }
+    // Mode 2027: text is measured by grapheme cluster, or else code point by code point.
+    bool clustersGraphemes() const { return graphemes_; }
+    // Mode 2026: inside a synchronized frame.
+    bool synchronized() const { return synchronized_; }
+    // The frame took too long: the mode ends as if the program had reset it.
+    void endSynchronized() { synchronized_ = false; }
+
 private:
     enum class State {
         Ground,
@@ -88,10 +122,16 @@ private:
     void escapeByte(unsigned char c);
     void csiByte(unsigned char c);
     void endParameter();
+    bool ownCsi(char leader, unsigned char final) const;
     void dispatchCsi(unsigned char final);
     void stringByte(unsigned char c);
     void utf8Byte(unsigned char c);
     void text(char32_t c);
+    // Hands on the cluster gathered so far, as it stands or as its stand-in.
+    void endCluster();
+    // Whether the character at `p` would end the cluster gathered so far and passPlain take it.
+    bool endsCluster(const unsigned char* p, size_t available);
+    void privateModes(bool set);
     void badSequence();
     // Appends one unit the guard rebuilt; a write to libvterm ends only between units, never
     // before a mark.
@@ -141,6 +181,18 @@ private:
     int shift_ = 0;
     bool insertMode_ = false;
     bool originMode_ = false;
+    bool newlineMode_ = false;
+    // Whether a cursor was saved since the last reset: libvterm restores an unsaved one as
+    // black on black.
+    bool cursorSaved_ = false;
+    bool overlong_ = false; // the string under way lost bytes past its limit
+
+    std::u32string cluster_;
+    // What clusters came to lately (a stand-in, or 0 for as they stand), for this mode 2027.
+    std::unordered_map<std::u32string, char32_t> recent_;
+    Graphemes::Segmenter segmenter_;
+    bool graphemes_ = true;
+    bool synchronized_ = false;
 };
 
 } // namespace shellglass

@@ -2,6 +2,7 @@
 
 #include "ChildReaper.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcessEnvironment>
@@ -85,10 +86,26 @@ void setWindowSize(int master, int rows, int columns) {
 
 QStringList sessionEnvironment(const QMap<QString, QString>& overlay) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // What names the terminal the studio itself runs in (or a multiplexer it runs under) is
+    // not true of this one.
+    for (const char* name :
+         {"TERM_PROGRAM_VERSION", "VTE_VERSION", "KITTY_WINDOW_ID", "KITTY_PID", "KITTY_PUBLIC_KEY",
+          "WEZTERM_PANE", "WEZTERM_EXECUTABLE", "KONSOLE_VERSION", "KONSOLE_DBUS_SESSION",
+          "ALACRITTY_WINDOW_ID", "WT_SESSION", "TERMINAL_EMULATOR", "ITERM_SESSION_ID",
+          "LC_TERMINAL", "LC_TERMINAL_VERSION", "XTERM_VERSION", "TMUX", "TMUX_PANE", "STY"})
+        env.remove(QString::fromLatin1(name));
+    const std::pair<const char*, QString> defaults[] = {
+        {"TERM", QStringLiteral("xterm-256color")},
+        {"COLORTERM", QStringLiteral("truecolor")},
+        {"TERM_PROGRAM", QCoreApplication::applicationName()},
+    };
+    for (const auto& [name, value] : defaults)
+        if (!value.isEmpty())
+            env.insert(QString::fromLatin1(name), value);
+        else
+            env.remove(QString::fromLatin1(name));
     for (auto it = overlay.cbegin(); it != overlay.cend(); ++it)
         env.insert(it.key(), it.value());
-    if (!overlay.contains(QStringLiteral("TERM")))
-        env.insert(QStringLiteral("TERM"), QStringLiteral("xterm-256color"));
     return env.toStringList();
 }
 

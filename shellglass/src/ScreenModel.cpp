@@ -1,5 +1,7 @@
 #include "ScreenModel.h"
 
+#include "ClusterTable.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -101,8 +103,12 @@ ScreenModel::~ScreenModel() {
 void ScreenModel::feed(const char* data, size_t size) {
     if (!vt_ || size == 0)
         return;
+    if (hold_.expired(clock()))
+        endHold();
     guard_.feed(data, size);
     followCursor();
+    if (hold_.expired(clock()))
+        endHold();
     if (bellRung_) {
         bellRung_ = false;
         const qint64 now = clock();
@@ -150,6 +156,8 @@ void ScreenModel::resize(int rows, int columns) {
         return;
     const bool smaller = rows < rows_ || columns < columns_;
     // The state calls onResize, which reshapes the grid and says how far the cursor moves.
+    // A frame held for the old size is no longer what the program draws on.
+    endHold();
     vterm_set_size(vt_, rows, columns);
     guard_.resized();
     if (smaller)
@@ -237,9 +245,44 @@ void ScreenModel::lineCells(int line, std::vector<Cell>& out) const {
     }
 }
 
+void ScreenModel::shownLineCells(int line, std::vector<Cell>& out) const {
+    if (const std::vector<Cell>* held = hold_.row(line))
+        out = *held;
+    else
+        lineCells(line, out);
+}
+
+// The frame held is the screen as it was when the frame began; a frame that begins with nothing
+// changed since the last one keeps the rows already held.
+void ScreenModel::synchronize(bool on) {
+    if (!on) {
+        endHold();
+        return;
+    }
+    if (hold_.held())
+        return;
+    const bool unchanged = heldChanges_ == changes_;
+    std::vector<std::vector<Cell>>& rows = hold_.begin(rows_, clock(), cursor_, cursorVisible_);
+    if (!unchanged) {
+        for (int row = 0; row < rows_; ++row)
+            lineCells(row, rows[static_cast<size_t>(row)]);
+        heldChanges_ = changes_;
+    }
+    emit holdChanged(true);
+}
+
+void ScreenModel::endHold() {
+    if (!hold_.held())
+        return;
+    hold_.release();
+    guard_.endSynchronized();
+    markAll();
+    emit holdChanged(false);
+}
+
 QString ScreenModel::lineText(int line, int fromColumn, int toColumn) const {
     std::vector<Cell> cells;
-    lineCells(line, cells);
+    shownLineCells(line, cells);
     if (toColumn < 0 || toColumn > columns_)
         toColumn = columns_;
     QString text;
@@ -251,9 +294,7 @@ QString ScreenModel::lineText(int line, int fromColumn, int toColumn) const {
             text += QLatin1Char(' ');
             continue;
         }
-        text += QString::fromUcs4(&c.ch, 1);
-        if (c.mark)
-            text += QString::fromUcs4(&c.mark, 1);
+        ClusterTable::appendText(text, c.ch, c.mark);
     }
     while (text.endsWith(QLatin1Char(' ')))
         text.chop(1);
@@ -261,8 +302,30 @@ QString ScreenModel::lineText(int line, int fromColumn, int toColumn) const {
 }
 
 void ScreenModel::key(VTermKey k, VTermModifier modifiers) {
-    if (vt_)
+    if (!vt_)
+        return;
+    if (k != VTERM_KEY_KP_ENTER) {
         vterm_keyboard_key(vt_, k, modifiers);
+        return;
+    }
+    // libvterm's keypad Enter is LF outside application keypad mode; xterm and kitty send CR.
+    std::string bytes;
+    answer_ = &bytes;
+    vterm_keyboard_key(vt_, k, modifiers);
+    answer_ = nullptr;
+    if (bytes == "\n")
+        bytes = guard_.newlineMode() ? "\r\n" : "\r";
+    if (onInput)
+        onInput(bytes.data(), bytes.size());
+}
+
+void ScreenModel::focus(bool in) {
+    if (!vt_)
+        return;
+    if (in)
+        vterm_state_focus_in(state_);
+    else
+        vterm_state_focus_out(state_);
 }
 
 void ScreenModel::character(char32_t c, VTermModifier modifiers) {
@@ -331,6 +394,7 @@ void ScreenModel::markRows(int first, int endExclusive) {
     endExclusive = std::min(endExclusive, rows_);
     if (first >= endExclusive)
         return;
+    ++changes_;
     if (!allDirty_)
         std::fill(dirty_.begin() + first, dirty_.begin() + endExclusive, 1);
     noteDirty();
@@ -432,6 +496,7 @@ size_t ScreenModel::type(const char* letters, size_t size) {
     const QRgb fg = cells[from.col].fg;
     const QRgb bg = cells[from.col].bg;
     const uint8_t attrs = cells[from.col].attrs;
+    const uint16_t extras = cells[from.col].extras;
     for (int col = start; col < end; ++col) {
         Cell& cell = cells[col];
         cell.ch = static_cast<unsigned char>(letters[col - start]);
@@ -440,6 +505,7 @@ size_t ScreenModel::type(const char* letters, size_t size) {
         cell.bg = bg;
         cell.attrs = attrs;
         cell.width = 1;
+        cell.extras = extras;
     }
     line.used = std::max(line.used, end);
     healWide(line, end);
@@ -712,8 +778,18 @@ int ScreenModel::onSetPenAttr(VTermAttr attr, VTermValue* value, void* user) {
     case VTERM_ATTR_BACKGROUND:
         pen.bg = self->resolve(value->color, false);
         break;
+    case VTERM_ATTR_FONT: {
+        // Faint and the underline colour (see SgrExtras).
+        self->penFont_ = std::clamp(value->number, 0, 9);
+        const QRgb underline = self->underlineSlots_[static_cast<size_t>(self->penFont_ >> 1)];
+        self->penExtras_.faint = (self->penFont_ & 1) != 0;
+        self->penExtras_.underlineColoured = (self->penFont_ >> 1) != 0;
+        self->penExtras_.underline = (self->penFont_ >> 1) != 0 ? underline : 0;
+        self->numberPenExtras();
+        break;
+    }
     default:
-        return 0; // blink and fonts are not drawn
+        return 0; // blink is not drawn
     }
     return 1;
 }
@@ -780,8 +856,8 @@ int ScreenModel::onSetLineInfo(int row, const VTermLineInfo* now, const VTermLin
     self->typedFrom_ = VTermPos{-1, -1};
     if (row < 0 || row >= self->rows_)
         return 1;
-    if (now->doublewidth && (now->doublewidth != before->doublewidth ||
-                             now->doubleheight != before->doubleheight))
+    if (now->doublewidth &&
+        (now->doublewidth != before->doublewidth || now->doubleheight != before->doubleheight))
         self->erase(VTermRect{row, row + 1, self->columns_ / 2, self->columns_}, false);
     self->markRow(row);
     return 1;

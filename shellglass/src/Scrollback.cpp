@@ -32,11 +32,12 @@ void Scrollback::push(const Cell* cells, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         const Cell& c = cells[i];
         first[i] = c.width == 0 ? kContinuation : c.ch;
-        if (i == 0 || c.fg != run[-3] || c.bg != run[-2] || c.attrs != run[-1]) {
+        const uint32_t style = c.attrs | uint32_t{c.extras} << 8;
+        if (i == 0 || c.fg != run[-3] || c.bg != run[-2] || style != run[-1]) {
             run[0] = static_cast<uint32_t>(i);
             run[1] = c.fg;
             run[2] = c.bg;
-            run[3] = c.attrs;
+            run[3] = style;
             run += 4;
         }
         marks += c.mark != 0;
@@ -91,7 +92,13 @@ size_t Scrollback::read(size_t fromNewest, Cell* out, size_t columns) const {
         const uint32_t* run = runs + 4 * r;
         const size_t end = r + 1 < record.runs ? run[4] : record.length;
         for (size_t i = run[0]; i < std::min(end, length); ++i)
-            out[i] = Cell{0, 0, run[1], run[2], static_cast<uint8_t>(run[3]), 1};
+            out[i] = Cell{0,
+                          0,
+                          run[1],
+                          run[2],
+                          static_cast<uint8_t>(run[3]),
+                          1,
+                          static_cast<uint16_t>(run[3] >> 8)};
     }
     for (size_t i = 0; i < length; ++i) {
         if (words[i] == kContinuation) {

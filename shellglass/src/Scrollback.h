@@ -39,7 +39,7 @@ private:
         uint64_t block; // sequence number of the block that holds the line
         uint32_t offset;
         uint32_t length; // cells
-        uint32_t runs;   // of 4 words: first column, foreground, background, attributes
+        uint32_t runs;   // of 4 words: first column, foreground, background, attributes and extras
         uint32_t marks;  // of 2 words: column, combining character
         size_t words() const { return length + 4 * size_t{runs} + 2 * size_t{marks}; }
     };

@@ -4,6 +4,8 @@
 #include "GlyphCache.h"
 #include "TerminalPalette.h"
 
+#include <QHash>
+#include <QImage>
 #include <QPointF>
 #include <QSize>
 
@@ -28,6 +30,8 @@ public:
         // Reverse screen mode, on top of each cell's own reverse; the caller cleared the row
         // to the foreground colour.
         bool reverseVideo = false;
+        uint16_t hoveredLink = 0; // the hyperlink under the pointer, underlined; 0: none
+        const std::vector<CellExtras>* extras = nullptr; // what cells' extras stand for
     };
 
     explicit TerminalRenderer(const TerminalPalette& palette, int pixelSize = 13);
@@ -41,7 +45,10 @@ public:
                   const RowDecoration& decoration);
 
 private:
-    void paintDecorations(QPainter& painter, int x, int top, int width, const Cell& cell, QRgb fg);
+    void paintDecorations(QPainter& painter, int x, int top, int width, const Cell& cell, QRgb fg,
+                          QRgb underline, bool hovered);
+    // A cluster drawn once into its cells by the fallback fonts, then reused.
+    const QImage& clusterImage(const Cell& cell, int style, QRgb fg, int width, qreal ratio);
 
     const TerminalPalette& palette_;
     GlyphCache glyphs_;
@@ -51,6 +58,20 @@ private:
     int underlineOffset_ = 2;
     int strikeOffset_ = 4;
     bool healthy_ = false;
+
+    static constexpr qsizetype kClusterImages = 2048;
+    struct ClusterKey {
+        char32_t ch;
+        char32_t mark;
+        QRgb fg;
+        int style;
+        qreal ratio;
+        bool operator==(const ClusterKey&) const = default;
+    };
+    friend size_t qHash(const ClusterKey& key, size_t seed) {
+        return qHashMulti(seed, key.ch, key.mark, key.fg, key.style, key.ratio);
+    }
+    QHash<ClusterKey, QImage> clusterImages_;
 
     std::vector<quint32> runGlyphs_;
     std::vector<QPointF> runPositions_;

@@ -3,6 +3,7 @@
 #include "shellglass/TerminalModel.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -28,7 +29,9 @@ TerminalView::Private::Private(TerminalView* view, QString command, QString fold
                                QMap<QString, QString> env, TerminalModel* terminalModel)
     : q(view), commandLine(std::move(command)), workingDirectory(std::move(folder)),
       environment(std::move(env)), model(terminalModel), screen(24, 80),
-      renderer(TerminalPalette::standard()) {}
+      renderer(TerminalPalette::standard()) {
+    screen.setCellPixels(renderer.cellSize());
+}
 
 QRect TerminalView::Private::rowRect(int row) const {
     return QRect(0, rowTop(row), q->width(), renderer.cellSize().height());
@@ -117,6 +120,9 @@ void TerminalView::Private::paintFrame() {
         else
             blinkTimer.stop();
     }
+    // Inside a synchronized frame the view keeps the last whole one; its end repaints.
+    if (screen.synchronizedOutput())
+        return;
     const auto ranges = screen.takeDamage();
     // A whole-screen change also repaints the margins (reverse screen mode colours them).
     const bool whole = ranges.size() == 1 && ranges.front() == std::pair(0, screen.rows() - 1);
@@ -154,12 +160,23 @@ TerminalView::TerminalView(QString commandLine, QString workingDirectory,
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_KeyCompression, false);
     setCursor(Qt::IBeamCursor);
-    setMouseTracking(false);
+    setMouseTracking(true); // links under the pointer
 
     d->frameTimer.setSingleShot(true);
     d->frameTimer.setInterval(Private::kFrameMs);
     connect(&d->frameTimer, &QTimer::timeout, this, [this] { d->paintFrame(); });
     connect(&d->screen, &ScreenModel::damaged, this, [this] {
+        if (!d->frameTimer.isActive())
+            d->frameTimer.start();
+    });
+    d->holdTimer.setSingleShot(true);
+    connect(&d->holdTimer, &QTimer::timeout, this, [this] { d->screen.endHold(); });
+    connect(&d->screen, &ScreenModel::holdChanged, this, [this](bool held) {
+        if (held) {
+            d->holdTimer.start(static_cast<int>(FrameHold::kTimeoutMs));
+            return;
+        }
+        d->holdTimer.stop();
         if (!d->frameTimer.isActive())
             d->frameTimer.start();
     });
@@ -173,6 +190,16 @@ TerminalView::TerminalView(QString commandLine, QString workingDirectory,
             d->model->setTitle(title);
     });
     connect(&d->screen, &ScreenModel::bell, this, [] { QApplication::beep(); });
+    connect(&d->screen, &ScreenModel::copied, this, [](const QString& text, QClipboard::Mode mode) {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        if (mode == QClipboard::Clipboard || clipboard->supportsSelection())
+            clipboard->setText(text, mode);
+    });
+    connect(&d->screen, &ScreenModel::notified, this,
+            [this](const QString& title, const QString& body) {
+                if (d->model)
+                    emit d->model->notificationRequested(title, body);
+            });
     d->screen.onInput = [this](const char* bytes, size_t size) { d->sendBytes(bytes, size); };
     d->frameTimer.start(); // the screen starts out dirty
     d->setHealthy(d->screen.valid() && d->renderer.healthy());
@@ -227,10 +254,10 @@ void TerminalView::paintEvent(QPaintEvent* event) {
     if (!d->selection.empty())
         d->selection.bounds(selStartLine, selStartColumn, selEndLine, selEndColumn);
 
-    const VTermPos cursor = d->screen.cursor();
+    const VTermPos cursor = d->screen.shownCursor();
     const bool focused = hasFocus();
     TerminalRenderer::Cursor cursorStyle = TerminalRenderer::Cursor::None;
-    if (!d->exited && d->screen.cursorVisible() && d->preedit.isEmpty()) {
+    if (!d->exited && d->screen.shownCursorVisible() && d->preedit.isEmpty()) {
         if (!focused)
             cursorStyle = TerminalRenderer::Cursor::HollowBlock;
         else if (d->blinkOn || !d->screen.cursorBlinks()) {
@@ -253,13 +280,15 @@ void TerminalView::paintEvent(QPaintEvent* event) {
         if (!event->region().intersects(d->rowRect(row)))
             continue;
         const int line = row - d->scrollOffset;
-        d->screen.lineCells(line, cells);
+        d->screen.shownLineCells(line, cells);
         TerminalRenderer::RowDecoration decoration;
         decoration.reverseVideo = reverseScreen;
         if (line >= selStartLine && line <= selEndLine) {
             decoration.selectionStart = line == selStartLine ? selStartColumn : 0;
             decoration.selectionEnd = line == selEndLine ? selEndColumn : columns;
         }
+        decoration.hoveredLink = d->hoveredLink;
+        decoration.extras = &d->screen.extras();
         if (line == cursor.row) {
             decoration.cursorColumn = cursor.col;
             decoration.cursor = cursorStyle;

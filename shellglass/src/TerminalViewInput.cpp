@@ -1,5 +1,9 @@
 #include "TerminalViewPrivate.h"
 
+#include "KeyEncoder.h"
+
+#include "shellglass/TerminalModel.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -233,10 +237,20 @@ void TerminalView::Private::copySelection() {
         QGuiApplication::clipboard()->setText(text);
 }
 
-void TerminalView::Private::pasteClipboard() {
+void TerminalView::Private::offerSelection() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QString text = selectedText();
+    if (!text.isEmpty() && clipboard->supportsSelection())
+        clipboard->setText(text, QClipboard::Selection);
+}
+
+void TerminalView::Private::pasteClipboard(QClipboard::Mode mode) {
     if (!acceptsInput())
         return;
-    const QString text = QGuiApplication::clipboard()->text();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (mode == QClipboard::Selection && !clipboard->supportsSelection())
+        mode = QClipboard::Clipboard;
+    const QString text = clipboard->text(mode);
     if (text.isEmpty())
         return;
     screen.paste(text);
@@ -319,6 +333,10 @@ void TerminalView::keyPressEvent(QKeyEvent* event) {
         d->pasteClipboard();
         return;
     }
+    if (shift && !ctrl && !alt && key == Qt::Key_Insert) {
+        d->pasteClipboard(QClipboard::Selection);
+        return;
+    }
     if (shift && !ctrl && !alt && (key == Qt::Key_PageUp || key == Qt::Key_PageDown)) {
         const int page = std::max(1, d->screen.rows() - 1);
         d->scrollBy(key == Qt::Key_PageUp ? page : -page);
@@ -326,6 +344,11 @@ void TerminalView::keyPressEvent(QKeyEvent* event) {
     }
     if (!d->acceptsInput())
         return;
+
+    if (d->sendEncodedKey(event, false)) {
+        d->typed();
+        return;
+    }
 
     VTermModifier vmods = vtermModifiers(mods);
     const VTermKey named = namedKey(key, mods);
@@ -335,11 +358,14 @@ void TerminalView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (named != VTERM_KEY_NONE) {
+        // Shift alone leaves Enter, Backspace and Escape as they are; with another modifier
+        // it counts.
         if (key == Qt::Key_Backtab)
             vmods = static_cast<VTermModifier>(vmods | VTERM_MOD_SHIFT);
-        else if (named == VTERM_KEY_BACKSPACE || named == VTERM_KEY_ENTER ||
-                 named == VTERM_KEY_ESCAPE)
-            vmods = static_cast<VTermModifier>(vmods & ~VTERM_MOD_SHIFT);
+        else if ((named == VTERM_KEY_BACKSPACE || named == VTERM_KEY_ENTER ||
+                  named == VTERM_KEY_ESCAPE || named == VTERM_KEY_KP_ENTER) &&
+                 vmods == VTERM_MOD_SHIFT)
+            vmods = VTERM_MOD_NONE;
         d->screen.key(named, vmods);
         d->typed();
         return;
@@ -375,6 +401,42 @@ void TerminalView::keyPressEvent(QKeyEvent* event) {
     d->typed();
 }
 
+bool TerminalView::Private::sendEncodedKey(const QKeyEvent* event, bool release) {
+    const KeyboardMode mode = screen.keyboardMode();
+    if (mode.kittyFlags == 0 && mode.modifyOtherKeys == 0)
+        return false;
+    KeyStroke stroke;
+    stroke.key = event->key();
+    stroke.modifiers = event->modifiers();
+    stroke.text = event->text();
+    stroke.keysym = event->nativeVirtualKey();
+    stroke.kind = release                 ? KeyStroke::Kind::Release
+                  : event->isAutoRepeat() ? KeyStroke::Kind::Repeat
+                                          : KeyStroke::Kind::Press;
+    const std::optional<std::string> bytes = KeyEncoder::encode(stroke, mode);
+    if (!bytes)
+        return false;
+    sendBytes(bytes->data(), bytes->size());
+    return true;
+}
+
+void TerminalView::keyReleaseEvent(QKeyEvent* event) {
+    event->accept();
+    // Only kitty's protocol tells of releases, when the program asked for them; a key held
+    // down is released once, at the end.
+    if (!event->isAutoRepeat() && d->acceptsInput() &&
+        (d->screen.keyboardMode().kittyFlags & KeyEncoder::kEventTypes))
+        d->sendEncodedKey(event, true);
+}
+
+void TerminalView::Private::reportFocus(bool in) {
+    if (in == focusReported)
+        return;
+    focusReported = in;
+    if (acceptsInput())
+        screen.focus(in);
+}
+
 void TerminalView::inputMethodEvent(QInputMethodEvent* event) {
     event->accept();
     const QString commit = event->commitString();
@@ -405,11 +467,62 @@ QVariant TerminalView::inputMethodQuery(Qt::InputMethodQuery query) const {
     }
 }
 
+uint16_t TerminalView::Private::linkAt(QPointF pos) const {
+    const QSize cell = renderer.cellSize();
+    if (pos.x() < kPadding || pos.y() < kPadding ||
+        pos.x() >= kPadding + screen.columns() * cell.width() ||
+        pos.y() >= kPadding + screen.rows() * cell.height())
+        return 0;
+    int row;
+    int column;
+    cellAt(pos, row, column);
+    std::vector<Cell> cells;
+    screen.lineCells(row - scrollOffset, cells);
+    const Cell* c = &cells[static_cast<size_t>(column)];
+    if (c->width == 0 && column > 0)
+        --c; // the second half of a wide character
+    return screen.linkOf(c->extras);
+}
+
+void TerminalView::Private::hoverLink(uint16_t link) {
+    if (link == hoveredLink)
+        return;
+    hoveredLink = link;
+    const QString target = screen.linkTarget(link);
+    // As rich text with the target escaped: a target is never read as markup.
+    q->setToolTip(target.isEmpty()
+                      ? QString()
+                      : QStringLiteral("<qt>%1</qt>").arg(target.left(500).toHtmlEscaped()));
+    q->setCursor(link != 0 ? Qt::PointingHandCursor : Qt::IBeamCursor);
+    q->update();
+}
+
+QString TerminalView::linkAt(QPoint position) const {
+    return d->screen.linkTarget(d->linkAt(position));
+}
+
+void TerminalView::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    d->hoverLink(0);
+}
+
 void TerminalView::mousePressEvent(QMouseEvent* event) {
+    // Ctrl+click opens a link, also where the program takes the mouse.
+    if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier)) {
+        if (const uint16_t link = d->linkAt(event->position())) {
+            if (d->model)
+                emit d->model->linkActivated(d->screen.linkTarget(link));
+            return;
+        }
+    }
     if (d->reportsMouse(event->modifiers())) {
         const VTermModifier mods = d->reportMouseAt(event->position(), event->modifiers());
         if (const int button = mouseButtonNumber(event->button()))
             d->screen.mouseButton(button, true, mods);
+        return;
+    }
+    if (event->button() == Qt::MiddleButton) {
+        d->pasteClipboard(QClipboard::Selection);
         return;
     }
     if (event->button() != Qt::LeftButton)
@@ -423,6 +536,7 @@ void TerminalView::mousePressEvent(QMouseEvent* event) {
 }
 
 void TerminalView::mouseMoveEvent(QMouseEvent* event) {
+    d->hoverLink(d->linkAt(event->position()));
     if (d->reportsMouse(event->modifiers())) {
         d->reportMouseAt(event->position(), event->modifiers());
         return;
@@ -450,6 +564,8 @@ void TerminalView::mouseReleaseEvent(QMouseEvent* event) {
         d->selecting = false;
         if (d->selection.empty())
             d->selection.active = false;
+        else
+            d->offerSelection();
     }
 }
 
@@ -458,8 +574,10 @@ void TerminalView::mouseDoubleClickEvent(QMouseEvent* event) {
         mousePressEvent(event);
         return;
     }
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
         d->selectWordAt(event->position());
+        d->offerSelection();
+    }
 }
 
 void TerminalView::wheelEvent(QWheelEvent* event) {
@@ -489,6 +607,8 @@ void TerminalView::wheelEvent(QWheelEvent* event) {
 
 void TerminalView::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
+    // Also when the window becomes active again with the terminal's keyboard.
+    d->reportFocus(true);
     d->blinkOn = true;
     if (d->screen.cursorBlinks() && !d->exited)
         d->blinkTimer.start();
@@ -497,6 +617,7 @@ void TerminalView::focusInEvent(QFocusEvent* event) {
 
 void TerminalView::focusOutEvent(QFocusEvent* event) {
     QWidget::focusOutEvent(event);
+    d->reportFocus(false);
     d->blinkTimer.stop();
     d->blinkOn = true;
     update(d->cursorRect());

@@ -6,6 +6,7 @@
 #include "ScreenModel.h"
 #include "TerminalRenderer.h"
 
+#include <QClipboard>
 #include <QPointer>
 #include <QTimer>
 
@@ -50,12 +51,15 @@ struct TerminalView::Private {
     int scrollOffset = 0;
     QTimer frameTimer;
     QTimer blinkTimer;
+    QTimer holdTimer; // ends a synchronized frame the program never ends
     bool blinkOn = true;
     Selection selection;
     bool selecting = false;
     QString preedit;
     int wheelRemainder = 0;
     std::optional<QList<QKeySequence>> windowKeys;
+    std::optional<bool> focusReported; // what the program was last told of the keyboard
+    uint16_t hoveredLink = 0;
 
     void start();
     void finish();
@@ -85,7 +89,14 @@ struct TerminalView::Private {
     // Moves the program's pointer to the cell under `pos`; the modifiers to report with it.
     VTermModifier reportMouseAt(QPointF pos, Qt::KeyboardModifiers modifiers);
     void copySelection();
-    void pasteClipboard();
+    // The selection also becomes the primary selection, as on any X11 desktop.
+    void offerSelection();
+    void pasteClipboard(QClipboard::Mode mode = QClipboard::Clipboard);
+    // Under kitty's keyboard protocol or modifyOtherKeys: true when the key was sent so.
+    bool sendEncodedKey(const QKeyEvent* event, bool release);
+    void reportFocus(bool in);
+    uint16_t linkAt(QPointF pos) const;
+    void hoverLink(uint16_t link);
 };
 
 VTermModifier vtermModifiers(Qt::KeyboardModifiers modifiers);

@@ -4,8 +4,9 @@
 // cells (characters, marks, width, attributes, colours) and cursor:
 // - a second model that leaves all text to libvterm (no typed runs), with the same scrollback;
 // - libvterm's own screen layer, fed every byte the second model hands its libvterm (so what
-//   the guard changes or adds, the resize mend included, reaches both alike), whose cursor
-//   must be on the screen too.
+//   the guard changes or adds, the resize mend and clusters' stand-ins included, reaches both
+//   alike), whose cursor must be on the screen too. A cell holds a cluster's stand-in, in the
+//   models as in libvterm's screen, and its width is libvterm's for the stand-in.
 //
 // Input: two bytes for the first size (rows, columns), then program output. Inside it the
 // marker FF FE starts a command, which is not output:

@@ -38,6 +38,17 @@ void paste(TerminalView& view, const QString& text) {
     key(view, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
 }
 
+// The primary selection where the platform has one, else the clipboard it falls back to.
+void setPrimary(const QString& text) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard->supportsSelection()) {
+        clipboard->setText(text, QClipboard::Selection);
+        clipboard->setText(QStringLiteral("not this"), QClipboard::Clipboard);
+    } else {
+        clipboard->setText(text, QClipboard::Clipboard);
+    }
+}
+
 TEST(TerminalInput, KeysReachTheProgramAsTerminalBytes) {
     const KeyCase cases[] = {
         {"Enter", "", [](TerminalView& v) { key(v, Qt::Key_Return); }, "\r"},
@@ -85,6 +96,47 @@ TEST(TerminalInput, KeysReachTheProgramAsTerminalBytes) {
              QApplication::sendEvent(&v, &event);
          },
          "\x1b[A\x1b[A\x1b[A"},
+        {"Shift+Enter", "", [](TerminalView& v) { key(v, Qt::Key_Return, Qt::ShiftModifier); },
+         "\r"},
+        {"Ctrl+Shift+Enter keeps its Shift", "",
+         [](TerminalView& v) { key(v, Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier); },
+         "\x1b[13;6u"},
+        {"keypad Enter", "",
+         [](TerminalView& v) { key(v, Qt::Key_Enter, Qt::KeypadModifier, "\r"); }, "\r"},
+        {"keypad Enter, application keypad", "\033=",
+         [](TerminalView& v) { key(v, Qt::Key_Enter, Qt::KeypadModifier, "\r"); }, "\x1bOM"},
+        {"Shift+Enter, kitty protocol", "\033[>1u",
+         [](TerminalView& v) { key(v, Qt::Key_Return, Qt::ShiftModifier, "\r"); }, "\x1b[13;2u"},
+        {"Ctrl+Shift+Enter, kitty protocol", "\033[>1u",
+         [](TerminalView& v) {
+             key(v, Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier, "\r");
+         },
+         "\x1b[13;6u"},
+        {"Alt+Enter, kitty protocol", "\033[>1u",
+         [](TerminalView& v) { key(v, Qt::Key_Return, Qt::AltModifier, "\r"); }, "\x1b[13;3u"},
+        {"Escape, kitty protocol", "\033[>1u",
+         [](TerminalView& v) { key(v, Qt::Key_Escape, {}, "\x1b"); }, "\x1b[27u"},
+        {"a release, kitty protocol with events", "\033[>3u",
+         [](TerminalView& v) {
+             key(v, Qt::Key_A, Qt::ControlModifier, "\x01");
+             QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::ControlModifier);
+             QApplication::sendEvent(&v, &release);
+         },
+         "\x1b[97;5u\x1b[97;5:3u"},
+        {"Shift+Enter, modifyOtherKeys", "\033[>4;2m",
+         [](TerminalView& v) { key(v, Qt::Key_Return, Qt::ShiftModifier, "\r"); }, "\x1b[27;2;13~"},
+        {"middle click pastes the selection, bracketed", "\033[?2004h",
+         [](TerminalView& v) {
+             setPrimary(QStringLiteral("sel"));
+             QTest::mouseClick(&v, Qt::MiddleButton, {}, QPoint(5, 5));
+         },
+         "\x1b[200~sel\x1b[201~"},
+        {"Shift+Insert pastes the selection", "",
+         [](TerminalView& v) {
+             setPrimary(QStringLiteral("sel"));
+             key(v, Qt::Key_Insert, Qt::ShiftModifier);
+         },
+         "sel"},
         {"paste", "", [](TerminalView& v) { paste(v, QStringLiteral("a\nb")); }, "a\rb"},
         {"bracketed paste", "\\033[?2004h",
          [](TerminalView& v) { paste(v, QStringLiteral("a\nb")); }, "\x1b[200~a\rb\x1b[201~"},
@@ -215,6 +267,79 @@ TEST(TerminalInput, TabNeverMovesFocus) {
     QTest::keyClick(view, Qt::Key_Tab);
     QTest::keyClick(view, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_TRUE(view->hasFocus());
+}
+
+} // namespace
+} // namespace shellglass::testing
+
+namespace shellglass::testing {
+namespace {
+
+TEST(TerminalInput, ProgramsWriteTheClipboardAndAskForNotices) {
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QStringList notices;
+    Session session(
+        QStringLiteral("printf '\\033]52;c;aGk=\\007\\033]777;notify;Agent;Done\\007'"));
+    QObject::connect(
+        &session.model, &TerminalModel::notificationRequested,
+        [&](const QString& title, const QString& body) { notices << title + ": " + body; });
+    ASSERT_TRUE(session.waitForExit());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("hi"));
+    EXPECT_EQ(notices, QStringList{QStringLiteral("Agent: Done")});
+}
+
+} // namespace
+} // namespace shellglass::testing
+
+namespace shellglass::testing {
+namespace {
+
+TEST(TerminalInput, CtrlClickOnALinkHandsItsTargetToTheHost) {
+    Session session(QStringLiteral("exec sleep 30"));
+    const QByteArray output = "\x1b]8;;https://example.com/page\x1b\\a link\x1b]8;;\x1b\\ and text";
+    session.view->feedOutput(output.constData(), output.size());
+    QStringList opened;
+    QObject::connect(&session.model, &TerminalModel::linkActivated,
+                     [&](const QString& url) { opened << url; });
+    const QPoint onLink(6 + 2, 6 + 4);           // the first cell, past the padding
+    const QPoint offLink(6 + 8 * 10 + 2, 6 + 4); // "text"
+    EXPECT_EQ(session.view->linkAt(onLink), QStringLiteral("https://example.com/page"));
+    EXPECT_EQ(session.view->linkAt(offLink), QString());
+    QTest::mouseMove(session.view.get(), onLink);
+    EXPECT_TRUE(session.view->toolTip().contains(QStringLiteral("https://example.com/page")));
+    QTest::mouseClick(session.view.get(), Qt::LeftButton, {}, onLink);
+    EXPECT_TRUE(opened.isEmpty()); // a plain click selects
+    QTest::mouseClick(session.view.get(), Qt::LeftButton, Qt::ControlModifier, offLink);
+    EXPECT_TRUE(opened.isEmpty());
+    QTest::mouseClick(session.view.get(), Qt::LeftButton, Qt::ControlModifier, onLink);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("https://example.com/page")});
+}
+
+} // namespace
+} // namespace shellglass::testing
+
+namespace shellglass::testing {
+namespace {
+
+// The window going to the background and coming back tells the program, as the terminal's own
+// focus does; the program reads until it has been idle a second.
+TEST(TerminalInput, FocusChangesReachAProgramThatAsked) {
+    Session session(
+        QStringLiteral("stty raw -echo min 0 time 10; printf '\\033[?1004hREADY\\r\\n'; "
+                       "od -An -tx1 -v; sleep 0.05"));
+    ASSERT_TRUE(session.waitForText(QStringLiteral("READY")));
+    // Whatever the window's own start made of the focus is told first.
+    session.view->setFocus();
+    QCoreApplication::processEvents();
+    QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(session.view.get(), &out);
+    QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(session.view.get(), &in);
+    key(*session.view, Qt::Key_X, {}, QStringLiteral("x"));
+    ASSERT_TRUE(session.waitForExit());
+    const QString text = session.text();
+    const QString shown = text.mid(text.indexOf(QStringLiteral("READY")) + 5).simplified();
+    EXPECT_TRUE(shown.endsWith(hexOf("\x1b[O\x1b[Ix"))) << shown.toStdString();
 }
 
 } // namespace

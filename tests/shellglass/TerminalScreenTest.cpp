@@ -102,6 +102,22 @@ TEST_F(TerminalScreen, ColoursArePaintedFromTheirModes) {
     }
 }
 
+TEST_F(TerminalScreen, FaintTextAndUnderlineColoursArePainted) {
+    const QRgb text = qRgb(0xDC, 0xDF, 0xE4);
+    const QRgb backdrop = qRgb(0x09, 0x08, 0x0B);
+    // Full blocks, faint then not; then an underline in red under text of the usual colour.
+    feed("\x1b[H\x1b[2m\xe2\x96\x88\x1b[0m\xe2\x96\x88\x1b[4;58;2;255;0;0m   \x1b[0m");
+    const QImage image = view().grab().toImage();
+    EXPECT_EQ(image.pixel(centre(1, 0).toPoint()) & 0xFFFFFF, text & 0xFFFFFF);
+    const QRgb faint = image.pixel(centre(0, 0).toPoint());
+    EXPECT_NEAR(qGreen(faint), (qGreen(text) + qGreen(backdrop)) / 2, 2);
+    bool red = false;
+    const int x = static_cast<int>(centre(3, 0).x());
+    for (int y = padding; y < padding + cell.height(); ++y)
+        red = red || (image.pixel(x, y) & 0xFFFFFF) == (qRgb(255, 0, 0) & 0xFFFFFF);
+    EXPECT_TRUE(red);
+}
+
 TEST_F(TerminalScreen, ReverseScreenModeSwapsTheWholeScreen) {
     const QRgb backdrop = qRgb(0x09, 0x08, 0x0B);
     const QRgb text = qRgb(0xDC, 0xDF, 0xE4);

@@ -53,15 +53,26 @@ TEST(TerminalSession, RunsInItsFolderWithTheOverlaidEnvironment) {
         QMap<QString, QString> overlay;
         QString expected;
     };
+    // The terminal the tests run in is not the one the program runs in.
+    qputenv("KITTY_WINDOW_ID", "3");
+    qputenv("TERM_PROGRAM", "outer");
+    const QString program = QCoreApplication::applicationName();
     const Case cases[] = {
         {"overlay",
          {{"SHELLGLASS_REPLACED", "from-overlay"}, {"SHELLGLASS_NEW", "new value"}},
-         "[from-parent] [from-overlay] [new value] [xterm-256color]"},
-        {"overlay sets TERM", {{"TERM", "vt100"}}, "[from-parent] [from-parent] [] [vt100]"},
+         "[from-parent] [from-overlay] [new value] [xterm-256color] [truecolor] [" + program +
+             "] []"},
+        {"overlay sets TERM",
+         {{"TERM", "vt100"}},
+         "[from-parent] [from-parent] [] [vt100] [truecolor] [" + program + "] []"},
+        {"overlay sets COLORTERM and TERM_PROGRAM",
+         {{"COLORTERM", "24bit"}, {"TERM_PROGRAM", "mine"}},
+         "[from-parent] [from-parent] [] [xterm-256color] [24bit] [mine] []"},
     };
     for (const Case& c : cases) {
         Session session(QStringLiteral("pwd; echo \"[$SHELLGLASS_INHERITED] [$SHELLGLASS_REPLACED] "
-                                       "[$SHELLGLASS_NEW] [$TERM]\""),
+                                       "[$SHELLGLASS_NEW] [$TERM] [$COLORTERM] [$TERM_PROGRAM] "
+                                       "[$KITTY_WINDOW_ID]\""),
                         folder.path(), c.overlay);
         ASSERT_TRUE(session.waitForExit()) << c.name;
         EXPECT_EQ(session.view->rowText(0), QDir(folder.path()).canonicalPath()) << c.name;
@@ -69,6 +80,8 @@ TEST(TerminalSession, RunsInItsFolderWithTheOverlaidEnvironment) {
     }
     qunsetenv("SHELLGLASS_INHERITED");
     qunsetenv("SHELLGLASS_REPLACED");
+    qunsetenv("KITTY_WINDOW_ID");
+    qunsetenv("TERM_PROGRAM");
 }
 
 TEST(TerminalSession, QuotedWordsSurviveTheShell) {
@@ -152,8 +165,7 @@ TEST(TerminalSession, DestroyingTheViewEndsTheSessionAndLeavesNoZombie) {
         ASSERT_GT(pid, 0) << c.name;
         QTest::qWait(50); // let the shell reach its sleep
         session.reset();
-        EXPECT_TRUE(waitUntil([&] { return !processAlive(pid); }))
-            << c.name << ": not reaped";
+        EXPECT_TRUE(waitUntil([&] { return !processAlive(pid); })) << c.name << ": not reaped";
         EXPECT_TRUE(waitUntil([&] { return liveMembersOfGroup(pid) == 0; }))
             << c.name << ": the session's processes survive";
         EXPECT_EQ(QFile::exists(scratch.filePath(QStringLiteral("heard"))), c.memberHearsHangup)
@@ -191,11 +203,9 @@ TEST(TerminalSession, TheChildLeadsASessionWithThePtyAsItsTerminal) {
 
     // The terminal's own line discipline turns these keys into signals for the foreground job.
     QTest::keyClick(session.view.get(), Qt::Key_C, Qt::ControlModifier);
-    EXPECT_TRUE(session.waitForText(QStringLiteral("caught INT")))
-        << session.text().toStdString();
+    EXPECT_TRUE(session.waitForText(QStringLiteral("caught INT"))) << session.text().toStdString();
     QTest::keyClick(session.view.get(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_TRUE(session.waitForText(QStringLiteral("caught TSTP")))
-        << session.text().toStdString();
+    EXPECT_TRUE(session.waitForText(QStringLiteral("caught TSTP"))) << session.text().toStdString();
 }
 
 TEST(TerminalSession, TheChildGetsNoDescriptorAboveTwo) {

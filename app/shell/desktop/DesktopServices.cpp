@@ -47,6 +47,25 @@ void DesktopPlatformServices::revealInFileManager(const QString& path,
                      });
 }
 
+bool DesktopPlatformServices::openLink(const QString& url) {
+    return QDesktopServices::openUrl(QUrl(url, QUrl::StrictMode));
+}
+
+void DesktopPlatformServices::showNotification(const QString& title, const QString& body) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.Notifications"),
+        QStringLiteral("/org/freedesktop/Notifications"),
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
+    // The body may be read as markup: the program's text is escaped.
+    call << QApplication::applicationDisplayName() << 0u << QString() << title
+         << body.toHtmlEscaped() << QStringList() << QVariantMap() << -1;
+    bus.asyncCall(call);
+}
+
 void DesktopPlatformServices::copyToClipboard(const QString& text) {
     QApplication::clipboard()->setText(text);
 }

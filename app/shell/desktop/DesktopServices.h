@@ -1,8 +1,9 @@
 #pragma once
 
 // The real desktop services behind the model's interfaces: files open with the desktop's
-// handler, reveal goes to the file manager over D-Bus, the clipboard is the system's, and the
-// run-manifest chooser is a QFileDialog.
+// handler, reveal goes to the file manager over D-Bus, the clipboard is the system's,
+// notifications go to the desktop's notification service over D-Bus, and the run-manifest
+// chooser is a QFileDialog.
 
 #include "model/PlatformServices.h"
 #include "model/ProjectChooser.h"
@@ -19,6 +20,9 @@ public:
     void revealInFileManager(const QString& path, std::function<void()> failed) override;
     void copyToClipboard(const QString& text) override;
     QString userFullName() const override;
+    bool openLink(const QString& url) override;
+    // org.freedesktop.Notifications.Notify, asynchronously; nothing when no service answers.
+    void showNotification(const QString& title, const QString& body) override;
 };
 
 class FileDialogProjectChooser final : public reelyard::ProjectChooser {

@@ -4,6 +4,7 @@
 #include "components/EmptyStage.h"
 #include "components/FocusRing.h"
 #include "components/StudioPanel.h"
+#include "pages/kit/ProjectFileAccess.h"
 #include "shell/keys/StudioKeys.h"
 #include "theme/StudioIcons.h"
 
@@ -18,7 +19,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QSysInfo>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -217,6 +220,8 @@ void PiRoom::sync() {
         });
         connect(m_model, &shellglass::TerminalModel::rendererHealthyChanged, this,
                 &PiRoom::updateHeader);
+        connect(m_model, &shellglass::TerminalModel::linkActivated, this, &PiRoom::openLink);
+        connect(m_model, &shellglass::TerminalModel::notificationRequested, this, &PiRoom::notify);
         // The keyboard comes only by a click or by the user's own request (the workspace's
         // walk, showing or restarting the room), never by a session that starts on its own.
         m_terminal->setFocusPolicy(Qt::ClickFocus);
@@ -240,6 +245,40 @@ void PiRoom::sync() {
         m_notice->show();
     }
     updateHeader();
+}
+
+void PiRoom::openLink(const QString& target) {
+    const QUrl url(target, QUrl::StrictMode);
+    if (!url.isValid()) {
+        return;
+    }
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+        scheme == QLatin1String("mailto")) {
+        m_studio.platformServices().openLink(url.toString(QUrl::FullyEncoded));
+        return;
+    }
+    // A file on this machine only; never a program.
+    const QString host = url.host();
+    if (scheme == QLatin1String("file") &&
+        (host.isEmpty() || host == QLatin1String("localhost") ||
+         host.compare(QSysInfo::machineHostName(), Qt::CaseInsensitive) == 0) &&
+        !url.path().isEmpty()) {
+        QUrl local = url;
+        local.setHost(QString());
+        pages::openProjectFile(m_studio, std::filesystem::path(local.toLocalFile().toStdString()),
+                               pages::FileUse::open);
+    }
+}
+
+void PiRoom::notify(const QString& title, const QString& body) {
+    if (window()->isActiveWindow()) {
+        return;
+    }
+    const QString summary = !title.isEmpty()                         ? title
+                            : m_model && !m_model->title().isEmpty() ? m_model->title()
+                                                                     : tr("Pi room");
+    m_studio.platformServices().showNotification(summary, body);
 }
 
 QString PiRoom::currentStatusText() const {

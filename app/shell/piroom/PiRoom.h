@@ -66,6 +66,11 @@ private:
     void sync();
     void updateHeader();
     void restart();
+    // A link the user Ctrl+clicked in the terminal: web and mail addresses to the desktop, a
+    // file by the studio's one rule, anything else nowhere.
+    void openLink(const QString& target);
+    // A program's notice, shown on the desktop while the studio's window is not in front.
+    void notify(const QString& title, const QString& body);
     bool overlayIsUp() const;
     void askBeforeEnding(std::function<void(bool)> reply);
 

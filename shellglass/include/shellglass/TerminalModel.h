@@ -28,6 +28,12 @@ signals:
     void titleChanged(const QString& title);
     void processExitedChanged(bool exited);
     void rendererHealthyChanged(bool healthy);
+    // The program asked for a desktop notification (OSC 9, OSC 777), at most one a second; the
+    // host decides whether and how to show it.
+    void notificationRequested(const QString& title, const QString& body);
+    // The user Ctrl+clicked a link the program printed (OSC 8); the host decides how to open
+    // it, if at all.
+    void linkActivated(const QString& url);
 
 private:
     QString title_;

@@ -41,6 +41,8 @@ public:
     qint64 processId() const;       // 0 before start and after a failed start
     int scrollOffset() const;       // lines scrolled back from the live screen
     void feedOutput(const char* bytes, qsizetype size); // as if the program had written it
+    QString
+    linkAt(QPoint position) const; // the target of the hyperlink shown there; empty for none
 
 protected:
     bool event(QEvent* event) override;
@@ -49,12 +51,14 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 

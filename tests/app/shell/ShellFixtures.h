@@ -74,8 +74,18 @@ public:
         revealed << path;
     }
     void copyToClipboard(const QString& text) override { copied << text; }
-    QStringList revealed;
-    QStringList copied;
+    bool openFile(const QString& path) override {
+        opened << path;
+        return true;
+    }
+    bool openLink(const QString& url) override {
+        links << url;
+        return true;
+    }
+    void showNotification(const QString& title, const QString& body) override {
+        notices << title + QStringLiteral(": ") + body;
+    }
+    QStringList revealed, opened, links, notices, copied;
 };
 
 // Cancels, as the default chooser does, and counts how often the open panel was asked for.

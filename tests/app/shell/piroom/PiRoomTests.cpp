@@ -344,4 +344,55 @@ TEST_F(PiRoomShell, ChangedSettingsEndARunningProgramOnlyWhenTheUserSaysSo) {
     }));
 }
 
+TEST_F(OpenFilm, PiRoomOpensLinksByTheStudiosRulesAndShowsNoticesWhenAway) {
+    PiRoom room(studio.model);
+    room.resize(520, 240);
+    room.show();
+    ASSERT_TRUE(waitUntil([&] { return room.terminal() != nullptr; }));
+    const std::filesystem::path film = dir.path() / "film";
+    const QString manifestUrl = QUrl::fromLocalFile(manifest()).toString();
+    const std::filesystem::path program = film / "run.sh";
+    dir.write("film/run.sh", "#!/bin/sh\n");
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    dir.write("film/open.desktop", "[Desktop Entry]\n");
+
+    struct Case {
+        QString target;
+        QStringList links;
+        QStringList opened;
+    };
+    const Case cases[] = {
+        {"https://example.com/a?b=c", {"https://example.com/a?b=c"}, {}},
+        {"http://example.com/", {"http://example.com/"}, {}},
+        {"mailto:ada@example.com", {"mailto:ada@example.com"}, {}},
+        {"ftp://example.com/file", {}, {}},
+        {"javascript:alert(1)", {}, {}},
+        {"not a url at all", {}, {}},
+        {manifestUrl, {}, {manifest()}},
+        {"file://localhost" + manifest(), {}, {manifest()}},
+        {"file://elsewhere.example.com" + manifest(), {}, {}},
+        {QUrl::fromLocalFile(q(program)).toString(), {}, {}},
+        {QUrl::fromLocalFile(q(film / "open.desktop")).toString(), {}, {}},
+        {QUrl::fromLocalFile(q(film / "missing.png")).toString(), {}, {}},
+    };
+    for (const Case& c : cases) {
+        studio.platform->links.clear();
+        studio.platform->opened.clear();
+        emit room.terminalModel()->linkActivated(c.target);
+        EXPECT_EQ(studio.platform->links, c.links) << c.target.toStdString();
+        EXPECT_EQ(studio.platform->opened, c.opened) << c.target.toStdString();
+    }
+    EXPECT_TRUE(studio.model.errorMessage().has_value()) << "a refused file says why";
+
+    QApplication::setActiveWindow(&room);
+    ASSERT_TRUE(waitUntil([&] { return room.isActiveWindow(); }));
+    emit room.terminalModel()->notificationRequested("Agent", "in front: not shown");
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !room.isActiveWindow(); }));
+    emit room.terminalModel()->notificationRequested("Agent", "Waiting for you");
+    emit room.terminalModel()->notificationRequested("", "No title");
+    EXPECT_EQ(studio.platform->notices,
+              (QStringList{"Agent: Waiting for you", "Pi room: No title"}));
+}
+
 } // namespace
