@@ -704,6 +704,42 @@ TEST_F(KeyboardWindow, AControlHalfOutOfViewTakesNoKeyAndNoSectionKeyGivesItTheK
     EXPECT_EQ(pageArea()->verticalScrollBar()->value(), 0);
 }
 
+// A copy of the rich film whose plan holds `count` shots, each its first shot under its own id.
+std::filesystem::path makeFilmOfShots(const std::filesystem::path& folder, int count) {
+    std::filesystem::copy(REELYARD_FIXTURES_DIR "/projects/rich", folder,
+                          std::filesystem::copy_options::recursive);
+    const auto file = folder / "production-plan.json";
+    std::ifstream in(file);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t open = text.find('[', text.find("\"shots\""));
+    const std::size_t first = text.find('{', open);
+    std::size_t end = first;
+    for (int depth = 0; end < text.size(); ++end) {
+        depth += text[end] == '{' ? 1 : text[end] == '}' ? -1 : 0;
+        if (depth == 0) {
+            break;
+        }
+    }
+    std::size_t close = end;
+    for (int depth = 1; close < text.size() && depth > 0;) {
+        ++close;
+        depth += text[close] == '[' ? 1 : text[close] == ']' ? -1 : 0;
+    }
+    const std::string shot = text.substr(first, end + 1 - first);
+    const std::string id = "\"id\": \"S01\"";
+    std::string shots;
+    for (int i = 1; i <= count; ++i) {
+        std::string copy = shot;
+        char name[32];
+        std::snprintf(name, sizeof name, "\"id\": \"S%04d\"", i);
+        copy.replace(copy.find(id), id.size(), name);
+        shots += (i > 1 ? ",\n" : "") + copy;
+    }
+    text.replace(first, close - first, shots + "\n  ");
+    std::ofstream(file, std::ios::trunc) << text;
+    return folder / "run.json";
+}
+
 // Wherever a section key leaves the keyboard, it is on the page's first control when that shows
 // whole at the page's top, and on the page itself only when it does not.
 TEST_F(KeyboardWindow, ASectionKeyGivesTheKeyboardToAFirstControlThatShowsWhole) {
@@ -717,17 +753,15 @@ TEST_F(KeyboardWindow, ASectionKeyGivesTheKeyboardToAFirstControlThatShowsWhole)
         return nullptr;
     };
     int given = 0;
-    for (const QSize size :
-         {StudioMainWindow::defaultWindowSize, StudioMainWindow::minimumWindowSize,
-          QSize(1920, 1080), QSize(1300, 860)}) {
+    const auto check = [&](QSize size, const char* film) {
         window->resize(size);
         settle();
         for (std::size_t i = 0; i < reelyard::allStudioSections.size(); ++i) {
             QTest::mouseClick(terminal(), Qt::LeftButton);
             press(Qt::Key(Qt::Key_1 + int(i)), Qt::ControlModifier);
             settle();
-            const std::string what = std::to_string(size.width()) + "x" +
-                                     std::to_string(size.height()) + " " +
+            const std::string what = std::string(film) + " at " + std::to_string(size.width()) +
+                                     "x" + std::to_string(size.height()) + " " +
                                      reelyard::rawValue(model.section()).toStdString();
             QWidget* first = firstOfPage();
             ASSERT_NE(first, nullptr) << what;
@@ -741,8 +775,21 @@ TEST_F(KeyboardWindow, ASectionKeyGivesTheKeyboardToAFirstControlThatShowsWhole)
                     << what << ": " << stop(focus()).toStdString();
             }
         }
+    };
+    for (const QSize size :
+         {StudioMainWindow::defaultWindowSize, StudioMainWindow::minimumWindowSize,
+          QSize(1920, 1080), QSize(1300, 860)}) {
+        check(size, "rich");
     }
     EXPECT_GT(given, 8);
+    // A long film's pages take longer to lay out.
+    model.openProject(q(makeFilmOfShots(dir.path() / "long", 2000)), true);
+    ASSERT_TRUE(shelltest::waitLoaded(model));
+    ASSERT_EQ(model.errorMessage(), std::nullopt);
+    ASSERT_EQ(model.snapshot()->productionPlan->shots.size(), 2000u);
+    ASSERT_TRUE(waitUntil([&] { return terminal() != nullptr; }));
+    settle();
+    check(StudioMainWindow::defaultWindowSize, "2,000 shots");
 }
 
 // A menu opened with the mouse and closed with Escape leaves the keyboard where it was.
