@@ -12,8 +12,21 @@
 #include "pages/kit/ArtifactLookup.h"
 #include "theme/StudioText.h"
 
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
+
+namespace {
+
+// Ctrl+Return in a note sends its form, as in a mail or chat client; plain Return stays a line
+// break.
+bool isSend(const QKeyEvent* key) {
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+           (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+}
+
+} // namespace
 
 ShotInspector::ShotInspector(reelyard::StudioModel& studio, QWidget* parent,
                              ArtifactImageLoader* loader)
@@ -63,7 +76,24 @@ ShotInspector::ShotInspector(reelyard::StudioModel& studio, QWidget* parent,
         }
     });
     connect(&studio, &reelyard::StudioModel::isBusyChanged, this, &ShotInspector::updateEnabled);
+    m_editor->editor()->installEventFilter(this);
     updateEnabled();
+}
+
+bool ShotInspector::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (watched == m_editor->editor() &&
+        (type == QEvent::ShortcutOverride || type == QEvent::KeyPress) &&
+        isSend(static_cast<QKeyEvent*>(event))) {
+        // The note's own key, never the window's approve behind it.
+        event->accept();
+        if (type == QEvent::KeyPress && !static_cast<QKeyEvent*>(event)->isAutoRepeat() &&
+            m_reroll->isEnabled() && m_reroll->isVisible()) {
+            m_reroll->click();
+        }
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QString ShotInspector::note() const {

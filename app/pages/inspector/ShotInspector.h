@@ -2,8 +2,9 @@
 
 // The inspector of the selected shot: its keyframe, its planned facts, its motion prompt and
 // the targeted reroll (a note and "Prepare reroll", enabled while the note is more than white
-// space and the studio is idle). It shows whichever shot it is given, updating in place; the
-// note of each shot is kept by the inspector column, which hands it back with the shot.
+// space and the studio is idle; Ctrl+Return in the note presses it). It shows whichever shot it is
+// given, updating in place; the note of each shot is kept by the inspector column, which hands it
+// back with the shot.
 
 #include <reelbase/ZuzaProjectLoader.h>
 
@@ -45,6 +46,9 @@ public:
 
 signals:
     void noteEdited(const QString& shotId, const QString& note);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void updateEnabled();

@@ -1,9 +1,12 @@
 #include "shell/window/StudioMainWindow.h"
 
+#include "shell/keys/WindowKeyGuard.h"
 #include "shell/settings/StudioSettingsWindow.h"
 #include "shell/window/ActionFocusKeeper.h"
+#include "shell/window/StudioAlert.h"
 #include "shell/window/StudioMenus.h"
 #include "shell/window/StudioRootView.h"
+#include "shell/window/StudioSheetHost.h"
 #include "shell/workspace/StudioWorkspaceView.h"
 #include "theme/StudioTheme.h"
 
@@ -22,7 +25,13 @@ StudioMainWindow::StudioMainWindow(reelyard::StudioModel& studio, StudioSlots sc
     if (windowTitle().isEmpty()) {
         setWindowTitle(QStringLiteral("Reelyard"));
     }
-    new ActionFocusKeeper(studio, this, m_root->alert());
+    new ActionFocusKeeper(studio, this, m_root->alert(), [this] {
+        if (m_root->isShowingWorkspace()) {
+            m_root->workspace()->focusPageArea();
+        }
+    });
+    new WindowKeyGuard(
+        this, [this] { return m_root->sheet()->isPresented() || m_root->alert()->isPresented(); });
     connect(m_menus, &StudioMenus::settingsRequested, this, &StudioMainWindow::showSettings);
     connect(m_menus, &StudioMenus::sectionChosen, this, [this] {
         if (m_root->isShowingWorkspace()) {

@@ -4,8 +4,11 @@
 #include "theme/StudioTheme.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QWidget>
 
 using reelyard::StudioModel;
@@ -23,7 +26,7 @@ StudioMenus::State StudioMenus::stateFor(bool hasProject, bool isBusy,
 }
 
 StudioMenus::StudioMenus(StudioModel& studio, QMenuBar* bar, QWidget* window)
-    : QObject(bar), m_studio(studio) {
+    : QObject(bar), m_studio(studio), m_bar(bar) {
     auto add = [window](QMenu* menu, const QString& title, QList<QKeySequence> keys) {
         QAction* action = menu->addAction(title);
         action->setShortcuts(keys);
@@ -32,35 +35,31 @@ StudioMenus::StudioMenus(StudioModel& studio, QMenuBar* bar, QWidget* window)
         window->addAction(action);
         return action;
     };
-    auto ctrl = [](int key) { return QKeySequence(Qt::CTRL | key); };
 
     QPalette barPalette = Studio::menuPalette();
     barPalette.setColor(QPalette::Window, Studio::color(Studio::Role::Backdrop));
     bar->setPalette(barPalette);
-    auto menu = [bar](const QString& title) {
+    auto menu = [this, bar](const QString& title) {
         QMenu* m = bar->addMenu(title);
         m->setPalette(Studio::menuPalette());
+        m->installEventFilter(this);
         return m;
     };
     QMenu* file = menu(tr("&File"));
-    m_newZuza = add(file, tr("New Zuza\u2026"), {ctrl(Qt::Key_N)});
-    m_openZuza = add(file, tr("Open Zuza\u2026"), {ctrl(Qt::Key_O)});
+    m_newZuza = add(file, tr("New Zuza\u2026"), {StudioKeys::newFilm()});
+    m_openZuza = add(file, tr("Open Zuza\u2026"), {StudioKeys::openFilm()});
     file->addSeparator();
     m_settings = add(file, tr("Settings\u2026"), {StudioKeys::settings()});
     m_settings->setMenuRole(QAction::PreferencesRole);
     file->addSeparator();
-    m_quit = add(file, tr("Quit"), {ctrl(Qt::Key_Q)});
+    m_quit = add(file, tr("Quit"), {StudioKeys::quit()});
     m_quit->setMenuRole(QAction::QuitRole);
 
     QMenu* production = menu(tr("&Production"));
-    m_refresh = add(production, tr("Refresh Project"), {ctrl(Qt::Key_R)});
-    m_approve =
-        add(production, tr("Approve Current Gate"), {ctrl(Qt::Key_Return), ctrl(Qt::Key_Enter)});
-    m_advance = add(production, tr("Advance to Next Gate"),
-                    {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Return),
-                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Enter)});
-    m_review =
-        add(production, tr("Run Studio Review"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)});
+    m_refresh = add(production, tr("Refresh Project"), {StudioKeys::refresh()});
+    m_approve = add(production, tr("Approve Current Gate"), StudioKeys::approve());
+    m_advance = add(production, tr("Advance to Next Gate"), StudioKeys::advance());
+    m_review = add(production, tr("Run Studio Review"), {StudioKeys::review()});
     production->addSeparator();
     m_verify = add(production, tr("Verify Storyreel Handoff"), {});
     m_push = add(production, tr("Push to Storyreel"), {});
@@ -123,4 +122,22 @@ void StudioMenus::sync() {
     }
     m_piRoom->setText(m_state.piRoomTitle);
     m_inspector->setText(m_state.inspectorTitle);
+}
+
+bool StudioMenus::eventFilter(QObject* watched, QEvent* event) {
+    // A menu the mouse opened and Escape closes gives the keyboard back to where it was, as a
+    // click beside it does; only one the keyboard opened (Alt, F10) goes back to the menu bar,
+    // which holds the keyboard then.
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && !m_bar->hasFocus()) {
+        if (auto* menu = qobject_cast<QMenu*>(watched)) {
+            const QPointer<QWidget> back = m_bar->window()->focusWidget();
+            menu->hide();
+            if (back && !QApplication::focusWidget()) {
+                back->setFocus(Qt::PopupFocusReason);
+            }
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }

@@ -47,6 +47,9 @@ public:
     QAction* inspector() const { return m_inspector; }
     QAction* go(int position) const { return m_go.at(std::size_t(position)); }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     void settingsRequested();
     // A "Go" item switched the page: the keyboard goes with it.
@@ -56,6 +59,7 @@ private:
     void sync();
 
     reelyard::StudioModel& m_studio;
+    QMenuBar* m_bar;
     State m_state;
     QAction* m_newZuza;
     QAction* m_openZuza;

@@ -67,8 +67,13 @@ StudioWorkspaceView::StudioWorkspaceView(reelyard::StudioModel& studio, StudioSl
         }
     });
     connect(&studio, &M::terminalVisibleChanged, this, [this] {
-        if (syncPiRoom(false)) {
+        QWidget* focus = QApplication::focusWidget();
+        const bool hadKeys = m_piRoom && focus && m_piRoom->isAncestorOf(focus);
+        const bool built = syncPiRoom(false);
+        if (built) {
             focusPiRoom(); // the user showed it
+        } else if (hadKeys && !m_studio.terminalVisible()) {
+            focusPage(); // not the next stop Qt finds, at the top of the window
         }
     });
     connect(&studio, &M::terminalSessionIdChanged, this, [this] { syncPiRoom(true); });
@@ -554,6 +559,9 @@ void StudioWorkspaceView::givePageTheKeyboard(bool firstControl) {
     if (!m_pages || m_studio.showCreateZuza() || m_studio.errorMessage()) {
         return;
     }
+    // A page just made, or just handed its film, lays itself out on the next turn of the event
+    // loop: judged before, its first control would still stand where the layout has not put it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const auto byPlace = stopsByPlace();
     const QList<QWidget*>& stops = byPlace[std::size_t(Place::page)];
     // The page opens at its top, its headline first: its first control takes the keyboard only

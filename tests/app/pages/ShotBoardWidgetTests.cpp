@@ -136,8 +136,6 @@ TEST_F(ShotBoard, ArrowsMoveTheKeyboardByRowAndColumnAndTheSelectionFollows) {
     QApplication::setActiveWindow(&board);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&board, shelltest::kHangGuardMs));
     ASSERT_EQ(board.grid()->columnCount(board.grid()->width()), 3);
-    QTest::mouseClick(card(0), Qt::LeftButton, {}, QPoint(40, 40));
-    ASSERT_TRUE(card(0)->hasFocus());
     const struct {
         Qt::Key key;
         int lands;
@@ -146,18 +144,26 @@ TEST_F(ShotBoard, ArrowsMoveTheKeyboardByRowAndColumnAndTheSelectionFollows) {
         {Qt::Key_Up, 2},    {Qt::Key_Down, 5}, {Qt::Key_Right, 5}, {Qt::Key_Up, 2},
     };
     const char* const ids[] = {"S01", "S02", "S03", "S04", "S05", "S06"};
-    for (const auto& step : steps) {
-        const QString name = QKeySequence(step.key).toString() + " to " + ids[step.lands];
-        QTest::keyClick(QApplication::focusWidget(), step.key);
+    // The keypad's arrows, as they come with NumLock off, move as the arrows do.
+    for (const Qt::KeyboardModifiers pad : {Qt::NoModifier, Qt::KeypadModifier}) {
+        board.scrollArea()->verticalScrollBar()->setValue(0);
         settle();
-        ASSERT_NE(card(step.lands), nullptr) << name.toStdString();
-        EXPECT_TRUE(card(step.lands)->hasFocus()) << name.toStdString();
-        EXPECT_EQ(model().selectedShotId(), QString::fromLatin1(ids[step.lands]))
-            << name.toStdString();
-        QWidget* viewport = board.scrollArea()->viewport();
-        const QRect shown(card(step.lands)->mapTo(viewport, QPoint(0, 0)),
-                          card(step.lands)->size());
-        EXPECT_TRUE(viewport->rect().contains(shown)) << name.toStdString() << " is in view";
+        QTest::mouseClick(card(0), Qt::LeftButton, {}, QPoint(40, 40));
+        ASSERT_TRUE(card(0)->hasFocus());
+        for (const auto& step : steps) {
+            const QString name = QKeySequence(step.key).toString() + " to " + ids[step.lands] +
+                                 (pad ? " on the keypad" : "");
+            QTest::keyClick(QApplication::focusWidget(), step.key, pad);
+            settle();
+            ASSERT_NE(card(step.lands), nullptr) << name.toStdString();
+            EXPECT_TRUE(card(step.lands)->hasFocus()) << name.toStdString();
+            EXPECT_EQ(model().selectedShotId(), QString::fromLatin1(ids[step.lands]))
+                << name.toStdString();
+            QWidget* viewport = board.scrollArea()->viewport();
+            const QRect shown(card(step.lands)->mapTo(viewport, QPoint(0, 0)),
+                              card(step.lands)->size());
+            EXPECT_TRUE(viewport->rect().contains(shown)) << name.toStdString() << " is in view";
+        }
     }
 }
 

@@ -38,6 +38,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
@@ -647,11 +648,238 @@ TEST_F(KeyboardWindow, BelowTheSizeThePlacesAskForTheyShareItNoneDrawnOverAnothe
 TEST_F(KeyboardWindow, CtrlQQuitsFromTheSettingsWindowToo) {
     window->showSettings();
     QPointer<StudioSettingsWindow> settings = window->settingsWindow();
+    // The main window's own Quit would match the key while it is the active window.
+    QApplication::setActiveWindow(settings);
     ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+    ASSERT_EQ(QApplication::activeWindow(), settings.data());
     auto* field = settings->findChild<QLineEdit*>();
     field->setFocus();
     QTest::keySequence(field, QKeySequence(Qt::CTRL | Qt::Key_Q));
     EXPECT_FALSE(window->isVisible());
+}
+
+// A control cut by the edge of its view counts as out of view: a key aimed at it only brings it
+// into view, and a section key leaves the keyboard on the page instead.
+TEST_F(KeyboardWindow, AControlHalfOutOfViewTakesNoKeyAndNoSectionKeyGivesItTheKeyboard) {
+    window->resize(StudioMainWindow::minimumWindowSize);
+    model.setSection(StudioSection::overview);
+    settle();
+    QWidget* approve = window->findChild<NextMoveCard*>()->button();
+    approve->setFocus(Qt::TabFocusReason);
+    QScrollArea* area = pageArea();
+    ASSERT_NE(area, nullptr);
+    const int top = approve->mapTo(area->widget(), QPoint(0, 0)).y();
+    for (const int showing : {approve->height() / 2, approve->height() - 2}) {
+        // Its top `showing` pixels above the view's lower edge.
+        area->verticalScrollBar()->setValue(top + showing - area->viewport()->height());
+        settle();
+        const QRect shown(approve->mapTo(area->viewport(), QPoint(0, 0)), approve->size());
+        ASSERT_TRUE(area->viewport()->rect().intersects(shown)) << showing;
+        ASSERT_FALSE(shownWhole(approve)) << showing;
+        press(Qt::Key_Space);
+        EXPECT_FALSE(model.isBusy()) << "a control " << showing << " px in view approved the gate";
+        EXPECT_TRUE(shownWhole(approve)) << "it shows where the keyboard is instead";
+    }
+
+    // A window whose page shows the first control's top but not its foot.
+    window->setMinimumSize(1, 1);
+    int cut = 0;
+    for (int height = 1300; height > 300 && !cut; height -= 3) {
+        window->resize(StudioMainWindow::minimumWindowSize.width(), height);
+        model.setSection(StudioSection::story);
+        model.setSection(StudioSection::overview);
+        settle();
+        approve = window->findChild<NextMoveCard*>()->button();
+        const QRect shown(approve->mapTo(pageArea()->viewport(), QPoint(0, 0)), approve->size());
+        const QRect view = pageArea()->viewport()->rect();
+        if (view.intersects(shown) && !view.contains(shown)) {
+            cut = height;
+        }
+    }
+    ASSERT_NE(cut, 0) << "no window height cuts the first control";
+    QTest::mouseClick(terminal(), Qt::LeftButton);
+    press(Qt::Key_2, Qt::ControlModifier);
+    press(Qt::Key_1, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(stop(focus()), QStringLiteral("page: scroll")) << "at a height of " << cut;
+    EXPECT_EQ(pageArea()->verticalScrollBar()->value(), 0);
+}
+
+// A copy of the rich film whose plan holds `count` shots, each its first shot under its own id.
+std::filesystem::path makeFilmOfShots(const std::filesystem::path& folder, int count) {
+    std::filesystem::copy(REELYARD_FIXTURES_DIR "/projects/rich", folder,
+                          std::filesystem::copy_options::recursive);
+    const auto file = folder / "production-plan.json";
+    std::ifstream in(file);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t open = text.find('[', text.find("\"shots\""));
+    const std::size_t first = text.find('{', open);
+    std::size_t end = first;
+    for (int depth = 0; end < text.size(); ++end) {
+        depth += text[end] == '{' ? 1 : text[end] == '}' ? -1 : 0;
+        if (depth == 0) {
+            break;
+        }
+    }
+    std::size_t close = end;
+    for (int depth = 1; close < text.size() && depth > 0;) {
+        ++close;
+        depth += text[close] == '[' ? 1 : text[close] == ']' ? -1 : 0;
+    }
+    const std::string shot = text.substr(first, end + 1 - first);
+    const std::string id = "\"id\": \"S01\"";
+    std::string shots;
+    for (int i = 1; i <= count; ++i) {
+        std::string copy = shot;
+        char name[32];
+        std::snprintf(name, sizeof name, "\"id\": \"S%04d\"", i);
+        copy.replace(copy.find(id), id.size(), name);
+        shots += (i > 1 ? ",\n" : "") + copy;
+    }
+    text.replace(first, close - first, shots + "\n  ");
+    std::ofstream(file, std::ios::trunc) << text;
+    return folder / "run.json";
+}
+
+// Wherever a section key leaves the keyboard, it is on the page's first control when that shows
+// whole at the page's top, and on the page itself only when it does not.
+TEST_F(KeyboardWindow, ASectionKeyGivesTheKeyboardToAFirstControlThatShowsWhole) {
+    window->setMinimumSize(1, 1);
+    const auto firstOfPage = [&]() -> QWidget* {
+        for (QWidget* w : workspace()->tabStops()) {
+            if (placeOf(w) == QStringLiteral("page")) {
+                return w;
+            }
+        }
+        return nullptr;
+    };
+    int given = 0;
+    const auto check = [&](QSize size, const char* film) {
+        window->resize(size);
+        settle();
+        for (std::size_t i = 0; i < reelyard::allStudioSections.size(); ++i) {
+            QTest::mouseClick(terminal(), Qt::LeftButton);
+            press(Qt::Key(Qt::Key_1 + int(i)), Qt::ControlModifier);
+            settle();
+            const std::string what = std::string(film) + " at " + std::to_string(size.width()) +
+                                     "x" + std::to_string(size.height()) + " " +
+                                     reelyard::rawValue(model.section()).toStdString();
+            QWidget* first = firstOfPage();
+            ASSERT_NE(first, nullptr) << what;
+            ASSERT_EQ(pageArea() ? pageArea()->verticalScrollBar()->value() : 0, 0) << what;
+            if (!qobject_cast<QScrollArea*>(first) && shownWhole(first)) {
+                EXPECT_EQ(focus(), first) << what << ": " << stop(focus()).toStdString();
+                ++given;
+            } else {
+                EXPECT_EQ(placeOf(focus()), QStringLiteral("page")) << what;
+                EXPECT_TRUE(qobject_cast<QScrollArea*>(focus()) || focus() == first)
+                    << what << ": " << stop(focus()).toStdString();
+            }
+        }
+    };
+    for (const QSize size :
+         {StudioMainWindow::defaultWindowSize, StudioMainWindow::minimumWindowSize,
+          QSize(1920, 1080), QSize(1300, 860)}) {
+        check(size, "rich");
+    }
+    EXPECT_GT(given, 8);
+    // A long film's pages take longer to lay out.
+    model.openProject(q(makeFilmOfShots(dir.path() / "long", 2000)), true);
+    ASSERT_TRUE(shelltest::waitLoaded(model));
+    ASSERT_EQ(model.errorMessage(), std::nullopt);
+    ASSERT_EQ(model.snapshot()->productionPlan->shots.size(), 2000u);
+    ASSERT_TRUE(waitUntil([&] { return terminal() != nullptr; }));
+    settle();
+    check(StudioMainWindow::defaultWindowSize, "2,000 shots");
+}
+
+// A menu opened with the mouse and closed with Escape leaves the keyboard where it was.
+TEST_F(KeyboardWindow, EscapeOutOfAMenuTheMouseOpenedGivesTheKeyboardBack) {
+    QTest::mouseClick(terminal(), Qt::LeftButton);
+    ASSERT_TRUE(terminal()->hasFocus());
+    QMenuBar* bar = window->menuBar();
+    QAction* fileMenu = bar->actions().first();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(fileMenu).center());
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activePopupWidget() != nullptr; }));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    // The offscreen platform makes the closed menu its active window a moment later; the
+    // window's own focus is what it gives back once active again.
+    EXPECT_EQ(window->focusWidget(), terminal()) << stop(window->focusWidget()).toStdString();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    EXPECT_FALSE(bar->hasFocus()) << "the menu bar kept the keyboard";
+    EXPECT_TRUE(terminal()->hasFocus()) << stop(focus()).toStdString();
+    KeyCounter program(terminal());
+    press(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "Return opened a menu";
+    EXPECT_EQ(program.presses, 1) << "the program has the Return";
+}
+
+// Hiding the Pi room while its terminal has the keyboard hands it to the page, not to the next
+// stop Qt would find at the top of the window.
+TEST_F(KeyboardWindow, HidingThePiRoomFromItsTerminalGivesTheKeyboardToThePage) {
+    for (const bool byKey : {true, false}) {
+        model.setTerminalVisible(true);
+        ASSERT_TRUE(waitUntil([&] { return terminal() != nullptr; }));
+        settle();
+        QTest::mouseClick(terminal(), Qt::LeftButton);
+        ASSERT_TRUE(terminal()->hasFocus());
+        if (byKey) {
+            press(Qt::Key_J, Qt::ControlModifier | Qt::ShiftModifier);
+        } else {
+            QTest::mouseClick(
+                qobject_cast<WorkspaceToolbar*>(workspace()->toolbar())->piRoomButton(),
+                Qt::LeftButton);
+        }
+        settle();
+        ASSERT_FALSE(model.terminalVisible());
+        EXPECT_EQ(placeOf(focus()), QStringLiteral("page"))
+            << (byKey ? "Ctrl+Shift+J: " : "the toolbar: ") << stop(focus()).toStdString();
+    }
+}
+
+// The next move's button hands the keyboard on only to a control that would do again what the
+// user pressed it for: once it says "Advance" a second Return runs nothing.
+TEST_F(KeyboardWindow, AfterAnActionThatChangesTheNextMoveARepeatedReturnRunsNothing) {
+    // The approval the stand-in records also approves picture lock in the film's file.
+    const auto file = dir.path() / "film/film-project.json";
+    std::ifstream in(file);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto at = text.find(R"("status": "pending")", text.find(R"("picture-lock")"));
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, std::string(R"("status": "pending")").size(), R"("status": "approved")");
+    const auto approved = dir.write("approved.json", text);
+    ScopedEnv rewrite("FAKE_VORN_FILM_TOOLS_REWRITE", file.string());
+    ScopedEnv from("FAKE_VORN_FILM_TOOLS_REWRITE_FROM", approved.string());
+    ScopedEnv record("FAKE_RECORD", (dir.path() / "record").string());
+
+    model.setSection(StudioSection::overview);
+    settle();
+    QPointer<QWidget> button = window->findChild<NextMoveCard*>()->button();
+    const QString before = qobject_cast<QAbstractButton*>(button.data())->text();
+    button->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !model.isBusy(); }));
+    ASSERT_TRUE(shelltest::waitLoaded(model));
+    settle();
+    button = window->findChild<NextMoveCard*>()->button();
+    ASSERT_NE(qobject_cast<QAbstractButton*>(button.data())->text(), before)
+        << "the next move stayed the same";
+    EXPECT_NE(focus(), button.data());
+    EXPECT_EQ(placeOf(focus()), QStringLiteral("page")) << stop(focus()).toStdString();
+    press(Qt::Key_Return);
+    press(Qt::Key_Space);
+    EXPECT_FALSE(model.isBusy()) << "a repeated key ran the next move";
+    ASSERT_TRUE(waitUntil([&] { return !model.isBusy(); }));
+    std::size_t runs = 0;
+    for (const auto& run : reelyard::testing::readFakeRecords(dir.path() / "record")) {
+        const auto args = run.arguments();
+        runs += !args.empty() && args[0] != "agent" && args[0] != "status";
+    }
+    EXPECT_EQ(runs, 1u) << "the approval only";
 }
 
 TEST(StartUp, TheKeyboardStartsOnThePageWhereSpaceDoesNothing) {
