@@ -198,8 +198,9 @@ void ScreenModel::settle() {
         settle += "\x1b[" + pen.substr(from, to - from) + "m";
         from = to + 1;
     }
+    // A cursor restored with nothing saved has no shape libvterm reports, and does not blink.
     if (!style.empty())
-        settle += "\x1b[" + style + " q";
+        settle += "\x1b[" + (style == "0" ? std::string("2") : style) + " q";
     settle += visible ? "\x1b[?25h" : "\x1b[?25l";
     if (origin)
         settle += "\x1b[?6h";
