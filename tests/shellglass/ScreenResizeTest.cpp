@@ -195,16 +195,18 @@ TEST(ScreenResize, ASmallerScreenKeepsCursorPenAndWhatWasSaved) {
 // libvterm restores a cursor never saved as hidden, not blinking and of no shape; a smaller
 // screen leaves it so.
 TEST(ScreenResize, ACursorRestoredWithNothingSavedKeepsItsLook) {
-    ScreenModel model(24, 80);
-    model.onInput = [](const char*, size_t) {};
-    model.feed("\0338", 2);
-    const bool visible = model.cursorVisible();
-    const bool blinks = model.cursorBlinks();
-    const ScreenModel::CursorShape shape = model.cursorShape();
-    model.resize(20, 60);
-    EXPECT_EQ(model.cursorVisible(), visible);
-    EXPECT_EQ(model.cursorBlinks(), blinks);
-    EXPECT_EQ(model.cursorShape(), shape);
+    for (const QByteArray& output : {QByteArray("\0338"), QByteArray("\0338\x1b[?12h")}) {
+        ScreenModel model(24, 80);
+        model.onInput = [](const char*, size_t) {};
+        model.feed(output.constData(), static_cast<size_t>(output.size()));
+        const bool visible = model.cursorVisible();
+        const bool blinks = model.cursorBlinks();
+        const ScreenModel::CursorShape shape = model.cursorShape();
+        model.resize(20, 60);
+        EXPECT_EQ(model.cursorVisible(), visible) << output.constData();
+        EXPECT_EQ(model.cursorBlinks(), blinks) << output.constData();
+        EXPECT_EQ(model.cursorShape(), shape) << output.constData();
+    }
 }
 
 // A smaller screen drops the margins, a larger one keeps them, and either keeps origin mode.
