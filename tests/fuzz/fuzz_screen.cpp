@@ -105,6 +105,7 @@ public:
         vterm_screen_reset(screen_, 1);
     }
     ~Witness() { vterm_free(vt_); }
+    bool following() const { return following_; }
     Witness(const Witness&) = delete;
     Witness& operator=(const Witness&) = delete;
 
@@ -460,6 +461,11 @@ void checkResized(const Settings& before, const Settings& after, int oldRows, in
         differs("a larger screen changes the side margins", after.left, after.right);
 }
 
+struct {
+    int inputs = 0;
+    int toTheEnd = 0;
+} followed;
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -526,5 +532,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             flush();
     }
     flush();
+    followed.inputs += 1;
+    followed.toTheEnd += witness.following() ? 1 : 0;
+    return 0;
+}
+
+// With FUZZ_SCREEN_COUNT set, says at exit how many inputs the witness followed to the end:
+// scripts/test holds the seeds to a least number, so a witness that stops early shows.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    if (std::getenv("FUZZ_SCREEN_COUNT"))
+        std::atexit([] {
+            std::fprintf(stderr, "fuzz_screen: the witness followed %d of %d inputs to the end\n",
+                         followed.toTheEnd, followed.inputs);
+        });
     return 0;
 }

@@ -180,9 +180,18 @@ std::string text(Random& random, Size size) {
         return letters(random, 1 + below(random, 12));
     case 1:
         return letters(random, 7 + below(random, 2 * size.columns));
-    case 2: { // up to the last column, from the left edge, then a mark or not
-        std::string out = "\r" + letters(random, size.columns - below(random, 2));
-        if (chance(random, 60))
+    case 2: { // to the last column from the left edge, after a narrow character or not,
+              // then a mark or not
+        std::string out = "\r";
+        int width = 0;
+        if (chance(random, 60)) {
+            out += utf8(pick(random, {char32_t{0x2502}, char32_t{0xe9}, char32_t{0x2500},
+                                      char32_t{0x416}})) +
+                   " ";
+            width = 2;
+        }
+        out += letters(random, std::max(size.columns - width - below(random, 2), 1));
+        if (chance(random, 70))
             out += utf8(pick(random, kMarks));
         return out;
     }
