@@ -6,6 +6,8 @@
 // - libvterm's own screen layer, fed every byte the second model hands its libvterm (so what
 //   the guard changes or adds, the resize mend included, reaches both alike), whose cursor
 //   must be on the screen too.
+// Around each resize both models report their modes, pen and margins (DECRQM, DECRQSS) and the
+// cursor's look: a resize keeps them all, but a smaller screen drops the margins.
 //
 // Input: two bytes for the first size (rows, columns), then program output. Inside it the
 // marker FF FE starts a command, which is not output:
@@ -13,7 +15,8 @@
 //   FF FE 'R' r c      ends the write and resizes to rows 2 + r % 79, columns 2 + c % 249;
 //   FF FE 'X' n        repeats the write so far up to 256 n bytes (at most 64 KiB);
 //   FF FE 'T' n        adds a run of n printable ASCII letters, from character n on.
-// Any other FF FE is output. Seeds are in seeds/fuzz_screen, words in screen.dict.
+// Any other FF FE is output. Seeds are in seeds/fuzz_screen, words in screen.dict; the mutator
+// (fuzz_screen_mutator.cpp) edits inputs as tokens of this form.
 #include "ScreenModel.h"
 #include "TerminalPalette.h"
 
