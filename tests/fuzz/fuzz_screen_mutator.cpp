@@ -174,27 +174,31 @@ constexpr char32_t kCharacters[] = {0xe9,    0x263a, 0x2502,  0x2500,  0x65e5, 0
                                     0x1100,  0x3000, 0xac00,  0x1f971, 0x0416, 0x05d0,  0x0627,
                                     0x1f1fa, 0x2764, 0x1f469, 0xfffd,  0x85,   0x9b};
 
+// Letters to the last column from the left edge, after a narrow character or not, then a mark
+// or not: where libvterm waits to wrap, and a mark must still join the last letter.
+std::string edgeRun(Random& random, Size size) {
+    std::string out = "\r";
+    int width = 0;
+    if (chance(random, 60)) {
+        out += utf8(pick(random,
+                         {char32_t{0x2502}, char32_t{0xe9}, char32_t{0x2500}, char32_t{0x416}})) +
+               " ";
+        width = 2;
+    }
+    out += letters(random, std::max(size.columns - width - (chance(random, 75) ? 0 : 1), 1));
+    if (chance(random, 75))
+        out += utf8(pick(random, kMarks));
+    return out;
+}
+
 std::string text(Random& random, Size size) {
     switch (below(random, 8)) {
     case 0: // short runs go through libvterm, longer ones are typed
         return letters(random, 1 + below(random, 12));
     case 1:
         return letters(random, 7 + below(random, 2 * size.columns));
-    case 2: { // to the last column from the left edge, after a narrow character or not,
-              // then a mark or not
-        std::string out = "\r";
-        int width = 0;
-        if (chance(random, 60)) {
-            out += utf8(pick(random, {char32_t{0x2502}, char32_t{0xe9}, char32_t{0x2500},
-                                      char32_t{0x416}})) +
-                   " ";
-            width = 2;
-        }
-        out += letters(random, std::max(size.columns - width - below(random, 2), 1));
-        if (chance(random, 70))
-            out += utf8(pick(random, kMarks));
-        return out;
-    }
+    case 2:
+        return edgeRun(random, size);
     case 3: { // the harness's run of letters
         std::string out = "\xff\xfeT";
         out += static_cast<char>(number(random, size.columns) & 0xff);
@@ -496,17 +500,17 @@ std::string token(Random& random, Size size) {
     case 11:
         return string(random);
     case 12:
-    case 13:
         return resize(random, size);
-    case 14:
+    case 13:
         // A write repeated to a few KiB, seldom to 64: each costs the run as many bytes.
         return chance(random, 85) ? std::string("\xff\xfeW")
                                   : std::string("\xff\xfeX") +
                                         static_cast<char>(chance(random, 95) ? 1 + below(random, 8)
                                                                              : below(random, 256));
+    case 14:
     case 15: // a table designated, then letters up to the edge and a mark
         return pick(random, {"\x1b(B", "\x1b(B\x1b[m", "\x1b)B\x0e", "\x1b*B\x1bn", "\x1b(0"}) +
-               text(random, size);
+               (chance(random, 70) ? edgeRun(random, size) : text(random, size));
     default:
         return aroundResize(random, size);
     }
