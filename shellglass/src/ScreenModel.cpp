@@ -206,8 +206,12 @@ void ScreenModel::settle() {
         settle += "\x1b[" + pen.substr(from, to - from) + "m";
         from = to + 1;
     }
-    if (!style.empty())
-        settle += "\x1b[" + style + " q";
+    // A cursor restored with nothing saved has no shape, which libvterm reports as 0 (steady)
+    // or -1 (blinking): put back as a block, as it is drawn.
+    if (!style.empty()) {
+        const int shape = std::atoi(style.c_str());
+        settle += "\x1b[" + std::to_string(shape < 1 ? shape + 2 : shape) + " q";
+    }
     settle += visible ? "\x1b[?25h" : "\x1b[?25l";
     if (origin)
         settle += "\x1b[?6h";

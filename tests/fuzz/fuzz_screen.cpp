@@ -7,6 +7,8 @@
 //   the guard changes or adds, the resize mend and clusters' stand-ins included, reaches both
 //   alike), whose cursor must be on the screen too. A cell holds a cluster's stand-in, in the
 //   models as in libvterm's screen, and its width is libvterm's for the stand-in.
+// Around each resize both models report their modes, pen and margins (DECRQM, DECRQSS) and the
+// cursor's look: a resize keeps them all, but a smaller screen drops the margins.
 //
 // Input: two bytes for the first size (rows, columns), then program output. Inside it the
 // marker FF FE starts a command, which is not output:
@@ -14,7 +16,8 @@
 //   FF FE 'R' r c      ends the write and resizes to rows 2 + r % 79, columns 2 + c % 249;
 //   FF FE 'X' n        repeats the write so far up to 256 n bytes (at most 64 KiB);
 //   FF FE 'T' n        adds a run of n printable ASCII letters, from character n on.
-// Any other FF FE is output. Seeds are in seeds/fuzz_screen, words in screen.dict.
+// Any other FF FE is output. Seeds are in seeds/fuzz_screen, words in screen.dict; the mutator
+// (fuzz_screen_mutator.cpp) edits inputs as tokens of this form.
 #include "ScreenModel.h"
 #include "TerminalPalette.h"
 
@@ -86,7 +89,7 @@ public:
     Witness(int rows, int columns) : palette_(shellglass::TerminalPalette::standard()) {
         vt_ = vterm_new(rows, columns);
         vterm_set_utf8(vt_, 1);
-        vterm_output_set_callback(vt_, [](const char*, size_t, void*) {}, nullptr);
+        vterm_output_set_callback(vt_, &Witness::output, this);
         state_ = vterm_obtain_state(vt_);
         screen_ = vterm_obtain_screen(vt_);
         vterm_screen_enable_altscreen(screen_, 1);
@@ -106,6 +109,7 @@ public:
         vterm_screen_reset(screen_, 1);
     }
     ~Witness() { vterm_free(vt_); }
+    bool following() const { return following_; }
     Witness(const Witness&) = delete;
     Witness& operator=(const Witness&) = delete;
 
@@ -195,8 +199,13 @@ public:
             for (int col = 0; col < columns; ++col) {
                 vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell);
                 if (!same(cell, col > 0 ? &before : nullptr, cells[static_cast<size_t>(col)],
-                          model.reverseVideo()))
+                          model.reverseVideo())) {
+                    if (stitchedAtSideMargin(cell, col)) {
+                        following_ = false;
+                        return;
+                    }
                     differs("a cell differs from libvterm's screen", row, col);
+                }
                 before = cell;
             }
         }
@@ -283,6 +292,30 @@ private:
         return (columns - 1 - cursor.col) % 2 == 0 && cursor.col + count >= columns;
     }
 
+    static void output(const char* bytes, size_t count, void* user) {
+        if (std::string* answer = static_cast<Witness*>(user)->answer_)
+            answer->append(bytes, count);
+    }
+
+    // A scroll inside side margins moves half of a wide glyph across the margin, and
+    // libvterm's screen may then show the first half of one and the second half of another,
+    // which it reads as one glyph; the model blanks both halves.
+    bool stitchedAtSideMargin(const VTermScreenCell& cell, int col) const {
+        if (cell.width != 2)
+            return false;
+        std::string answer;
+        answer_ = &answer;
+        vterm_input_write(vt_, "\x1bP$qs\x1b\\", 7);
+        answer_ = nullptr;
+        int left = 0;
+        int right = 0;
+        const size_t at = answer.find("1$r");
+        if (at == std::string::npos ||
+            std::sscanf(answer.c_str() + at + 3, "%d;%ds", &left, &right) != 2)
+            return false;
+        return col + 1 == left - 1 || col + 1 == right;
+    }
+
     static int popLine(int columns, VTermScreenCell* cells, void* user) {
         auto* self = static_cast<Witness*>(user);
         if (self->nextPop_ >= self->popped_.size())
@@ -317,7 +350,8 @@ private:
     VTerm* vt_ = nullptr;
     VTermState* state_ = nullptr;
     VTermScreen* screen_ = nullptr;
-    bool following_ = true;
+    mutable bool following_ = true;
+    mutable std::string* answer_ = nullptr; // while asking libvterm
     std::vector<std::vector<Cell>> popped_;
     size_t nextPop_ = 0;
     bool poppedReversed_ = false;
@@ -348,6 +382,93 @@ void check(ScreenModel& model, ScreenModel& reference, const Witness& witness) {
     model.lineText(cursor.row);
     witness.compare(reference);
 }
+
+// What a program set that libvterm reports: modes, pen, protection and the margins, and the
+// cursor's look. A resize keeps all of it but the margins, which a smaller screen drops. Both models
+// are asked alike, so that they go on alike; the witness gets the requests and answers none.
+struct Settings {
+    std::string kept;
+    // libvterm reports a cursor restored with nothing saved as of no shape; the view draws a
+    // steady block, and that is what counts.
+    int shape = 0;
+    bool blinks = false;
+    bool visible = false;
+    bool alternate = false;
+    int top = 0, bottom = 0, left = 0, right = 0;
+};
+
+Settings settingsOf(ScreenModel& model, ScreenModel& reference) {
+    static const char kKept[] =
+        "\x1b[?1$p\x1b[?5$p\x1b[?6$p\x1b[?7$p\x1b[?25$p\x1b[?69$p\x1b[4$p"
+        "\x1b[?12$p\x1b[?2004$p\x1bP$qm\x1b\\\x1bP$q\"q\x1b\\";
+    static const char kMargins[] = "\x1bP$qr\x1b\\\x1bP$qs\x1b\\";
+    std::string answers[2][2];
+    ScreenModel* models[] = {&model, &reference};
+    for (int m = 0; m < 2; ++m) {
+        for (int kind = 0; kind < 2; ++kind) {
+            std::string& answer = answers[m][kind];
+            models[m]->onInput = [&answer](const char* bytes, size_t count) {
+                answer.append(bytes, count);
+            };
+            const char* request = kind == 0 ? kKept : kMargins;
+            models[m]->feed(request, std::strlen(request));
+        }
+        models[m]->onInput = [](const char*, size_t) {};
+    }
+    if (answers[0][0] != answers[1][0] || answers[0][1] != answers[1][1])
+        differs("typing changes what libvterm reports");
+    Settings settings;
+    settings.kept = answers[1][0];
+    settings.shape = static_cast<int>(reference.cursorShape());
+    settings.blinks = reference.cursorBlinks();
+    settings.visible = reference.cursorVisible();
+    settings.alternate = reference.altScreen();
+    // "1$r" top ";" bottom "r", then "1$r" left ";" right "s", in 7- or 8-bit controls.
+    const std::string& margins = answers[1][1];
+    const size_t rows = margins.find("1$r");
+    const size_t columns = margins.find("1$r", rows + 1);
+    if (rows == std::string::npos || columns == std::string::npos ||
+        std::sscanf(margins.c_str() + rows + 3, "%d;%dr", &settings.top, &settings.bottom) != 2 ||
+        std::sscanf(margins.c_str() + columns + 3, "%d;%ds", &settings.left, &settings.right) != 2)
+        differs("libvterm reports no margins");
+    return settings;
+}
+
+// After a resize from `before`: the same settings, margins dropped on a smaller screen and
+// kept on a larger one (where a bottom or right margin at the edge may stay with the edge:
+// libvterm keeps one set without a number so).
+void checkResized(const Settings& before, const Settings& after, int oldRows, int oldColumns,
+                  int rows, int columns) {
+    if (after.shape != before.shape || after.blinks != before.blinks ||
+        after.visible != before.visible || after.alternate != before.alternate)
+        differs("a resize changes the cursor's look or the screen in use");
+    if (after.kept != before.kept) {
+        for (const std::string* answers : {&before.kept, &after.kept}) {
+            for (const char c : *answers)
+                std::fputs(c == '\x1b' ? "\\e" : std::string(1, c).c_str(), stderr);
+            std::fputc('\n', stderr);
+        }
+        differs("a resize changes a mode or the pen");
+    }
+    if (rows < oldRows || columns < oldColumns) {
+        if (after.top != 1 || after.bottom != rows)
+            differs("a smaller screen keeps the top and bottom margins", after.top, after.bottom);
+        if (after.left != 1 || after.right != columns)
+            differs("a smaller screen keeps the side margins", after.left, after.right);
+        return;
+    }
+    if (after.top != before.top ||
+        (after.bottom != before.bottom && !(before.bottom == oldRows && after.bottom == rows)))
+        differs("a larger screen changes the top and bottom margins", after.top, after.bottom);
+    if (after.left != before.left ||
+        (after.right != before.right && !(before.right == oldColumns && after.right == columns)))
+        differs("a larger screen changes the side margins", after.left, after.right);
+}
+
+struct {
+    int inputs = 0;
+    int toTheEnd = 0;
+} followed;
 
 } // namespace
 
@@ -381,11 +502,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 flush();
                 const int rows = rowsOf(data[at + 3]);
                 const int columns = columnsOf(data[at + 4]);
+                const int oldRows = reference.rows();
+                const int oldColumns = reference.columns();
+                const Settings before = settingsOf(model, reference);
                 model.resize(rows, columns);
                 witness.resize(rows, columns, reference, model,
                                reference.scrollbackSize() - model.scrollbackSize());
                 reference.resize(rows, columns);
                 check(model, reference, witness);
+                checkResized(before, settingsOf(model, reference), oldRows, oldColumns, rows,
+                             columns);
                 at += 5;
                 continue;
             }
@@ -410,5 +536,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             flush();
     }
     flush();
+    followed.inputs += 1;
+    followed.toTheEnd += witness.following() ? 1 : 0;
+    return 0;
+}
+
+// With FUZZ_SCREEN_COUNT set, says at exit how many inputs the witness followed to the end:
+// scripts/test holds the seeds to a least number, so a witness that stops early shows.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    if (std::getenv("FUZZ_SCREEN_COUNT"))
+        std::atexit([] {
+            std::fprintf(stderr, "fuzz_screen: the witness followed %d of %d inputs to the end\n",
+                         followed.toTheEnd, followed.inputs);
+        });
     return 0;
 }

@@ -266,8 +266,8 @@ TEST(InputGuard, OutputSplitAcrossWritesReadsAsWhole) {
     }
 }
 
-// A string is cut at 4 KiB: a 100,000-byte title reaches the header as the first 4 KiB of the
-// string, which begins with the title's "2;".
+// A string is cut at 4 KiB: a 100,000-byte title reaches the header as the first 4,096 bytes
+// of the string less the title's "2;". Written out, so that a changed cap shows here.
 TEST(InputGuard, StringsAreCutAtFourKiB) {
     ScreenModel model(3, 20);
     QString title;
@@ -275,7 +275,7 @@ TEST(InputGuard, StringsAreCutAtFourKiB) {
                      [&](const QString& text) { title = text; });
     const QByteArray output = "\x1b]2;" + QByteArray(100000, 't') + "\x1b\\after";
     model.feed(output.constData(), static_cast<size_t>(output.size()));
-    EXPECT_EQ(title.size(), static_cast<qsizetype>(InputGuard::kMaxString) - 2);
+    EXPECT_EQ(title.size(), 4094);
     EXPECT_EQ(title.count(QLatin1Char('t')), title.size());
     EXPECT_EQ(model.lineText(0), QStringLiteral("after"));
 }

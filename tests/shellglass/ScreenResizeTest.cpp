@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace shellglass {
 namespace {
 
@@ -105,7 +104,8 @@ TEST(ScreenResize, NoPositionLandsOffASmallerScreen) {
         {"margins below the smaller screen, then scrolling at its foot",
          60,
          80,
-         {QByteArray("\x1b[50;60r"), Resize{40, 80}, QByteArray("\x1b[40;1H\n\n\x1bM\x1b[L\x1b[S")}},
+         {QByteArray("\x1b[50;60r"), Resize{40, 80},
+          QByteArray("\x1b[40;1H\n\n\x1bM\x1b[L\x1b[S")}},
         {"side margins right of the narrower screen, then inserting and scrolling",
          24,
          200,
@@ -189,6 +189,102 @@ TEST(ScreenResize, ASmallerScreenKeepsCursorPenAndWhatWasSaved) {
         EXPECT_TRUE(model.cursorVisible()) << c.name;
         EXPECT_TRUE(model.cursorBlinks()) << c.name;
         EXPECT_EQ(model.cursorShape(), ScreenModel::CursorShape::Block) << c.name;
+    }
+}
+
+// libvterm restores a cursor never saved as hidden, not blinking and of no shape; a smaller
+// screen leaves it so.
+TEST(ScreenResize, ACursorRestoredWithNothingSavedKeepsItsLook) {
+    for (const QByteArray& output : {QByteArray("\0338"), QByteArray("\0338\x1b[?12h")}) {
+        ScreenModel model(24, 80);
+        model.onInput = [](const char*, size_t) {};
+        model.feed(output.constData(), static_cast<size_t>(output.size()));
+        const bool visible = model.cursorVisible();
+        const bool blinks = model.cursorBlinks();
+        const ScreenModel::CursorShape shape = model.cursorShape();
+        model.resize(20, 60);
+        EXPECT_EQ(model.cursorVisible(), visible) << output.constData();
+        EXPECT_EQ(model.cursorBlinks(), blinks) << output.constData();
+        EXPECT_EQ(model.cursorShape(), shape) << output.constData();
+    }
+}
+
+// A smaller screen drops the margins, a larger one keeps them, and either keeps origin mode.
+TEST(ScreenResize, MarginsGoOnlyWithASmallerScreenAndOriginModeStays) {
+    struct Case {
+        const char* name;
+        int rows;
+        int columns;
+        std::vector<Step> steps;
+        std::vector<std::pair<int, QString>> lines; // row, text
+        VTermPos cursor;
+        bool origin = false; // DECRQM ?6 answers set
+    };
+    // 24 rows, each its number and then its own letter up to the last column.
+    const auto numbered = [](int columns) {
+        QByteArray out;
+        for (int row = 0; row < 24; ++row)
+            out += "\x1b[" + QByteArray::number(row + 1) + ";1H" +
+                   QByteArray::number(row).rightJustified(2, '0') +
+                   QByteArray(columns - 2, static_cast<char>('a' + row));
+        return out + "\x1b[H";
+    };
+    const auto row = [](int number, int letters) {
+        return QString::number(number).rightJustified(2, QLatin1Char('0')) +
+               QString(letters, QLatin1Char('a' + number));
+    };
+    const Case cases[] = {
+        // Kept, the side margins would scroll only columns 6 to 30.
+        {"a narrower screen drops the side margins: SU scrolls the whole width",
+         24,
+         80,
+         {numbered(80) + "\x1b[?69h\x1b[6;30s", Resize{24, 40}, QByteArray("\x1b[S")},
+         {{0, row(1, 38)}, {22, row(23, 38)}, {23, QString()}},
+         {0, 0}},
+        {"a wider screen keeps the side margins",
+         24,
+         40,
+         {numbered(40) + "\x1b[?69h\x1b[6;30s", Resize{24, 80}, QByteArray("\x1b[S")},
+         {{0, row(0, 3) + QString(25, QLatin1Char('b')) + QString(10, QLatin1Char('a'))},
+          {23, row(23, 3) + QString(25, QLatin1Char(' ')) + QString(10, QLatin1Char('x'))}},
+         {0, 0}},
+        {"a taller screen keeps the top and bottom margins",
+         24,
+         80,
+         {QByteArray("\x1b[5;10r\x1b[10;1H"), Resize{30, 80}, QByteArray("\n\n\n")},
+         {},
+         {9, 0}},
+        // Origin mode counts from the margins set after the resize.
+        {"a smaller screen keeps origin mode",
+         24,
+         80,
+         {QByteArray("\x1b[?6h"), Resize{20, 60}, QByteArray("\x1b[5;10rX")},
+         {{4, QStringLiteral("X")}},
+         {4, 1},
+         true},
+        {"a larger screen keeps origin mode",
+         24,
+         80,
+         {QByteArray("\x1b[?6h"), Resize{30, 100}, QByteArray("\x1b[5;10rX")},
+         {{4, QStringLiteral("X")}},
+         {4, 1},
+         true},
+    };
+    for (const Case& c : cases) {
+        ScreenModel model(c.rows, c.columns);
+        QByteArray replies;
+        model.onInput = [&](const char* data, size_t size) {
+            replies.append(data, static_cast<qsizetype>(size));
+        };
+        for (const Step& s : c.steps)
+            testing::apply(model, s);
+        EXPECT_EQ(model.cursor().row, c.cursor.row) << c.name;
+        EXPECT_EQ(model.cursor().col, c.cursor.col) << c.name;
+        for (const auto& [line, text] : c.lines)
+            EXPECT_EQ(model.lineText(line), text) << c.name << ", row " << line;
+        replies.clear();
+        model.feed("\x1b[?6$p", 6);
+        EXPECT_EQ(replies, QByteArray(c.origin ? "\x1b[?6;1$y" : "\x1b[?6;2$y")) << c.name;
     }
 }
 
