@@ -11,6 +11,7 @@
 #include "model/BackgroundTask.h"
 #include "model/NewFilmFolder.h"
 #include "model/PathText.h"
+#include "shell/keys/KeyboardInView.h"
 #include "theme/StudioTheme.h"
 
 #include <QDir>
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
@@ -94,9 +96,25 @@ CreateZuzaView::CreateZuzaView(reelyard::StudioModel& studio, std::function<void
     m_backdrop->lower();
     setFixedWidth(sheetWidth);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(margin, margin, margin, margin);
+    // Everything above the buttons scrolls when the window is too short for the sheet;
+    // Cancel and Create stay in view below it.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, margin);
+    outer->setSpacing(0);
+    m_scroll = new QScrollArea;
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setFocusPolicy(Qt::NoFocus); // its controls take the keyboard
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_fields = new QWidget;
+    auto* layout = new QVBoxLayout(m_fields);
+    layout->setContentsMargins(margin, margin, margin, rowSpacing);
     layout->setSpacing(rowSpacing);
+    m_scroll->setWidget(m_fields);
+    // setWidget() turns background filling on; the fields sit on the sheet's backdrop.
+    m_fields->setAutoFillBackground(false);
+    outer->addWidget(m_scroll, 1);
 
     // Header.
     auto* header = new QHBoxLayout;
@@ -162,13 +180,15 @@ CreateZuzaView::CreateZuzaView(reelyard::StudioModel& studio, std::function<void
     locationRow->addWidget(m_choose);
     layout->addLayout(locationRow);
 
+    auto* footer = column(rowSpacing);
+    footer->setContentsMargins(margin, 0, margin, 0);
     auto* divider = new QFrame;
     divider->setFixedHeight(1);
     divider->setAutoFillBackground(true);
     QPalette dividerPalette = divider->palette();
     dividerPalette.setColor(QPalette::Window, Studio::color(Studio::Role::Separator));
     divider->setPalette(dividerPalette);
-    layout->addWidget(divider);
+    footer->addWidget(divider);
 
     // Buttons.
     auto* buttons = new QHBoxLayout;
@@ -177,7 +197,8 @@ CreateZuzaView::CreateZuzaView(reelyard::StudioModel& studio, std::function<void
     buttons->addWidget(m_cancel);
     buttons->addStretch(1);
     buttons->addWidget(m_create);
-    layout->addLayout(buttons);
+    footer->addLayout(buttons);
+    outer->addLayout(footer);
 
     connect(m_choose, &QAbstractButton::clicked, this, &CreateZuzaView::chooseDirectory);
     connect(m_cancel, &QAbstractButton::clicked, this, [this] {
@@ -193,6 +214,8 @@ CreateZuzaView::CreateZuzaView(reelyard::StudioModel& studio, std::function<void
     // A creation that failed may have met a folder made meanwhile: look again.
     connect(&m_studio, &reelyard::StudioModel::errorMessageChanged, this,
             [this] { pickFolder(true); });
+    // Tab and the sheet's first field scroll what takes the keyboard into view.
+    new KeyboardInView(this);
     pickFolder(false);
     updateEnabled();
 }
@@ -268,7 +291,9 @@ void CreateZuzaView::updateEnabled() {
 }
 
 QSize CreateZuzaView::sizeHint() const {
-    return {sheetWidth, layout()->sizeHint().height()};
+    // The whole of the fields: a scroll area's own hint is capped at a few lines.
+    const int fields = m_fields->sizeHint().height();
+    return {sheetWidth, layout()->sizeHint().height() - m_scroll->sizeHint().height() + fields};
 }
 
 void CreateZuzaView::resizeEvent(QResizeEvent* event) {

@@ -12,6 +12,7 @@
 #include <optional>
 
 class ElidedLabel;
+class QScrollArea;
 class SegmentedControl;
 class StudioBackdrop;
 class StudioButton;
@@ -71,6 +72,8 @@ public:
     StudioButton* chooseButton() const { return m_choose; }
     StudioButton* cancelButton() const { return m_cancel; }
     StudioButton* createButton() const { return m_create; }
+    // Holds every row above the buttons, and scrolls them when the sheet is cut short.
+    QScrollArea* fieldsArea() const { return m_scroll; }
 
     QSize sizeHint() const override;
 
@@ -92,6 +95,8 @@ private:
     FolderChooser m_chooseFolder;
     QString m_parentDirectory;
     StudioBackdrop* m_backdrop;
+    QScrollArea* m_scroll;
+    QWidget* m_fields;
     StudioTextEditor* m_idea;
     StudioTextField* m_title;
     SegmentedControl* m_length;

@@ -2,6 +2,8 @@
 
 #include "ShellFixtures.h"
 
+#include "components/SegmentedControl.h"
+#include "shell/keys/KeyboardInView.h"
 #include "shell/welcome/GateCard.h"
 
 using reelyard::StudioModel;
@@ -74,6 +76,97 @@ TEST_F(WelcomeWindow, ReturnActivatesTheFocusedButtonAndStartsAFilmWhileNoneHasI
         press(c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
         EXPECT_EQ(studio.model.showCreateZuza(), c.starts) << c.name;
         EXPECT_EQ(studio.chooser->asked - asked, c.opens ? 1 : 0) << c.name;
+    }
+}
+
+// `widget`'s rectangle in `top`, cut to what every widget between them shows.
+QRect shownIn(QWidget* widget, QWidget* top) {
+    QRect shown(widget->mapTo(top, QPoint(0, 0)), widget->size());
+    for (QWidget* up = widget->parentWidget(); up && up != top; up = up->parentWidget()) {
+        shown &= QRect(up->mapTo(top, QPoint(0, 0)), up->size());
+    }
+    return shown;
+}
+
+// However short the window, each row of the new-film sheet keeps its place below the one
+// before and its own height; what does not fit scrolls, and Cancel and Create stay whole.
+TEST_F(WelcomeWindow, TheNewFilmSheetsRowsNeverOverlap) {
+    shelltest::AnimationClock clock;
+    show();
+    // Without a window manager holding it there, the window may get shorter than its minimum.
+    window->setMinimumSize(0, 0);
+    window->layout()->setSizeConstraint(QLayout::SetNoConstraint);
+    for (const QSize size : {QSize(1180, 420), StudioMainWindow::minimumWindowSize}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        studio.model.setShowCreateZuza(false);
+        window->resize(size);
+        QApplication::processEvents();
+        studio.model.setShowCreateZuza(true);
+        clock.step(1000);
+        QApplication::processEvents();
+        CreateZuzaView* view = sheet();
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(window->size(), size);
+        auto label = [&](const QString& text) -> QWidget* {
+            for (QLabel* found : view->findChildren<QLabel*>()) {
+                if (found->text() == text) {
+                    return found;
+                }
+            }
+            ADD_FAILURE() << "no label " << text.toStdString();
+            return view;
+        };
+        QWidget* const controls[] = {view->ideaEditor(),   view->titleField(),
+                                     view->lengthPicker(), view->chooseButton(),
+                                     view->cancelButton(), view->createButton()};
+        for (QWidget* control : controls) {
+            EXPECT_GE(control->height(), control->minimumSizeHint().height())
+                << control->metaObject()->className() << " squeezed";
+        }
+        // Top to bottom on the left, above the buttons; the location's button stands beside
+        // its lines.
+        const std::vector<std::vector<QWidget*>> rows = {
+            {label("New film")},
+            {label("Idea")},
+            {view->ideaEditor()},
+            {label("Working title"), label("Target length")},
+            {view->titleField(), view->lengthPicker()},
+            {label("Location")},
+            {view->locationLabel()},
+            {view->folderLabel()},
+        };
+        std::vector<std::pair<QWidget*, QWidget*>> order = {
+            {view->titleField(), view->chooseButton()},
+            {view->lengthPicker(), view->chooseButton()},
+        };
+        for (std::size_t row = 0; row + 1 < rows.size(); ++row) {
+            for (QWidget* above : rows[row]) {
+                for (QWidget* below : rows[row + 1]) {
+                    order.emplace_back(above, below);
+                }
+            }
+        }
+        auto in = [&](QWidget* w) { return QRect(w->mapTo(view, QPoint(0, 0)), w->size()); };
+        for (const auto& [above, below] : order) {
+            EXPECT_LE(in(above).bottom(), in(below).top())
+                << above->metaObject()->className() << " runs into "
+                << below->metaObject()->className();
+        }
+        // The buttons are whole in the window, and nothing scrolled under them shows there.
+        for (QWidget* button : {view->cancelButton(), view->createButton()}) {
+            EXPECT_TRUE(KeyboardInView::isInView(button));
+            EXPECT_TRUE(window->rect().contains(shownIn(button, window.get())));
+            for (const auto& row : rows) {
+                for (QWidget* other : row) {
+                    EXPECT_FALSE(shownIn(other, view).intersects(in(button)));
+                }
+            }
+            EXPECT_FALSE(shownIn(view->chooseButton(), view).intersects(in(button)));
+        }
+        // Tab to the last field brings it into view.
+        view->chooseButton()->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        EXPECT_TRUE(KeyboardInView::isInView(view->chooseButton()));
     }
 }
 
