@@ -398,9 +398,9 @@ void StudioModel::openProject(const QString& path, bool reportErrors) {
     if (given.filename() != "run.json" &&
         toText(given.extension()).compare(QStringLiteral(".json"), Qt::CaseInsensitive) == 0) {
         if (reportErrors)
-            setErrorMessage(QStringLiteral("%1 is not a run manifest. Open the film\u2019s "
-                                           "run.json or its folder.")
-                                .arg(path));
+            setLoadError(QStringLiteral("%1 is not a run manifest. Open the film\u2019s "
+                                        "run.json or its folder.")
+                             .arg(path));
         return;
     }
     state_->loads->open(runManifestFor(toPath(path)), reportErrors, loadingActivity,
@@ -465,7 +465,9 @@ void StudioModel::LoadHost::show(reelbase::ZuzaWorkspaceSnapshot loaded) {
 }
 
 void StudioModel::LoadHost::shown(bool filmChanged) {
-    if (filmChanged || !model_.state_->piRoomConfiguration)
+    // A reload of the same film retries a room that failed, but leaves one being prepared alone:
+    // a folder written all the while would otherwise restart it for ever.
+    if (filmChanged || (!model_.state_->piRoomConfiguration && !model_.state_->preparation))
         model_.preparePiRoom();
 }
 

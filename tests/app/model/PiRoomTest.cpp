@@ -214,6 +214,23 @@ TEST_F(PiRoom, AnotherProjectOpenedWhileRequestsRunGetsOnlyItsOwnRoom) {
     EXPECT_NE(launches[0].arguments().at(2), launches[1].arguments().at(2));
 }
 
+// A folder written while the room is being prepared (an agent or a tool at work) reloads the
+// film; the preparation under way goes on, not started again for each reload.
+TEST_F(PiRoom, AReloadWhileTheRoomIsPreparedLetsThePreparationFinish) {
+    harness.hold("VORNLINE");
+    StudioModel& model = harness.start();
+    harness.open(qs(manifest), true);
+    ASSERT_TRUE(waitUntil([&] { return harness.runs("vornline").size() == 1; }));
+    for (int i = 0; i < 3; ++i)
+        harness.refresh();
+    harness.release();
+    ASSERT_TRUE(harness.waitForPiRoom());
+    drainBackground();
+    EXPECT_TRUE(model.hasPiRoomConfiguration());
+    EXPECT_EQ(harness.runs("vornline").size(), 1u);
+    EXPECT_EQ(harness.runs("vorn-film-tools").size(), 1u);
+}
+
 // Reacts to the model as the workspace and its Pi room panel do: a new room
 // for every session identity, which starts its terminal in the open project's
 // folder as soon as the model has a command; a replaced room hears no more.

@@ -877,7 +877,7 @@ TEST(ActionReload, CreatingAFilmIsBusyUntilAChangeDuringItsOpenIsShown) {
         harness.dir().write("replies-tools/plan.json", R"({"status": {"runManifest": ")" +
                                                            created.manifest().string() + R"("}})");
         const int open = gate.asked();
-        model.createZuza("idea", "title", 60, qs(harness.dir().path()));
+        model.createZuza("idea", "title", 60, qs(harness.dir().path() / "new-film"));
         ASSERT_TRUE(gate.waitRead(open + 1));
         EXPECT_EQ(gate.manifest(open), created.manifest());
         created.write("Changed", byRename);
