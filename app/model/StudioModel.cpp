@@ -419,6 +419,8 @@ void StudioModel::updateBusy() {
         activity = aboutActionFilm(state_->action->busyText, false);
     else if (opening)
         activity = opening->activity;
+    activityFilm_ =
+        state_->action && actionNamesFilm() ? state_->action->film->quoted() : QString();
     setBusy(busy);
     setActivity(activity);
 }

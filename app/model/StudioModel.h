@@ -123,6 +123,9 @@ public:
 
     bool isBusy() const { return isBusy_; }
     QString activity() const { return activity_; }
+    // The quoted film an action runs on while another is shown; activity() then ends with it,
+    // after " \u2014 ". Empty otherwise.
+    QString activityFilm() const { return activityFilm_; }
     // An open or refresh is reading a project (the model is busy meanwhile).
     bool isLoading() const;
 
@@ -357,6 +360,7 @@ private:
     bool showCreateZuza_ = false;
     bool isBusy_ = false;
     QString activity_;
+    QString activityFilm_;
     std::optional<QString> errorMessage_;
     std::optional<FilmName> errorFilm_;
     std::optional<Failure> failure_;

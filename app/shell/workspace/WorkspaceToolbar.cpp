@@ -106,14 +106,13 @@ WorkspaceToolbar::Toggle WorkspaceToolbar::inspectorToggle(bool inspectorVisible
             inspectorVisible ? tr("Hide the inspector") : tr("Show the inspector")};
 }
 
-WorkspaceToolbar::BusyLine WorkspaceToolbar::busyLine(const QString& activity) {
-    // The first such dash: no activity text holds one, a film's title may.
-    static const QString before = QStringLiteral(" \u2014 \u201C");
-    const qsizetype at = activity.indexOf(before);
-    if (at < 0 || !activity.endsWith(u'\u201D')) {
+WorkspaceToolbar::BusyLine WorkspaceToolbar::busyLine(const QString& activity,
+                                                      const QString& film) {
+    const QString suffix = QStringLiteral(" \u2014 ") + film;
+    if (film.isEmpty() || !activity.endsWith(suffix)) {
         return {activity, {}};
     }
-    return {activity.left(at), activity.mid(at + before.size() - 1)};
+    return {activity.left(activity.size() - suffix.size()), film};
 }
 
 WorkspaceToolbar::WorkspaceToolbar(StudioModel& studio, QWidget* parent)
@@ -241,7 +240,7 @@ void WorkspaceToolbar::fadeBusy(bool busy) {
 void WorkspaceToolbar::sync() {
     // The activity text stays during the fade-out, so the row does not empty as it goes.
     if (m_studio.isBusy()) {
-        const BusyLine line = busyLine(m_studio.activity());
+        const BusyLine line = busyLine(m_studio.activity(), m_studio.activityFilm());
         m_activity->setText(line.activity);
         m_activity->setMinimumWidth(std::min(activityMaxWidth, m_activity->sizeHint().width()));
         m_activityFilm->setText(line.film);

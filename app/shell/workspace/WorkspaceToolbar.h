@@ -38,7 +38,8 @@ public:
         QString film;
         bool operator==(const BusyLine&) const = default;
     };
-    static BusyLine busyLine(const QString& activity);
+    // The model's activity and the film it names (StudioModel::activityFilm), apart.
+    static BusyLine busyLine(const QString& activity, const QString& film);
 
     explicit WorkspaceToolbar(reelyard::StudioModel& studio, QWidget* parent = nullptr);
 
